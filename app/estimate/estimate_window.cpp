@@ -1,0 +1,22 @@
+#include "estimate_window.h"
+
+#include <QAction>
+#include <QKeySequence>
+#include <QMenuBar>
+#include <QStatusBar>
+
+namespace quorvel {
+
+EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
+    setWindowTitle(QStringLiteral("積算・見積ソフト「Quorvel」"));
+
+    QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    QAction* quit = fileMenu->addAction(QStringLiteral("終了(&X)"));
+    // QKeySequence::Quit is empty on Windows; Ctrl+Q is wanted everywhere.
+    quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
+    connect(quit, &QAction::triggered, this, &QWidget::close);
+
+    statusBar();
+}
+
+}  // namespace quorvel

@@ -1,0 +1,35 @@
+#include <QApplication>
+#include <QTimer>
+
+#include "estimate_window.h"
+#include "qt/japanese_fonts.h"
+#include "qt/program_options.h"
+#include "quorvel_version.h"
+
+namespace {
+
+constexpr const char* kUsage =
+    "使い方: quorvel_ex_r7 [オプション]\n"
+    "  --version          バージョンを表示して終了します\n"
+    "  --help             この説明を表示して終了します\n"
+    "  --quit-after-show  ウィンドウを表示したらすぐ終了します (動作確認用)\n";
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    if (const auto exitCode = quorvel::AnswerInformationOption(argc, argv, "quorvel_ex_r7", kUsage)) {
+        return *exitCode;
+    }
+    const bool quitAfterShow = quorvel::HasOption(argc, argv, "--quit-after-show");
+
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("quorvel_ex_r7"));
+    QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
+    quorvel::InstallFontSubstitutions();
+    QApplication::setFont(quorvel::DefaultUiFont());
+
+    quorvel::EstimateWindow window;
+    window.show();
+    if (quitAfterShow) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    return app.exec();
+}

@@ -1,0 +1,43 @@
+#pragma once
+
+// Windows Japanese font names, as found in forms, styles and estimate files, mapped to the
+// families installed on this machine.
+
+#include <QFont>
+#include <QString>
+#include <QStringList>
+#include <functional>
+#include <optional>
+
+namespace quorvel {
+
+enum class JapaneseFontKind {
+    Mincho,   // fixed-width Mincho (ＭＳ 明朝)
+    PMincho,  // proportional Mincho (ＭＳ Ｐ明朝, 游明朝)
+    Gothic,   // fixed-width Gothic (ＭＳ ゴシック)
+    PGothic,  // proportional Gothic (ＭＳ Ｐゴシック, MS UI Gothic, メイリオ, 游ゴシック)
+};
+
+// What a Windows family name stands for, whether written in full-width or half-width letters,
+// Japanese or English; nullopt for any other name.
+std::optional<JapaneseFontKind> WindowsJapaneseFontKind(const QString& family);
+
+// Picks the family to use for a kind: IPA fonts first, then Noto CJK, then any of
+// `japaneseFamilies` (preferring one whose name says Mincho or Gothic). `isInstalled` answers
+// whether a family name is installed; empty when nothing can write Japanese.
+QString ChooseJapaneseFamily(JapaneseFontKind kind,
+                             const std::function<bool(const QString&)>& isInstalled,
+                             const QStringList& japaneseFamilies);
+
+// The installed family that stands in for a Windows family; empty when the name is not a
+// Windows Japanese family or nothing installed can write Japanese. Needs a QGuiApplication.
+QString ResolveJapaneseFamily(const QString& windowsFamily);
+
+// Registers the stand-ins as font substitutions, so code can ask for QFont("ＭＳ 明朝") as
+// it does on Windows. A Windows family that is really installed is left alone.
+void InstallFontSubstitutions();
+
+// The font of the windows: the Japanese Gothic UI font at 9pt, the size Windows uses.
+QFont DefaultUiFont();
+
+}  // namespace quorvel

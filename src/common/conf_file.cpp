@@ -1,0 +1,108 @@
+#include "common/conf_file.h"
+
+#include "common/files.h"
+#include "common/text.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+ConfLine ConfLine::parse(std::string_view line) {
+    ConfLine parsed;
+    parsed.text = std::string(line);
+    auto equals = line.find('=');
+    if (equals != std::string_view::npos) {
+        parsed.key = std::string(line.substr(0, equals));
+        parsed.value = std::string(line.substr(equals + 1));
+    }
+    return parsed;
+}
+
+std::optional<ConfFile> ConfFile::read(const fs::path& path) {
+    auto lines = ReadTextLines(path);
+    if (!lines) return std::nullopt;
+    return fromLines(*lines);
+}
+
+ConfFile ConfFile::fromLines(const std::vector<std::string>& lines) {
+    std::vector<ConfLine> parsed;
+    parsed.reserve(lines.size());
+    for (const auto& line : lines) parsed.push_back(ConfLine::parse(line));
+    return ConfFile(std::move(parsed));
+}
+
+std::optional<std::string> ConfFile::first(std::string_view key) const {
+    if (key.empty()) return std::nullopt;
+    for (const auto& line : lines_) {
+        if (line.key == key) return line.value;
+    }
+    return std::nullopt;
+}
+
+std::optional<std::string> ConfFile::last(std::string_view key) const {
+    if (key.empty()) return std::nullopt;
+    for (auto it = lines_.rbegin(); it != lines_.rend(); ++it) {
+        if (it->key == key) return it->value;
+    }
+    return std::nullopt;
+}
+
+bool ConfFile::hasLine(std::string_view wholeLine) const {
+    for (const auto& line : lines_) {
+        if (line.text == wholeLine) return true;
+    }
+    return false;
+}
+
+void WriteConfFile(const fs::path& path,
+                   const std::vector<std::pair<std::string, std::string>>& settings) {
+    std::vector<std::string> lines;
+    lines.reserve(settings.size());
+    for (const auto& [key, value] : settings) lines.push_back(key + "=" + value);
+    WriteTextLines(path, lines);
+}
+
+std::optional<std::string> ReadConfValue(const fs::path& workFolder, std::string_view key) {
+    auto conf = ConfFile::read(workFolder / "conf" / "Quorvel.conf");
+    if (!conf) return std::nullopt;
+    return conf->first(key);
+}
+
+std::string ReadNetworkFolder(const fs::path& folder) {
+    auto conf = ConfFile::read(folder / "conf" / "Network_conf.conf");
+    if (!conf) return {};
+    return conf->last("[Network_Dir]").value_or("");
+}
+
+fs::path WindowPlacementPath(const fs::path& folder, std::string_view formName) {
+    return folder / "conf" / PathFromText(std::string(formName) + ".ini");
+}
+
+void SaveWindowPlacement(const fs::path& folder, std::string_view formName, std::int32_t top,
+                         std::int32_t left, std::int32_t width, std::int32_t height) {
+    WriteConfFile(WindowPlacementPath(folder, formName), {
+                                                             {"[Screen_Top]", std::to_string(top)},
+                                                             {"[Screen_Left]", std::to_string(left)},
+                                                             {"[Screen_Width]", std::to_string(width)},
+                                                             {"[Screen_Height]", std::to_string(height)},
+                                                         });
+}
+
+WindowPlacement LoadWindowPlacement(const fs::path& folder, std::string_view formName) {
+    WindowPlacement placement;
+    auto conf = ConfFile::read(WindowPlacementPath(folder, formName));
+    if (!conf) return placement;
+    auto number = [](const std::string& text) {
+        int value = 0;
+        return ParseInteger(text, value) ? value : 0;
+    };
+    for (const auto& line : conf->lines()) {
+        if (line.key == "[Screen_Top]") placement.top = number(line.value);
+        if (line.key == "[Screen_Left]") placement.left = number(line.value);
+        if (line.key == "[Screen_Width]") placement.width = number(line.value);
+        if (line.key == "[Screen_Height]") placement.height = number(line.value);
+    }
+    return placement;
+}
+
+}  // namespace quorvel

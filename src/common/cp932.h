@@ -1,0 +1,44 @@
+#pragma once
+
+// Conversion between the program's UTF-8 text and CP932 (Shift-JIS as Windows extends it, with
+// the NEC and IBM extensions), the encoding of every file and record string field.
+
+#include <cstddef>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+
+namespace quorvel {
+
+class EncodingError : public std::runtime_error {
+public:
+    EncodingError(const std::string& message, std::size_t offset)
+        : std::runtime_error(message), offset_(offset) {}
+    // Byte offset of the first byte that could not be converted.
+    std::size_t offset() const { return offset_; }
+
+private:
+    std::size_t offset_;
+};
+
+// Decodes CP932 bytes; throws EncodingError naming the offset of a byte sequence that is not
+// CP932.
+std::string DecodeCp932(std::string_view bytes);
+
+// Decodes a record string field: a double-byte character cut in half at the end (the store rule
+// cuts at a byte count) is dropped, and any other undecodable byte becomes U+FFFD.
+std::string DecodeCp932Lenient(std::string_view bytes);
+
+// Encodes UTF-8 text. Characters that have a CP932 twin in another Unicode spelling (WAVE DASH,
+// MINUS SIGN, ...) are stored as that twin; characters CP932 cannot hold become '?', as the
+// system's code-page conversion does.
+std::string EncodeCp932(std::string_view utf8);
+
+// Encodes UTF-8 text strictly; throws EncodingError (offset into the UTF-8 text) for a character
+// CP932 cannot hold or for text that is not UTF-8.
+std::string EncodeCp932Strict(std::string_view utf8);
+
+// True when every character of the text can be stored in CP932.
+bool CanEncodeCp932(std::string_view utf8);
+
+}  // namespace quorvel

@@ -1,0 +1,123 @@
+#include "common/files.h"
+
+#include <atomic>
+#include <cstdio>
+#include <fstream>
+#include <random>
+
+#include "common/cp932.h"
+#include "common/text.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+FileError::FileError(const fs::path& path, const std::string& reason)
+    : std::runtime_error(PathText(path) + ": " + reason), path_(path) {}
+
+FormatError::FormatError(std::string file, int line, std::string field, const std::string& reason)
+    : std::runtime_error(file + (line > 0 ? " " + std::to_string(line) + "行目" : "") +
+                         (field.empty() ? "" : " [" + field + "]") + ": " + reason),
+      file_(std::move(file)),
+      line_(line),
+      field_(std::move(field)),
+      reason_(reason) {}
+
+std::string PathText(const fs::path& path) {
+    auto text = path.u8string();
+    return std::string(text.begin(), text.end());
+}
+
+fs::path PathFromText(std::string_view utf8) {
+    return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::optional<std::string> ReadFileBytes(const fs::path& path) {
+    std::error_code ec;
+    if (!fs::is_regular_file(path, ec)) return std::nullopt;
+    std::ifstream in(path, std::ios::binary);
+    if (!in) throw FileError(path, "ファイルを開けません。");
+    std::string bytes;
+    in.seekg(0, std::ios::end);
+    auto size = in.tellg();
+    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    in.seekg(0, std::ios::beg);
+    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    if (in.bad()) throw FileError(path, "ファイルを読めません。");
+    return bytes;
+}
+
+namespace {
+
+fs::path temporaryBeside(const fs::path& path) {
+    static std::atomic<unsigned> counter{0};
+    thread_local std::mt19937 random{std::random_device{}()};
+    fs::path temporary = path;
+    temporary += ".tmp" + std::to_string(random() % 100000) + "_" + std::to_string(counter++);
+    return temporary;
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+    fs::path temporary = temporaryBeside(path);
+    {
+        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
+        if (!out) throw FileError(path, "ファイルを書き込めません。");
+        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+        out.flush();
+        if (!out) {
+            out.close();
+            std::error_code ignored;
+            fs::remove(temporary, ignored);
+            throw FileError(path, "ファイルを書き込めません。");
+        }
+    }
+    std::error_code ec;
+    fs::rename(temporary, path, ec);
+    if (ec) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw FileError(path, "ファイルを置き換えられません (" + ec.message() + ")");
+    }
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> rawLines = SplitLines(*bytes);
+    std::vector<std::string> lines;
+    lines.reserve(rawLines.size());
+    for (std::size_t i = 0; i < rawLines.size(); ++i) {
+        try {
+            lines.push_back(DecodeCp932(rawLines[i]));
+        } catch (const EncodingError& e) {
+            throw FormatError(PathText(path), static_cast<int>(i + 1), "", e.what());
+        }
+    }
+    return lines;
+}
+
+void WriteTextLines(const fs::path& path, const std::vector<std::string>& lines) {
+    std::string bytes;
+    for (const auto& line : lines) {
+        bytes += EncodeCp932(line);
+        bytes += "\r\n";
+    }
+    WriteFileAtomically(path, bytes);
+}
+
+bool CopyFileBytes(const fs::path& source, const fs::path& destination) {
+    std::error_code ec;
+    if (!fs::is_regular_file(source, ec)) return false;
+    try {
+        auto bytes = ReadFileBytes(source);
+        if (!bytes) return false;
+        WriteFileAtomically(destination, *bytes);
+        return true;
+    } catch (const FileError&) {
+        return false;
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,64 @@
+#pragma once
+
+// Whole-file reading and writing. Every writer replaces its file through a temporary file in the
+// same folder and a rename, so a crash never leaves half a file where a good one was.
+
+#include <filesystem>
+#include <optional>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// A file that cannot be read or written.
+class FileError : public std::runtime_error {
+public:
+    FileError(const std::filesystem::path& path, const std::string& reason);
+    const std::filesystem::path& path() const { return path_; }
+
+private:
+    std::filesystem::path path_;
+};
+
+// Malformed content: names the file, the line (from 1; 0 when not line-based) and the field.
+class FormatError : public std::runtime_error {
+public:
+    FormatError(std::string file, int line, std::string field, const std::string& reason);
+    const std::string& file() const { return file_; }
+    int line() const { return line_; }
+    const std::string& field() const { return field_; }
+    const std::string& reason() const { return reason_; }
+
+private:
+    std::string file_;
+    int line_;
+    std::string field_;
+    std::string reason_;
+};
+
+// Path text for messages and for files that store paths, in UTF-8.
+std::string PathText(const std::filesystem::path& path);
+// A path from UTF-8 text.
+std::filesystem::path PathFromText(std::string_view utf8);
+
+// Reads a whole file; nullopt when it does not exist. Throws FileError when it exists but cannot
+// be read.
+std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
+
+// Replaces the file with these bytes, atomically. Throws FileError.
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+
+// Reads a CP932 text file as UTF-8 lines (CR LF or LF); nullopt when it does not exist. Throws
+// FormatError naming the line of a byte sequence that is not CP932.
+std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);
+
+// Writes UTF-8 lines as a CP932 text file, every line ended by CR LF, atomically.
+void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
+
+// Copies a file's bytes when the source exists (replacing the destination); a missing source
+// copies nothing. Returns whether a copy was made; failures are not errors here.
+bool CopyFileBytes(const std::filesystem::path& source, const std::filesystem::path& destination);
+
+}  // namespace quorvel

@@ -1,0 +1,48 @@
+#pragma once
+
+// Where the program keeps its files, and how the work folder is first filled and later repaired
+// from the factory copies beside the executable.
+
+#include <filesystem>
+#include <string_view>
+
+#include "common/platform.h"
+
+namespace quorvel {
+
+struct Folders {
+    std::filesystem::path work;      // per-installation data: settings, work files, styles, ...
+    std::filesystem::path database;  // the SQLite files, possibly shared on a network folder
+    std::filesystem::path program;   // the executable's folder with the factory content
+};
+
+// Which trade editions are installed.
+struct Editions {
+    bool piping = false;
+    bool duct = false;
+};
+
+// $QUORVEL_WORKFOLDER when set, otherwise the platform data folder + harlowe/quorvel_r7.
+std::filesystem::path ResolveWorkFolder();
+
+// [Network_Dir] of the work folder's Network_conf.conf, otherwise the platform data folder +
+// harlowe/database. Created when missing (a failure is left for the database to report).
+std::filesystem::path ResolveDatabaseFolder(const std::filesystem::path& workFolder);
+
+// Readies the work folder for a start, in this order: a missing work folder is created and
+// filled from the factory (first run); temp, conf, backup, part and printdata are made sure of;
+// style and the two part folders are repaired when missing; then the folders of the installed
+// editions. Folders that cannot be created and copies that fail are not reported: the next start
+// tries again. Returns true when this was a first run.
+bool PrepareWorkFolder(const Folders& folders, Editions editions);
+
+// Copies the files (not subfolders) of one folder into another, replacing files of the same
+// name. With an extension (".prt") only files with that extension, compared without case.
+void CopyFolderFiles(const std::filesystem::path& from, const std::filesystem::path& to,
+                     std::string_view extension = {});
+
+// Moves a folder and its contents to the trash, silently; a trailing separator is ignored, a
+// missing folder and any failure are ignored.
+void RemoveFolder(const std::filesystem::path& folder, Trash& trash);
+
+}  // namespace quorvel

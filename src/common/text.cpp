@@ -1,0 +1,133 @@
+#include "common/text.h"
+
+#include <charconv>
+
+namespace quorvel {
+
+std::vector<std::string_view> SplitFields(std::string_view text) {
+    std::vector<std::string_view> fields;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t end = text.find(';', start);
+        if (end == std::string_view::npos) {
+            fields.push_back(text.substr(start));
+            return fields;
+        }
+        fields.push_back(text.substr(start, end - start));
+        start = end + 1;
+    }
+}
+
+std::string GetField(std::string_view text, int n) {
+    if (n < 1) return {};
+    auto fields = SplitFields(text);
+    if (static_cast<std::size_t>(n) > fields.size()) return {};
+    return std::string(fields[n - 1]);
+}
+
+std::string GetFieldOrLast(std::string_view text, int n) {
+    if (n < 1) return {};
+    auto fields = SplitFields(text);
+    std::size_t index = std::min(static_cast<std::size_t>(n), fields.size()) - 1;
+    return std::string(fields[index]);
+}
+
+std::string FieldReader::next() {
+    std::size_t end = rest_.find(';');
+    std::string field;
+    if (end == std::string_view::npos) {
+        field = std::string(rest_);
+        rest_ = {};
+        done_ = true;
+    } else {
+        field = std::string(rest_.substr(0, end));
+        rest_.remove_prefix(end + 1);
+        if (rest_.empty()) done_ = true;
+    }
+    return field;
+}
+
+std::string StripLineBreaks(std::string_view text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c != '\r' && c != '\n') out += c;
+    }
+    return out;
+}
+
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement) {
+    if (find.empty()) return std::string(text);
+    std::string out;
+    std::size_t start = 0;
+    for (;;) {
+        std::size_t hit = text.find(find, start);
+        if (hit == std::string_view::npos) break;
+        out.append(text.substr(start, hit - start));
+        out.append(replacement);
+        start = hit + find.size();
+    }
+    out.append(text.substr(start));
+    return out;
+}
+
+std::string DigitsOnly(std::string_view text) {
+    std::string out;
+    for (char c : text) {
+        if (c >= '0' && c <= '9') out += c;
+    }
+    return out;
+}
+
+std::vector<std::string> SplitLines(std::string_view text) {
+    std::vector<std::string> lines;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        std::size_t end = text.find('\n', start);
+        std::size_t next = end == std::string_view::npos ? text.size() : end + 1;
+        if (end == std::string_view::npos) end = text.size();
+        std::size_t stop = end;
+        if (stop > start && text[stop - 1] == '\r') --stop;
+        lines.emplace_back(text.substr(start, stop - start));
+        start = next;
+    }
+    return lines;
+}
+
+std::string Trim(std::string_view text) {
+    constexpr std::string_view kIdeographicSpace = "\u3000";
+    for (;;) {
+        if (!text.empty() && (text.front() == ' ' || text.front() == '\t')) {
+            text.remove_prefix(1);
+        } else if (text.substr(0, 3) == kIdeographicSpace) {
+            text.remove_prefix(3);
+        } else {
+            break;
+        }
+    }
+    for (;;) {
+        if (!text.empty() && (text.back() == ' ' || text.back() == '\t')) {
+            text.remove_suffix(1);
+        } else if (text.size() >= 3 && text.substr(text.size() - 3) == kIdeographicSpace) {
+            text.remove_suffix(3);
+        } else {
+            break;
+        }
+    }
+    return std::string(text);
+}
+
+bool ParseInteger(std::string_view text, int& value) {
+    if (!text.empty() && text.front() == '+') {
+        text.remove_prefix(1);
+        if (!text.empty() && text.front() == '-') return false;
+    }
+    if (text.empty()) return false;
+    int parsed = 0;
+    auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), parsed);
+    if (error != std::errc() || end != text.data() + text.size()) return false;
+    value = parsed;
+    return true;
+}
+
+}  // namespace quorvel

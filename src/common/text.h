@@ -1,0 +1,56 @@
+#pragma once
+
+// Small text helpers used everywhere: the ';' field splitter of command strings and record
+// lines, and a few plain string operations.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel {
+
+// All ';'-separated fields of a text. Empty fields count, and a text without ';' is one field;
+// "a;b;" has three fields, the last one empty.
+std::vector<std::string_view> SplitFields(std::string_view text);
+
+// Field n (from 1) of a ';'-separated text; empty when the text has fewer fields.
+std::string GetField(std::string_view text, int n);
+
+// As GetField, but a request beyond the last field gives the last field.
+std::string GetFieldOrLast(std::string_view text, int n);
+
+// Takes fields one at a time from the front of a text.
+class FieldReader {
+public:
+    explicit FieldReader(std::string_view text) : rest_(text) {}
+    // The text before the next ';' (all that is left when there is none); the rest is kept.
+    std::string next();
+    bool atEnd() const { return done_; }
+    std::string_view rest() const { return rest_; }
+
+private:
+    std::string_view rest_;
+    bool done_ = false;
+};
+
+// Removes every CR and LF.
+std::string StripLineBreaks(std::string_view text);
+
+// Replaces every occurrence of find, left to right, never rescanning inserted text. An empty
+// find leaves the text as it is.
+std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
+
+// Keeps only the characters '0' to '9'.
+std::string DigitsOnly(std::string_view text);
+
+// Splits text into lines at CR LF or LF. A last line without a line end counts; a line end at
+// the very end does not start another line.
+std::vector<std::string> SplitLines(std::string_view text);
+
+// Removes blanks (spaces, tabs, ideographic spaces) at both ends.
+std::string Trim(std::string_view text);
+
+// Parses a decimal integer ("-12", "+3"); false for anything else or a value out of range.
+bool ParseInteger(std::string_view text, int& value);
+
+}  // namespace quorvel

@@ -1,0 +1,72 @@
+#include "common/files.h"
+
+#include <gtest/gtest.h>
+
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+TEST(Files, AtomicWriteReplacesWholeAndLeavesNoTemporary) {
+    TempFolder dir;
+    fs::path file = dir / "HEAD.WRK";
+    WriteFileAtomically(file, std::string(1000, 'a'));
+    WriteFileAtomically(file, "short");
+    EXPECT_EQ(ReadFileBytes(file).value(), "short");
+    EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1);
+}
+
+TEST(Files, FailedWriteKeepsTheOldFileAndReportsThePath) {
+    TempFolder dir;
+    fs::path file = dir / "keep.txt";
+    WriteFileAtomically(file, "good");
+    // A folder standing where the file should go cannot be replaced by a file.
+    fs::path blocked = dir / "blocked";
+    fs::create_directories(blocked / "inside");
+    EXPECT_THROW(WriteFileAtomically(blocked, "x"), FileError);
+    EXPECT_THROW(WriteFileAtomically(dir / "missing" / "x.txt", "x"), FileError);
+    EXPECT_EQ(ReadFileBytes(file).value(), "good");
+    EXPECT_FALSE(ReadFileBytes(dir / "nothing").has_value());
+}
+
+TEST(Files, TextLinesAreCp932WithCrLf) {
+    TempFolder dir;
+    fs::path file = dir / "見積.txt";
+    WriteTextLines(file, {"[TITLE1]=受渡場所", "", "①～"});
+    EXPECT_EQ(ReadFileBytes(file).value(),
+              "[TITLE1]=\x8E\xF3\x93\x6E\x8F\xEA\x8F\x8A\r\n\r\n\x87\x40\x81\x60\r\n");
+    EXPECT_EQ(ReadTextLines(file).value(),
+              (std::vector<std::string>{"[TITLE1]=受渡場所", "", "①～"}));
+}
+
+TEST(Files, UndecodableLineIsNamedInTheError) {
+    TempFolder dir;
+    fs::path file = dir / "bad.conf";
+    WriteFileAtomically(file, "ok\r\nstill ok\r\nbad \x85\x40\r\n");
+    try {
+        ReadTextLines(file);
+        FAIL() << "no error";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.line(), 3);
+        EXPECT_NE(e.file().find("bad.conf"), std::string::npos);
+    }
+}
+
+TEST(Files, CopyFileBytes) {
+    TempFolder dir;
+    std::string big(10000, '\0');
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    WriteFileAtomically(dir / "src.bin", big);
+    WriteFileAtomically(dir / "dst.bin", "old content that is longer than nothing");
+    EXPECT_TRUE(CopyFileBytes(dir / "src.bin", dir / "dst.bin"));
+    EXPECT_EQ(ReadFileBytes(dir / "dst.bin").value(), big);
+    // A missing source copies nothing and leaves the destination alone.
+    EXPECT_FALSE(CopyFileBytes(dir / "none.bin", dir / "dst.bin"));
+    EXPECT_EQ(ReadFileBytes(dir / "dst.bin").value(), big);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,75 @@
+#include "common/text.h"
+
+#include <gtest/gtest.h>
+
+namespace quorvel {
+namespace {
+
+TEST(Fields, GetFieldAndGetFieldOrLast) {
+    struct Case {
+        const char* text;
+        int n;
+        const char* field;
+        const char* fieldOrLast;
+    };
+    for (const Case& c : {
+             Case{"WM_DATAWRITE;3;abc", 1, "WM_DATAWRITE", "WM_DATAWRITE"},
+             Case{"WM_DATAWRITE;3;abc", 3, "abc", "abc"},
+             Case{"WM_DATAWRITE;3;abc", 4, "", "abc"},
+             Case{"a;;c", 2, "", ""},
+             Case{"a;;c", 3, "c", "c"},
+             Case{"whole text", 1, "whole text", "whole text"},
+             Case{"whole text", 2, "", "whole text"},
+             Case{"a;b;", 3, "", ""},   // the trailing ';' ends an empty last field
+             Case{"a;b;", 9, "", ""},
+             Case{"", 1, "", ""},
+             Case{"a;b", 0, "", ""},
+         }) {
+        SCOPED_TRACE(std::string(c.text) + " #" + std::to_string(c.n));
+        EXPECT_EQ(GetField(c.text, c.n), c.field);
+        EXPECT_EQ(GetFieldOrLast(c.text, c.n), c.fieldOrLast);
+    }
+}
+
+TEST(Fields, ReaderTakesFieldsFromTheFront) {
+    FieldReader reader("配管;SGP 20A;m;");
+    EXPECT_EQ(reader.next(), "配管");
+    EXPECT_EQ(reader.next(), "SGP 20A");
+    EXPECT_FALSE(reader.atEnd());
+    EXPECT_EQ(reader.next(), "m");
+    EXPECT_TRUE(reader.atEnd());
+    EXPECT_EQ(reader.next(), "");
+
+    FieldReader single("no separator");
+    EXPECT_EQ(single.next(), "no separator");
+    EXPECT_TRUE(single.atEnd());
+}
+
+TEST(Text, SmallHelpers) {
+    EXPECT_EQ(StripLineBreaks("a\r\nb\nc\r"), "abc");
+    EXPECT_EQ(ReplaceAll("a;b;c", ";", ";;"), "a;;b;;c");  // inserted text is not rescanned
+    EXPECT_EQ(ReplaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(ReplaceAll("abc", "", "x"), "abc");
+    EXPECT_EQ(DigitsOnly("TEL 03-1234-５６７８"), "031234");  // full-width digits are not kept
+    EXPECT_EQ(Trim("\u3000 配管 \t"), "配管");
+}
+
+TEST(Text, SplitLinesAcceptsCrLfAndLf) {
+    EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
+    EXPECT_TRUE(SplitLines("").empty());
+}
+
+TEST(Text, ParseInteger) {
+    int value = 99;
+    EXPECT_TRUE(ParseInteger("-12", value));
+    EXPECT_EQ(value, -12);
+    for (const char* bad : {"", "1.5", "12a", "+-1", "99999999999", " 1"}) {
+        value = 7;
+        EXPECT_FALSE(ParseInteger(bad, value)) << bad;
+        EXPECT_EQ(value, 7);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel
