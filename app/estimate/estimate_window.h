@@ -8,7 +8,7 @@ namespace quorvel {
 class EstimateWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit EstimateWindow(QWidget* parent = nullptr);
 };
 

@@ -17,7 +17,8 @@ constexpr const char* kUsage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
-    if (const auto exitCode = quorvel::AnswerInformationOption(argc, argv, "quorvel_ex_r7", kUsage)) {
+    if (const auto exitCode =
+            quorvel::AnswerInformationOption(argc, argv, "quorvel_ex_r7", kUsage)) {
         return *exitCode;
     }
     const bool quitAfterShow = quorvel::HasOption(argc, argv, "--quit-after-show");

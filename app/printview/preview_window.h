@@ -8,7 +8,7 @@ namespace quorvel {
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 
-public:
+  public:
     explicit PreviewWindow(QWidget* parent = nullptr);
 };
 

@@ -72,9 +72,19 @@ QStringList StyleWords(JapaneseFontKind kind) {
 }
 
 // Families whose writingSystems() include Japanese.
-QStringList InstalledJapaneseFamilies() { return QFontDatabase::families(QFontDatabase::Japanese); }
+QStringList InstalledJapaneseFamilies() {
+    return QFontDatabase::families(QFontDatabase::Japanese);
+}
 
 }  // namespace
+
+bool IsFontFamilyInstalled(const QString& family) {
+    // hasFamily also knows a family by its names in other languages ("IPAMincho" in a Japanese
+    // session, where families() says "IPA明朝"), but only once the database is loaded: asked
+    // first, or after an application font reloads it, it answers false. families() loads it.
+    QFontDatabase::families();
+    return QFontDatabase::hasFamily(family);
+}
 
 std::optional<JapaneseFontKind> WindowsJapaneseFontKind(const QString& family) {
     const QString key = FamilyKey(family);
@@ -101,26 +111,22 @@ QString ChooseJapaneseFamily(JapaneseFontKind kind,
 QString ResolveJapaneseFamily(const QString& windowsFamily) {
     const std::optional<JapaneseFontKind> kind = WindowsJapaneseFontKind(windowsFamily);
     if (!kind) return {};
-    // hasFamily, unlike families(), also knows a family by its names in other languages
-    // ("IPA明朝" is listed in a Japanese session, "IPAMincho" in others).
-    const auto isInstalled = [](const QString& family) { return QFontDatabase::hasFamily(family); };
-    return ChooseJapaneseFamily(*kind, isInstalled, InstalledJapaneseFamilies());
+    return ChooseJapaneseFamily(*kind, IsFontFamilyInstalled, InstalledJapaneseFamilies());
 }
 
 void InstallFontSubstitutions() {
     const QStringList japanese = InstalledJapaneseFamilies();
-    const auto isInstalled = [](const QString& family) { return QFontDatabase::hasFamily(family); };
     for (const WindowsFamily& known : kWindowsFamilies) {
         const QString name = QString::fromUtf8(known.name);
-        if (QFontDatabase::hasFamily(name)) continue;
-        const QString standIn = ChooseJapaneseFamily(known.kind, isInstalled, japanese);
+        if (IsFontFamilyInstalled(name)) continue;
+        const QString standIn = ChooseJapaneseFamily(known.kind, IsFontFamilyInstalled, japanese);
         if (!standIn.isEmpty()) QFont::insertSubstitution(name, standIn);
     }
 }
 
 QFont DefaultUiFont() {
     QFont font = QGuiApplication::font();
-    const QString family = QFontDatabase::hasFamily("MS UI Gothic")
+    const QString family = IsFontFamilyInstalled("MS UI Gothic")
                                ? QStringLiteral("MS UI Gothic")
                                : ResolveJapaneseFamily("MS UI Gothic");
     if (!family.isEmpty()) font.setFamilies({family});

@@ -18,6 +18,10 @@ enum class JapaneseFontKind {
     PGothic,  // proportional Gothic (ＭＳ Ｐゴシック, MS UI Gothic, メイリオ, 游ゴシック)
 };
 
+// Whether a family is installed, under any of its names (English or Japanese). Needs a
+// QGuiApplication.
+bool IsFontFamilyInstalled(const QString& family);
+
 // What a Windows family name stands for, whether written in full-width or half-width letters,
 // Japanese or English; nullopt for any other name.
 std::optional<JapaneseFontKind> WindowsJapaneseFontKind(const QString& family);

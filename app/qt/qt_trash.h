@@ -6,7 +6,7 @@ namespace quorvel {
 
 // The desktop's own trash, so a folder removed by mistake can be restored from there.
 class QtTrash : public Trash {
-public:
+  public:
     bool moveToTrash(const std::filesystem::path& path) override;
 };
 

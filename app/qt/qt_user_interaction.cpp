@@ -15,12 +15,15 @@ namespace quorvel {
 
 namespace {
 
-QString FromUtf8(const std::string& text) { return QString::fromStdString(text); }
+QString FromUtf8(const std::string& text) {
+    return QString::fromStdString(text);
+}
 
 // A description that already ends in its patterns, as in "見積ファイル (*.est2)", keeps only the
 // words: Qt shows the pattern list it is given after the description.
 QString WithoutPatternSuffix(QString description) {
-    static const QRegularExpression kPatternSuffix(QStringLiteral(R"(\s*[(（][^()（）]*\*[^()（）]*[)）]$)"));
+    static const QRegularExpression kPatternSuffix(
+        QStringLiteral(R"(\s*[(（][^()（）]*\*[^()（）]*[)）]$)"));
     description.remove(kPatternSuffix);
     return description.trimmed();
 }
@@ -120,8 +123,8 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWid
     // A box must be closable.
     if (box->buttons().isEmpty()) box->addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
     for (QMessageBox::StandardButton button : kDefaultOrder) {
-        if (QPushButton* present = box->button(button)) {
-            box->setDefaultButton(present);
+        if (box->button(button)) {
+            box->setDefaultButton(button);
             break;
         }
     }
@@ -165,9 +168,9 @@ int QtUserInteraction::ask(const MessageRequest& request) {
 
 std::optional<std::string> QtUserInteraction::prompt(const PromptRequest& request) {
     bool accepted = false;
-    const QString text = QInputDialog::getText(
-        dialogParent(), FromUtf8(request.windowTitle), FromUtf8(request.caption),
-        QLineEdit::Normal, FromUtf8(request.initialText), &accepted);
+    const QString text = QInputDialog::getText(dialogParent(), FromUtf8(request.windowTitle),
+                                               FromUtf8(request.caption), QLineEdit::Normal,
+                                               FromUtf8(request.initialText), &accepted);
     if (!accepted) return std::nullopt;
     return text.toStdString();
 }
@@ -204,6 +207,8 @@ void QtUserInteraction::setClipboardText(const std::string& text) {
     QGuiApplication::clipboard()->setText(FromUtf8(text));
 }
 
-void QtUserInteraction::beep() { QApplication::beep(); }
+void QtUserInteraction::beep() {
+    QApplication::beep();
+}
 
 }  // namespace quorvel

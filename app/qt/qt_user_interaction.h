@@ -30,7 +30,7 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWid
 int AnswerForButton(QMessageBox::StandardButton button);
 
 class QtUserInteraction : public UserInteraction {
-public:
+  public:
     // Dialogs are centred on `parent`, or on the active window when there is none.
     explicit QtUserInteraction(QWidget* parent = nullptr);
 
@@ -41,7 +41,7 @@ public:
     void setClipboardText(const std::string& text) override;
     void beep() override;
 
-private:
+  private:
     QWidget* dialogParent() const;
 
     QPointer<QWidget> parent_;
