@@ -13,7 +13,7 @@ namespace quorvel {
 
 // A text that should have been a number and is not.
 class ConversionError : public std::runtime_error {
-public:
+  public:
     using std::runtime_error::runtime_error;
 };
 

@@ -27,7 +27,8 @@ std::optional<ConfFile> ConfFile::read(const fs::path& path) {
 ConfFile ConfFile::fromLines(const std::vector<std::string>& lines) {
     std::vector<ConfLine> parsed;
     parsed.reserve(lines.size());
-    for (const auto& line : lines) parsed.push_back(ConfLine::parse(line));
+    for (const auto& line : lines)
+        parsed.push_back(ConfLine::parse(line));
     return ConfFile(std::move(parsed));
 }
 
@@ -58,7 +59,8 @@ void WriteConfFile(const fs::path& path,
                    const std::vector<std::pair<std::string, std::string>>& settings) {
     std::vector<std::string> lines;
     lines.reserve(settings.size());
-    for (const auto& [key, value] : settings) lines.push_back(key + "=" + value);
+    for (const auto& [key, value] : settings)
+        lines.push_back(key + "=" + value);
     WriteTextLines(path, lines);
 }
 
@@ -80,12 +82,13 @@ fs::path WindowPlacementPath(const fs::path& folder, std::string_view formName) 
 
 void SaveWindowPlacement(const fs::path& folder, std::string_view formName, std::int32_t top,
                          std::int32_t left, std::int32_t width, std::int32_t height) {
-    WriteConfFile(WindowPlacementPath(folder, formName), {
-                                                             {"[Screen_Top]", std::to_string(top)},
-                                                             {"[Screen_Left]", std::to_string(left)},
-                                                             {"[Screen_Width]", std::to_string(width)},
-                                                             {"[Screen_Height]", std::to_string(height)},
-                                                         });
+    WriteConfFile(WindowPlacementPath(folder, formName),
+                  {
+                      {"[Screen_Top]", std::to_string(top)},
+                      {"[Screen_Left]", std::to_string(left)},
+                      {"[Screen_Width]", std::to_string(width)},
+                      {"[Screen_Height]", std::to_string(height)},
+                  });
 }
 
 WindowPlacement LoadWindowPlacement(const fs::path& folder, std::string_view formName) {

@@ -22,7 +22,7 @@ struct ConfLine {
 };
 
 class ConfFile {
-public:
+  public:
     ConfFile() = default;
     explicit ConfFile(std::vector<ConfLine> lines) : lines_(std::move(lines)) {}
 
@@ -38,7 +38,7 @@ public:
 
     const std::vector<ConfLine>& lines() const { return lines_; }
 
-private:
+  private:
     std::vector<ConfLine> lines_;
 };
 

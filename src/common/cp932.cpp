@@ -12,10 +12,11 @@ namespace {
 
 // One conversion descriptor per thread and direction, reset before every use.
 class Converter {
-public:
+  public:
     Converter(const char* to, const char* from) : cd_(iconv_open(to, from)) {
         if (cd_ == reinterpret_cast<iconv_t>(-1)) {
-            throw std::runtime_error(std::string("文字コード変換を開けません: ") + from + " → " + to);
+            throw std::runtime_error(std::string("文字コード変換を開けません: ") + from + " → " +
+                                     to);
         }
     }
     ~Converter() { iconv_close(cd_); }
@@ -44,7 +45,7 @@ public:
         return {Stop::Done, in.size()};
     }
 
-private:
+  private:
     iconv_t cd_;
 };
 
@@ -84,7 +85,8 @@ std::size_t utf8Length(unsigned char lead) {
 // Byte offset in text of the code point with the given index.
 std::size_t offsetOfCodePoint(std::string_view text, std::size_t index) {
     std::size_t pos = 0;
-    for (; index > 0 && pos < text.size(); --index) pos += utf8Length(static_cast<unsigned char>(text[pos]));
+    for (; index > 0 && pos < text.size(); --index)
+        pos += utf8Length(static_cast<unsigned char>(text[pos]));
     return pos;
 }
 

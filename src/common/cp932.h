@@ -11,13 +11,13 @@
 namespace quorvel {
 
 class EncodingError : public std::runtime_error {
-public:
+  public:
     EncodingError(const std::string& message, std::size_t offset)
         : std::runtime_error(message), offset_(offset) {}
     // Byte offset of the first byte that could not be converted.
     std::size_t offset() const { return offset_; }
 
-private:
+  private:
     std::size_t offset_;
 };
 

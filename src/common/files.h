@@ -14,24 +14,24 @@ namespace quorvel {
 
 // A file that cannot be read or written.
 class FileError : public std::runtime_error {
-public:
+  public:
     FileError(const std::filesystem::path& path, const std::string& reason);
     const std::filesystem::path& path() const { return path_; }
 
-private:
+  private:
     std::filesystem::path path_;
 };
 
 // Malformed content: names the file, the line (from 1; 0 when not line-based) and the field.
 class FormatError : public std::runtime_error {
-public:
+  public:
     FormatError(std::string file, int line, std::string field, const std::string& reason);
     const std::string& file() const { return file_; }
     int line() const { return line_; }
     const std::string& field() const { return field_; }
     const std::string& reason() const { return reason_; }
 
-private:
+  private:
     std::string file_;
     int line_;
     std::string field_;

@@ -31,7 +31,8 @@ void makeFolder(const fs::path& path) {
 }
 
 // Creates a missing folder and fills it from the factory; an existing folder is left alone.
-void repairFolder(const fs::path& target, const fs::path& factory, std::string_view extension = {}) {
+void repairFolder(const fs::path& target, const fs::path& factory,
+                  std::string_view extension = {}) {
     if (isFolder(target)) return;
     makeFolder(target);
     CopyFolderFiles(factory, target, extension);
@@ -70,8 +71,8 @@ fs::path ResolveDatabaseFolder(const fs::path& workFolder) {
     } catch (const FormatError&) {
         network.clear();  // an unreadable settings file counts as missing
     }
-    fs::path folder = network.empty() ? PlatformDataFolder() / kHarlowe / "database"
-                                      : PathFromText(network);
+    fs::path folder =
+        network.empty() ? PlatformDataFolder() / kHarlowe / "database" : PathFromText(network);
     if (!isFolder(folder)) makeFolder(folder);
     return folder;
 }
@@ -112,7 +113,8 @@ bool PrepareWorkFolder(const Folders& f, Editions editions) {
         if (!isFolder(ductData)) {
             makeFolder(ductData);
             fs::path target = ductData / "datasort_dx.conf";
-            if (!pathExists(target)) CopyFileBytes(f.program / "dx_data" / "datasort_dx.conf", target);
+            if (!pathExists(target))
+                CopyFileBytes(f.program / "dx_data" / "datasort_dx.conf", target);
         }
         repairFolder(f.work / "style" / "dx_data", f.program / "style" / "dx_data");
     }

@@ -73,7 +73,7 @@ std::optional<Money> ParseDecimal(std::string_view text) {
     // Decimals: the first four exactly, then whether the rest is below, at or above one half.
     Int128 fraction = 0;
     int fractionDigits = 0;
-    int restFirst = -1;       // first dropped digit
+    int restFirst = -1;        // first dropped digit
     bool restNonZero = false;  // any non-zero digit after the first dropped one
     if (i < text.size() && text[i] == '.') {
         ++i;
@@ -91,7 +91,8 @@ std::optional<Money> ParseDecimal(std::string_view text) {
         }
     }
     if (!anyDigit || i != text.size()) return std::nullopt;
-    for (; fractionDigits < Money::kDecimals; ++fractionDigits) fraction *= 10;
+    for (; fractionDigits < Money::kDecimals; ++fractionDigits)
+        fraction *= 10;
     Int128 raw = integerPart * Money::kScale + fraction;
     if (restFirst > 5 || (restFirst == 5 && restNonZero) || (restFirst == 5 && raw % 2 != 0)) {
         raw += 1;
@@ -112,7 +113,8 @@ std::string Money::toPlainText() const {
     if (fraction != 0) {
         std::string decimals = std::to_string(fraction);
         decimals.insert(0, kDecimals - decimals.size(), '0');
-        while (decimals.back() == '0') decimals.pop_back();
+        while (decimals.back() == '0')
+            decimals.pop_back();
         text += '.';
         text += decimals;
     }
@@ -123,11 +125,14 @@ Money Money::rounded(int decimals, Rounding mode) const {
     if (decimals >= kDecimals) return *this;
     if (decimals < 0) decimals = 0;
     std::int64_t unit = 1;
-    for (int i = decimals; i < kDecimals; ++i) unit *= 10;
+    for (int i = decimals; i < kDecimals; ++i)
+        unit *= 10;
     return Money(checked(divideRounded(raw_, unit, mode) * unit));
 }
 
-Money Money::operator-() const { return Money(checked(-static_cast<Int128>(raw_))); }
+Money Money::operator-() const {
+    return Money(checked(-static_cast<Int128>(raw_)));
+}
 
 Money& Money::operator+=(Money other) {
     raw_ = checked(static_cast<Int128>(raw_) + other.raw_);

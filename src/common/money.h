@@ -13,18 +13,18 @@
 namespace quorvel {
 
 class MoneyOverflow : public std::overflow_error {
-public:
+  public:
     using std::overflow_error::overflow_error;
 };
 
 enum class Rounding {
-    HalfEven,      // banker's rounding: the exact arithmetic of the system
+    HalfEven,          // banker's rounding: the exact arithmetic of the system
     HalfAwayFromZero,  // how amounts are rounded for display
-    TowardZero,    // truncation
+    TowardZero,        // truncation
 };
 
 class Money {
-public:
+  public:
     static constexpr std::int64_t kScale = 10000;
     static constexpr int kDecimals = 4;
 
@@ -62,7 +62,7 @@ public:
     friend constexpr auto operator<=>(Money a, Money b) = default;
     friend constexpr bool operator==(Money a, Money b) = default;
 
-private:
+  private:
     constexpr explicit Money(std::int64_t raw) : raw_(raw) {}
     std::int64_t raw_ = 0;
 };

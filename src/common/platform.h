@@ -22,7 +22,7 @@ std::string EnvironmentValue(const char* name);
 // Moves a folder to the desktop's trash. The Qt side implements it with the platform's trash;
 // tests use a recording fake.
 class Trash {
-public:
+  public:
     virtual ~Trash() = default;
     virtual bool moveToTrash(const std::filesystem::path& path) = 0;
 };

@@ -34,9 +34,15 @@ struct FieldExtent {
     std::size_t size;
     std::size_t alignment;
 };
-constexpr FieldExtent Extent(IntegerField f) { return {f.offset, 4, 4}; }
-constexpr FieldExtent Extent(MoneyField f) { return {f.offset, 8, 8}; }
-constexpr FieldExtent Extent(StrField f) { return {f.offset, f.capacity + 1, 1}; }
+constexpr FieldExtent Extent(IntegerField f) {
+    return {f.offset, 4, 4};
+}
+constexpr FieldExtent Extent(MoneyField f) {
+    return {f.offset, 8, 8};
+}
+constexpr FieldExtent Extent(StrField f) {
+    return {f.offset, f.capacity + 1, 1};
+}
 
 // True when the fields, in order, are exactly the natural-alignment layout of a record of the
 // given size: each field on its alignment, directly after the previous one or after the padding
@@ -54,7 +60,7 @@ constexpr bool IsNaturalLayout(const std::array<FieldExtent, N>& fields, std::si
 
 template <std::size_t Size>
 class RecordBytes {
-public:
+  public:
     static constexpr std::size_t kSize = Size;
     using Bytes = std::array<std::uint8_t, Size>;
 
@@ -68,22 +74,26 @@ public:
 
     std::int32_t get(IntegerField f) const {
         std::uint32_t v = 0;
-        for (int i = 3; i >= 0; --i) v = (v << 8) | bytes_[f.offset + i];
+        for (int i = 3; i >= 0; --i)
+            v = (v << 8) | bytes_[f.offset + i];
         return static_cast<std::int32_t>(v);
     }
     void set(IntegerField f, std::int32_t value) {
         auto v = static_cast<std::uint32_t>(value);
-        for (int i = 0; i < 4; ++i) bytes_[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 4; ++i)
+            bytes_[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 
     Money get(MoneyField f) const {
         std::uint64_t v = 0;
-        for (int i = 7; i >= 0; --i) v = (v << 8) | bytes_[f.offset + i];
+        for (int i = 7; i >= 0; --i)
+            v = (v << 8) | bytes_[f.offset + i];
         return Money::fromRaw(static_cast<std::int64_t>(v));
     }
     void set(MoneyField f, Money value) {
         auto v = static_cast<std::uint64_t>(value.raw());
-        for (int i = 0; i < 8; ++i) bytes_[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
+        for (int i = 0; i < 8; ++i)
+            bytes_[f.offset + i] = static_cast<std::uint8_t>(v >> (8 * i));
     }
 
     // The text as UTF-8. A length byte beyond the capacity reads as the capacity.
@@ -100,7 +110,7 @@ public:
 
     friend bool operator==(const RecordBytes&, const RecordBytes&) = default;
 
-private:
+  private:
     Bytes bytes_;
 };
 

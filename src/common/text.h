@@ -21,14 +21,14 @@ std::string GetFieldOrLast(std::string_view text, int n);
 
 // Takes fields one at a time from the front of a text.
 class FieldReader {
-public:
+  public:
     explicit FieldReader(std::string_view text) : rest_(text) {}
     // The text before the next ';' (all that is left when there is none); the rest is kept.
     std::string next();
     bool atEnd() const { return done_; }
     std::string_view rest() const { return rest_; }
 
-private:
+  private:
     std::string_view rest_;
     bool done_ = false;
 };

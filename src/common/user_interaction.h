@@ -72,7 +72,7 @@ struct FileRequest {
 };
 
 class UserInteraction {
-public:
+  public:
     virtual ~UserInteraction() = default;
 
     // Shows the message box and returns its answer (see Answer).
@@ -102,7 +102,7 @@ std::size_t CharacterCount(const std::string& utf8);
 // no default answer, on a box with more than an OK button) throws std::logic_error, so a test
 // notices a question it did not plan for.
 class ScriptedUser : public UserInteraction {
-public:
+  public:
     struct Shown {
         MessageRequest request;
         int answer = 0;
@@ -128,7 +128,7 @@ public:
     std::string lastMessage() const { return shown_.empty() ? "" : shown_.back().request.message; }
     bool allAnswersUsed() const { return answers_.empty() && prompts_.empty() && files_.empty(); }
 
-private:
+  private:
     std::deque<int> answers_;
     std::optional<int> defaultAnswer_;
     std::deque<std::optional<std::string>> prompts_;

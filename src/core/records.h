@@ -13,47 +13,70 @@ namespace quorvel {
 // ---------------------------------------------------------------------------------------------
 // HeaderBlock: 800 bytes, one per estimate. Comments give the key of the estimate text.
 namespace header {
-constexpr StrField ClientId{0, 12};              // [NUMBER_ID], [id]
-constexpr StrField Addressee1{13, 50};           // [ATESAKI_1]
-constexpr StrField Addressee2{64, 50};           // [ATESAKI_2]
-constexpr StrField Site1{115, 50};               // [CONSTRACT_1]
-constexpr StrField Site2{166, 50};               // [CONSTRACT_2]
-constexpr MoneyField GrandTotalSubmitted{224};   // [ALLGTOTAL]
-constexpr MoneyField GrandTotalCost{232};        // [ALLNTOTAL]
-constexpr MoneyField TaxSubmitted{240};          // [TAXGTOTAL]
-constexpr MoneyField TaxCost{248};               // [TAXNTOTAL]
-constexpr StrField ConstructionName{256, 50};    // [WHERE]
-constexpr StrField ValidUntil{307, 40};          // [MLIMIT]
-constexpr StrField DeliveryDate{348, 40};        // [ULIMIT]
-constexpr StrField TermsOfTrade{389, 40};        // [TRADE]
-constexpr StrField EstimateNumber{430, 12};      // [NUMBER]
-constexpr StrField Honorific{443, 12};           // [KEISYO]
-constexpr IntegerField DateYear{456};            // [DY]: Gregorian year - 1988
-constexpr IntegerField DateMonth{460};           // [DM]
-constexpr IntegerField DateDay{464};             // [DD]
-constexpr StrField Estimator{468, 20};           // [INTANTO]
-constexpr StrField Requester{489, 20};           // [OUTTANTO]
-constexpr IntegerField DataLevel{512};           // [DATALEVEL]
-constexpr IntegerField KeyCode{516};             // [KEYCODE]
-constexpr StrField Tag{520, 80};                 // [Opt1Str]
-constexpr StrField OptionText2{601, 80};         // [Opt2Str]
-constexpr StrField OptionText3{682, 80};         // [Opt3Str]
-constexpr IntegerField OptionInt1{764};          // [Opt1Int]
-constexpr IntegerField HasTax{768};              // [Opt2Int]
-constexpr IntegerField OptionInt3{772};          // [Opt3Int]
-constexpr IntegerField AdjustmentUnit{776};      // [KETA]
-constexpr MoneyField RoundingOffset{784};        // [CUTLEVEL]
-constexpr IntegerField Status{792};              // [STATUS]
+constexpr StrField ClientId{0, 12};             // [NUMBER_ID], [id]
+constexpr StrField Addressee1{13, 50};          // [ATESAKI_1]
+constexpr StrField Addressee2{64, 50};          // [ATESAKI_2]
+constexpr StrField Site1{115, 50};              // [CONSTRACT_1]
+constexpr StrField Site2{166, 50};              // [CONSTRACT_2]
+constexpr MoneyField GrandTotalSubmitted{224};  // [ALLGTOTAL]
+constexpr MoneyField GrandTotalCost{232};       // [ALLNTOTAL]
+constexpr MoneyField TaxSubmitted{240};         // [TAXGTOTAL]
+constexpr MoneyField TaxCost{248};              // [TAXNTOTAL]
+constexpr StrField ConstructionName{256, 50};   // [WHERE]
+constexpr StrField ValidUntil{307, 40};         // [MLIMIT]
+constexpr StrField DeliveryDate{348, 40};       // [ULIMIT]
+constexpr StrField TermsOfTrade{389, 40};       // [TRADE]
+constexpr StrField EstimateNumber{430, 12};     // [NUMBER]
+constexpr StrField Honorific{443, 12};          // [KEISYO]
+constexpr IntegerField DateYear{456};           // [DY]: Gregorian year - 1988
+constexpr IntegerField DateMonth{460};          // [DM]
+constexpr IntegerField DateDay{464};            // [DD]
+constexpr StrField Estimator{468, 20};          // [INTANTO]
+constexpr StrField Requester{489, 20};          // [OUTTANTO]
+constexpr IntegerField DataLevel{512};          // [DATALEVEL]
+constexpr IntegerField KeyCode{516};            // [KEYCODE]
+constexpr StrField Tag{520, 80};                // [Opt1Str]
+constexpr StrField OptionText2{601, 80};        // [Opt2Str]
+constexpr StrField OptionText3{682, 80};        // [Opt3Str]
+constexpr IntegerField OptionInt1{764};         // [Opt1Int]
+constexpr IntegerField HasTax{768};             // [Opt2Int]
+constexpr IntegerField OptionInt3{772};         // [Opt3Int]
+constexpr IntegerField AdjustmentUnit{776};     // [KETA]
+constexpr MoneyField RoundingOffset{784};       // [CUTLEVEL]
+constexpr IntegerField Status{792};             // [STATUS]
 
 constexpr std::array kLayout{
-    Extent(ClientId),     Extent(Addressee1),      Extent(Addressee2),   Extent(Site1),
-    Extent(Site2),        Extent(GrandTotalSubmitted), Extent(GrandTotalCost), Extent(TaxSubmitted),
-    Extent(TaxCost),      Extent(ConstructionName), Extent(ValidUntil),  Extent(DeliveryDate),
-    Extent(TermsOfTrade), Extent(EstimateNumber),  Extent(Honorific),    Extent(DateYear),
-    Extent(DateMonth),    Extent(DateDay),         Extent(Estimator),    Extent(Requester),
-    Extent(DataLevel),    Extent(KeyCode),         Extent(Tag),          Extent(OptionText2),
-    Extent(OptionText3),  Extent(OptionInt1),      Extent(HasTax),       Extent(OptionInt3),
-    Extent(AdjustmentUnit), Extent(RoundingOffset), Extent(Status),
+    Extent(ClientId),
+    Extent(Addressee1),
+    Extent(Addressee2),
+    Extent(Site1),
+    Extent(Site2),
+    Extent(GrandTotalSubmitted),
+    Extent(GrandTotalCost),
+    Extent(TaxSubmitted),
+    Extent(TaxCost),
+    Extent(ConstructionName),
+    Extent(ValidUntil),
+    Extent(DeliveryDate),
+    Extent(TermsOfTrade),
+    Extent(EstimateNumber),
+    Extent(Honorific),
+    Extent(DateYear),
+    Extent(DateMonth),
+    Extent(DateDay),
+    Extent(Estimator),
+    Extent(Requester),
+    Extent(DataLevel),
+    Extent(KeyCode),
+    Extent(Tag),
+    Extent(OptionText2),
+    Extent(OptionText3),
+    Extent(OptionInt1),
+    Extent(HasTax),
+    Extent(OptionInt3),
+    Extent(AdjustmentUnit),
+    Extent(RoundingOffset),
+    Extent(Status),
 };
 }  // namespace header
 
@@ -65,19 +88,19 @@ static_assert(IsNaturalLayout(header::kLayout, HeaderBlock::kSize));
 // row's kind; the names are those of an ordinary section, the comments give the other uses.
 namespace section {
 constexpr IntegerField Kind{0};
-constexpr StrField Name{4, 100};                 // section name / row caption
-constexpr MoneyField TotalSubmitted{112};        // row amount, submitted
-constexpr MoneyField TotalCost{120};             // row amount, cost
-constexpr MoneyField OwnTaxSubmitted{128};       // the sheet's own tax line, submitted
-constexpr MoneyField LabourTotal{136};           // submitted amounts of labour lines
-constexpr MoneyField AmountRounding{144};        // range first row; expense cost %; rate Y; tax on cost
-constexpr MoneyField ExpenseRounding{152};       // range last row; expense submitted %; rate U
-constexpr MoneyField QuantityDecimals{160};      // tax rate; expense rounding level
-constexpr MoneyField TotalLevel{168};            // digit level of totals
-constexpr MoneyField LabourRounding{176};        // aggregated quantity x labour factor
+constexpr StrField Name{4, 100};             // section name / row caption
+constexpr MoneyField TotalSubmitted{112};    // row amount, submitted
+constexpr MoneyField TotalCost{120};         // row amount, cost
+constexpr MoneyField OwnTaxSubmitted{128};   // the sheet's own tax line, submitted
+constexpr MoneyField LabourTotal{136};       // submitted amounts of labour lines
+constexpr MoneyField AmountRounding{144};    // range first row; expense cost %; rate Y; tax on cost
+constexpr MoneyField ExpenseRounding{152};   // range last row; expense submitted %; rate U
+constexpr MoneyField QuantityDecimals{160};  // tax rate; expense rounding level
+constexpr MoneyField TotalLevel{168};        // digit level of totals
+constexpr MoneyField LabourRounding{176};    // aggregated quantity x labour factor
 constexpr IntegerField Option{184};
-constexpr MoneyField TotalRounding{192};         // rate R (legal welfare)
-constexpr StrField Note{200, 40};                // formula text (legal welfare)
+constexpr MoneyField TotalRounding{192};  // rate R (legal welfare)
+constexpr StrField Note{200, 40};         // formula text (legal welfare)
 
 // Other names for the same bytes, for the rows that use them so.
 constexpr MoneyField RangeFirst = AmountRounding;
@@ -92,15 +115,25 @@ constexpr MoneyField WelfareRateU = ExpenseRounding;
 constexpr MoneyField WelfareRateR = TotalRounding;
 
 constexpr std::array kLayout{
-    Extent(Kind),           Extent(Name),          Extent(TotalSubmitted), Extent(TotalCost),
-    Extent(OwnTaxSubmitted), Extent(LabourTotal),  Extent(AmountRounding), Extent(ExpenseRounding),
-    Extent(QuantityDecimals), Extent(TotalLevel),  Extent(LabourRounding), Extent(Option),
-    Extent(TotalRounding),  Extent(Note),
+    Extent(Kind),
+    Extent(Name),
+    Extent(TotalSubmitted),
+    Extent(TotalCost),
+    Extent(OwnTaxSubmitted),
+    Extent(LabourTotal),
+    Extent(AmountRounding),
+    Extent(ExpenseRounding),
+    Extent(QuantityDecimals),
+    Extent(TotalLevel),
+    Extent(LabourRounding),
+    Extent(Option),
+    Extent(TotalRounding),
+    Extent(Note),
 };
 }  // namespace section
 
 class SectionRecord : public RecordBytes<248> {
-public:
+  public:
     // A new ordinary section row with the defaults of rows added by the section commands.
     static SectionRecord NewSection();
 };
@@ -126,9 +159,15 @@ constexpr int SumLine = 99;
 constexpr int LegalWelfare = 101;
 constexpr int LegalWelfareTotal = 102;
 
-constexpr bool IsRangeTotal(int kind) { return kind >= RangeTotalFirst && kind <= RangeTotalLast; }
-constexpr bool IsRangeMember(int kind) { return kind >= RangeMemberFirst && kind <= RangeMemberLast; }
-constexpr bool IsExpense(int kind) { return kind >= Expense && kind <= ExpenseOnBase; }
+constexpr bool IsRangeTotal(int kind) {
+    return kind >= RangeTotalFirst && kind <= RangeTotalLast;
+}
+constexpr bool IsRangeMember(int kind) {
+    return kind >= RangeMemberFirst && kind <= RangeMemberLast;
+}
+constexpr bool IsExpense(int kind) {
+    return kind >= Expense && kind <= ExpenseOnBase;
+}
 // Rows that own a detail sheet.
 constexpr bool HasDetailSheet(int kind) {
     return !(IsRangeTotal(kind) || IsExpense(kind) || kind == Discount || kind == ConsumptionTax ||
@@ -140,37 +179,55 @@ constexpr bool HasDetailSheet(int kind) {
 // LineRecord: 312 bytes, one per detail line.
 namespace line {
 constexpr IntegerField SectionNumber{0};
-constexpr StrField Name{4, 100};                  // name;specification
-constexpr MoneyField LabourFactor{112};           // 歩掛
-constexpr MoneyField DataGroup{120};              // 11999, 14999, ... 26999 for groups A to F
+constexpr StrField Name{4, 100};         // name;specification
+constexpr MoneyField LabourFactor{112};  // 歩掛
+constexpr MoneyField DataGroup{120};     // 11999, 14999, ... 26999 for groups A to F
 constexpr StrField Unit{128, 4};
 constexpr IntegerField Kind{136};
-constexpr MoneyField CostQuantity{144};           // first line of a range
-constexpr MoneyField SubmittedQuantity{152};      // last line of a range
-constexpr MoneyField CostUnitPrice{160};          // percentage of percentage lines
-constexpr MoneyField SubmittedUnitPrice{168};     // percentage of percentage lines
+constexpr MoneyField CostQuantity{144};        // first line of a range
+constexpr MoneyField SubmittedQuantity{152};   // last line of a range
+constexpr MoneyField CostUnitPrice{160};       // percentage of percentage lines
+constexpr MoneyField SubmittedUnitPrice{168};  // percentage of percentage lines
 constexpr MoneyField CarriedValue{176};
-constexpr MoneyField CostExtraPrice{184};         // 付帯単価
+constexpr MoneyField CostExtraPrice{184};  // 付帯単価
 constexpr MoneyField SubmittedExtraPrice{192};
 constexpr MoneyField CostAmount{200};
 constexpr MoneyField SubmittedAmount{208};
 constexpr IntegerField Origin{216};
-constexpr IntegerField RangeMarker{220};          // digit level on expense lines
-constexpr MoneyField PriceCategory{224};          // 0 normal, 1 labour
-constexpr StrField AmountText{232, 12};           // 金額欄摘要
-constexpr StrField Remark{245, 40};               // 備考
-constexpr StrField BreakdownKey{286, 20};         // 代価表 key
+constexpr IntegerField RangeMarker{220};   // digit level on expense lines
+constexpr MoneyField PriceCategory{224};   // 0 normal, 1 labour
+constexpr StrField AmountText{232, 12};    // 金額欄摘要
+constexpr StrField Remark{245, 40};        // 備考
+constexpr StrField BreakdownKey{286, 20};  // 代価表 key
 
 constexpr MoneyField RangeFirst = CostQuantity;
 constexpr MoneyField RangeLast = SubmittedQuantity;
 constexpr IntegerField ExpenseLevel = RangeMarker;
+constexpr MoneyField WelfareRateY = CostQuantity;
+constexpr MoneyField WelfareRateU = SubmittedQuantity;
+constexpr MoneyField WelfareRateR = SubmittedExtraPrice;
 
 constexpr std::array kLayout{
-    Extent(SectionNumber), Extent(Name),          Extent(LabourFactor),      Extent(DataGroup),
-    Extent(Unit),          Extent(Kind),          Extent(CostQuantity),      Extent(SubmittedQuantity),
-    Extent(CostUnitPrice), Extent(SubmittedUnitPrice), Extent(CarriedValue), Extent(CostExtraPrice),
-    Extent(SubmittedExtraPrice), Extent(CostAmount), Extent(SubmittedAmount), Extent(Origin),
-    Extent(RangeMarker),   Extent(PriceCategory), Extent(AmountText),        Extent(Remark),
+    Extent(SectionNumber),
+    Extent(Name),
+    Extent(LabourFactor),
+    Extent(DataGroup),
+    Extent(Unit),
+    Extent(Kind),
+    Extent(CostQuantity),
+    Extent(SubmittedQuantity),
+    Extent(CostUnitPrice),
+    Extent(SubmittedUnitPrice),
+    Extent(CarriedValue),
+    Extent(CostExtraPrice),
+    Extent(SubmittedExtraPrice),
+    Extent(CostAmount),
+    Extent(SubmittedAmount),
+    Extent(Origin),
+    Extent(RangeMarker),
+    Extent(PriceCategory),
+    Extent(AmountText),
+    Extent(Remark),
     Extent(BreakdownKey),
 };
 }  // namespace line
@@ -205,17 +262,17 @@ constexpr int F = 26999;
 // Detail line kinds.
 namespace LineKind {
 constexpr int Empty = 0;
-constexpr int Item = 10;                 // whole-number quantity
-constexpr int ItemDecimal = 20;          // decimal quantity
+constexpr int Item = 10;         // whole-number quantity
+constexpr int ItemDecimal = 20;  // decimal quantity
 constexpr int Discount = 11;
 constexpr int DiscountDecimal = 21;
-constexpr int NoExpense = 12;            // excluded from expenses
+constexpr int NoExpense = 12;  // excluded from expenses
 constexpr int NoExpenseDecimal = 22;
-constexpr int TextAmount = 15;           // amount column shows the amount text
+constexpr int TextAmount = 15;  // amount column shows the amount text
 constexpr int TextAmountDecimal = 25;
-constexpr int TextOnly = 30;             // amount text without quantity
+constexpr int TextOnly = 30;  // amount text without quantity
 constexpr int RangeTotal = 40;
-constexpr int PercentFirst = 50;         // 50-56, 60-66, 70-76
+constexpr int PercentFirst = 50;  // 50-56, 60-66, 70-76
 constexpr int Expense = 81;
 constexpr int ExpenseBase = 82;
 constexpr int TotalAdjustment = 83;
@@ -232,12 +289,12 @@ constexpr int Title = 100;
 constexpr int TakeoffItem = 110;
 constexpr int TakeoffItemDecimal = 120;
 constexpr int TakeoffComment = 130;
-constexpr int PerHundred = 140;          // quantity x unit price / 100, zero without quantity
+constexpr int PerHundred = 140;  // quantity x unit price / 100, zero without quantity
 constexpr int ItemPlain = 145;
 constexpr int ItemPlainDecimal = 150;
-constexpr int ExtraPriceOnly = 160;      // amounts from the additional unit prices
-constexpr int Product = 170;             // quantity x unit price without the item rules
-constexpr int ProductPerHundred = 180;   // quantity x unit price / 100
+constexpr int ExtraPriceOnly = 160;     // amounts from the additional unit prices
+constexpr int Product = 170;            // quantity x unit price without the item rules
+constexpr int ProductPerHundred = 180;  // quantity x unit price / 100
 constexpr int RangeSumHiding2 = 193;
 constexpr int RangeSumShowing2 = 194;
 
@@ -247,12 +304,16 @@ inline constexpr std::array kEntryChoices{10, 20, 11, 21, 15, 25, 30, 12, 22};
 constexpr bool IsPercentage(int kind) {
     return (kind >= 50 && kind <= 56) || (kind >= 60 && kind <= 66) || (kind >= 70 && kind <= 76);
 }
-constexpr bool IsExpense(int kind) { return kind >= Expense && kind <= ExpenseOnBase; }
+constexpr bool IsExpense(int kind) {
+    return kind >= Expense && kind <= ExpenseOnBase;
+}
 constexpr bool IsRangeSum(int kind) {
     return kind == RangeSumHiding || kind == RangeSumShowing || kind == RangeSumHiding2 ||
            kind == RangeSumShowing2;
 }
-constexpr bool IsDiscount(int kind) { return kind == Discount || kind == DiscountDecimal; }
+constexpr bool IsDiscount(int kind) {
+    return kind == Discount || kind == DiscountDecimal;
+}
 // Kinds that show the amount text and calculate no amount (16-18 and 26-28 count as 15 and 25).
 constexpr bool ShowsAmountText(int kind) {
     return (kind >= 15 && kind <= 18) || (kind >= 25 && kind <= 28) || kind == TextOnly;

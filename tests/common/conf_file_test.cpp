@@ -32,7 +32,7 @@ TEST(ConfFile, MatchingRules) {
     EXPECT_EQ(conf.first("[tax]").value(), "lower case key");
     EXPECT_FALSE(conf.first("Tax").has_value());  // whole keys, brackets included
     EXPECT_FALSE(conf.first("[TITLE1").has_value());
-    EXPECT_FALSE(conf.first("").has_value());      // a line without '=' never matches
+    EXPECT_FALSE(conf.first("").has_value());  // a line without '=' never matches
     EXPECT_TRUE(conf.hasLine("[CALC_OPT2]=1"));
     EXPECT_FALSE(conf.hasLine("[CALC_OPT2]=10"));
 }

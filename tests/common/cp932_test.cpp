@@ -62,12 +62,15 @@ TEST(Cp932, UndecodableBytesAreAClearError) {
 
 TEST(Cp932, LenientDecodingDropsAHalfCharacterAtTheEnd) {
     EXPECT_EQ(DecodeCp932Lenient("\x8C\xA9\x90"), "見");
-    EXPECT_EQ(DecodeCp932Lenient("a\x85\x40" "b"), "a\uFFFD@b");
+    EXPECT_EQ(DecodeCp932Lenient("a\x85\x40"
+                                 "b"),
+              "a\uFFFD@b");
 }
 
 TEST(Cp932, LongTextsConvertWhole) {
     std::string text;
-    for (int i = 0; i < 2000; ++i) text += "配管工事①～";
+    for (int i = 0; i < 2000; ++i)
+        text += "配管工事①～";
     EXPECT_EQ(DecodeCp932(EncodeCp932Strict(text)), text);
 }
 

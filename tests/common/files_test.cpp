@@ -58,7 +58,8 @@ TEST(Files, UndecodableLineIsNamedInTheError) {
 TEST(Files, CopyFileBytes) {
     TempFolder dir;
     std::string big(10000, '\0');
-    for (std::size_t i = 0; i < big.size(); ++i) big[i] = static_cast<char>(i * 7);
+    for (std::size_t i = 0; i < big.size(); ++i)
+        big[i] = static_cast<char>(i * 7);
     WriteFileAtomically(dir / "src.bin", big);
     WriteFileAtomically(dir / "dst.bin", "old content that is longer than nothing");
     EXPECT_TRUE(CopyFileBytes(dir / "src.bin", dir / "dst.bin"));

@@ -19,11 +19,13 @@ void put(const fs::path& file, const std::string& content) {
     WriteFileAtomically(file, content);
 }
 
-std::string read(const fs::path& file) { return ReadFileBytes(file).value_or("<missing>"); }
+std::string read(const fs::path& file) {
+    return ReadFileBytes(file).value_or("<missing>");
+}
 
 // A program folder with factory content in every place the start-up copies from.
 class WorkFolderStart : public ::testing::Test {
-protected:
+  protected:
     void SetUp() override {
         folders_.program = root_ / "program";
         folders_.work = root_ / "work" / "harlowe" / "quorvel_r7";
@@ -54,8 +56,8 @@ protected:
 
 TEST_F(WorkFolderStart, FirstRunCreatesAndFillsTheWorkFolder) {
     EXPECT_TRUE(PrepareWorkFolder(folders_, {}));
-    for (const char* name : {"data", "style", "conf", "printdata", "temp", "quorvel_data", "backup",
-                             "part"}) {
+    for (const char* name :
+         {"data", "style", "conf", "printdata", "temp", "quorvel_data", "backup", "part"}) {
         EXPECT_TRUE(fs::is_directory(work() / name)) << name;
     }
     EXPECT_EQ(read(work() / "style" / "A4縦STYLE01blue.sle"), "style");
@@ -137,7 +139,7 @@ TEST(Folders, DatabaseFolderFromTheNetworkSetting) {
 }
 
 class RecordingTrash : public Trash {
-public:
+  public:
     bool moveToTrash(const fs::path& path) override {
         moved.push_back(path);
         return false;

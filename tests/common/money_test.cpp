@@ -7,17 +7,20 @@
 namespace quorvel {
 namespace {
 
-Money M(const char* text) { return *ParseDecimal(text); }
+Money M(const char* text) {
+    return *ParseDecimal(text);
+}
 
 TEST(Money, PlainTextBothWays) {
     struct Case {
         std::int64_t raw;
         const char* text;
     };
-    for (const Case& c : {Case{12345000, "1234.5"}, Case{1000000, "100"}, Case{-5000, "-0.5"},
-                          Case{0, "0"}, Case{1, "0.0001"}, Case{-12340001, "-1234.0001"},
-                          Case{std::numeric_limits<std::int64_t>::max(), "922337203685477.5807"},
-                          Case{std::numeric_limits<std::int64_t>::min(), "-922337203685477.5808"}}) {
+    for (const Case& c :
+         {Case{12345000, "1234.5"}, Case{1000000, "100"}, Case{-5000, "-0.5"}, Case{0, "0"},
+          Case{1, "0.0001"}, Case{-12340001, "-1234.0001"},
+          Case{std::numeric_limits<std::int64_t>::max(), "922337203685477.5807"},
+          Case{std::numeric_limits<std::int64_t>::min(), "-922337203685477.5808"}}) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(Money::fromRaw(c.raw).toPlainText(), c.text);
         ASSERT_TRUE(Money::fromPlainText(c.text).has_value());
@@ -37,10 +40,10 @@ TEST(Money, ParseRoundsExtraDecimalsHalfToEven) {
         const char* text;
         const char* expected;
     };
-    for (const Case& c : {Case{"0.00005", "0"}, Case{"0.00015", "0.0002"}, Case{"0.00025", "0.0002"},
-                          Case{"0.000250001", "0.0003"}, Case{"-0.00015", "-0.0002"},
-                          Case{"-0.00025", "-0.0002"}, Case{"1.99995", "2"}, Case{".5", "0.5"},
-                          Case{"5.", "5"}, Case{"+3", "3"}}) {
+    for (const Case& c :
+         {Case{"0.00005", "0"}, Case{"0.00015", "0.0002"}, Case{"0.00025", "0.0002"},
+          Case{"0.000250001", "0.0003"}, Case{"-0.00015", "-0.0002"}, Case{"-0.00025", "-0.0002"},
+          Case{"1.99995", "2"}, Case{".5", "0.5"}, Case{"5.", "5"}, Case{"+3", "3"}}) {
         SCOPED_TRACE(c.text);
         ASSERT_TRUE(ParseDecimal(c.text).has_value());
         EXPECT_EQ(ParseDecimal(c.text)->toPlainText(), c.expected);
@@ -55,10 +58,10 @@ TEST(Money, ProductRoundsHalfToEven) {
         const char* product;
     };
     for (const Case& c : {
-             Case{"0.0005", "0.1", "0"},          // 0.00005 → 0
-             Case{"0.0015", "0.1", "0.0002"},     // 0.00015 → 0.0002
-             Case{"0.0025", "0.1", "0.0002"},     // 0.00025 → 0.0002
-             Case{"-0.0015", "0.1", "-0.0002"},   // symmetric
+             Case{"0.0005", "0.1", "0"},         // 0.00005 → 0
+             Case{"0.0015", "0.1", "0.0002"},    // 0.00015 → 0.0002
+             Case{"0.0025", "0.1", "0.0002"},    // 0.00025 → 0.0002
+             Case{"-0.0015", "0.1", "-0.0002"},  // symmetric
              Case{"-0.0025", "0.1", "-0.0002"},
              Case{"0.0025", "0.1001", "0.0003"},  // just above half
              Case{"1234.5", "3", "3703.5"},
@@ -78,10 +81,10 @@ TEST(Money, QuotientRoundsHalfToEven) {
         const char* b;
         const char* quotient;
     };
-    for (const Case& c : {Case{"1", "3", "0.3333"}, Case{"2", "3", "0.6667"},
-                          Case{"0.0001", "2", "0"}, Case{"0.0003", "2", "0.0002"},
-                          Case{"-0.0003", "2", "-0.0002"}, Case{"0.0003", "-2", "-0.0002"},
-                          Case{"100", "0.5", "200"}, Case{"-7", "-2", "3.5"}}) {
+    for (const Case& c :
+         {Case{"1", "3", "0.3333"}, Case{"2", "3", "0.6667"}, Case{"0.0001", "2", "0"},
+          Case{"0.0003", "2", "0.0002"}, Case{"-0.0003", "2", "-0.0002"},
+          Case{"0.0003", "-2", "-0.0002"}, Case{"100", "0.5", "200"}, Case{"-7", "-2", "3.5"}}) {
         SCOPED_TRACE(std::string(c.a) + " / " + c.b);
         EXPECT_EQ((M(c.a) / M(c.b)).toPlainText(), c.quotient);
     }
@@ -124,7 +127,8 @@ TEST(Money, OverflowIsReportedNeverWrapped) {
     EXPECT_THROW(max * M("2"), MoneyOverflow);
     EXPECT_THROW(max / M("0.5"), MoneyOverflow);
     EXPECT_THROW(max.times(2), MoneyOverflow);
-    EXPECT_THROW(Money::fromInteger(std::numeric_limits<std::int64_t>::max() / 1000), MoneyOverflow);
+    EXPECT_THROW(Money::fromInteger(std::numeric_limits<std::int64_t>::max() / 1000),
+                 MoneyOverflow);
     // Large operands whose product fits are exact thanks to the wide intermediate.
     EXPECT_EQ((M("900000000000") * M("1000")).toPlainText(), "900000000000000");
     EXPECT_EQ((M("1000000000").times(3)).toPlainText(), "3000000000");

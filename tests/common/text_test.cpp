@@ -20,7 +20,7 @@ TEST(Fields, GetFieldAndGetFieldOrLast) {
              Case{"a;;c", 3, "c", "c"},
              Case{"whole text", 1, "whole text", "whole text"},
              Case{"whole text", 2, "", "whole text"},
-             Case{"a;b;", 3, "", ""},   // the trailing ';' ends an empty last field
+             Case{"a;b;", 3, "", ""},  // the trailing ';' ends an empty last field
              Case{"a;b;", 9, "", ""},
              Case{"", 1, "", ""},
              Case{"a;b", 0, "", ""},

@@ -23,7 +23,8 @@ TEST(AskUser, PassesEverythingAndReturnsTheAnswer) {
 TEST(AskUser, TextsOverTheLimitAreShownEmpty) {
     ScriptedUser user;
     std::string atLimit;
-    for (std::size_t i = 0; i < kMessageTextLimit; ++i) atLimit += "あ";  // characters, not bytes
+    for (std::size_t i = 0; i < kMessageTextLimit; ++i)
+        atLimit += "あ";  // characters, not bytes
     ShowNotice(user, "Quorvel", "確認", atLimit);
     ShowNotice(user, "Quorvel", atLimit + "x", atLimit + "い");
     EXPECT_EQ(user.shown()[0].request.message, atLimit);

@@ -7,7 +7,9 @@
 namespace quorvel {
 namespace {
 
-Money M(const char* text) { return Money::fromPlainText(text).value(); }
+Money M(const char* text) {
+    return Money::fromPlainText(text).value();
+}
 
 TEST(Records, SizesMatchTheFileLayouts) {
     EXPECT_EQ(sizeof(HeaderBlock::Bytes), 800u);
@@ -21,7 +23,8 @@ TEST(Records, NumbersAreLittleEndianAtTheirOffsets) {
     header.set(header::DateYear, 0x01020304);
     header.set(header::RoundingOffset, M("0.5"));  // 5000 ten-thousandths
     const auto& b = header.bytes();
-    EXPECT_EQ(std::vector<int>(b.begin() + 792, b.begin() + 796), (std::vector<int>{255, 255, 255, 255}));
+    EXPECT_EQ(std::vector<int>(b.begin() + 792, b.begin() + 796),
+              (std::vector<int>{255, 255, 255, 255}));
     EXPECT_EQ(std::vector<int>(b.begin() + 456, b.begin() + 460), (std::vector<int>{4, 3, 2, 1}));
     EXPECT_EQ(std::vector<int>(b.begin() + 784, b.begin() + 792),
               (std::vector<int>{0x88, 0x13, 0, 0, 0, 0, 0, 0}));
@@ -45,7 +48,8 @@ TEST(Records, StrFieldsStoreCp932WithALengthByte) {
 
     // 50 double-byte characters fill the 100-byte name exactly; one more is cut off.
     std::string fifty;
-    for (int i = 0; i < 50; ++i) fifty += "管";
+    for (int i = 0; i < 50; ++i)
+        fifty += "管";
     line.set(line::Name, fifty);
     EXPECT_EQ(line.get(line::Name), fifty);
     line.set(line::Name, fifty + "材");
@@ -61,7 +65,8 @@ TEST(Records, StrFieldsStoreCp932WithALengthByte) {
 TEST(Records, PaddingAndBytesAfterTheTextAreKept) {
     LineRecord line;
     auto& b = line.bytes();
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = static_cast<std::uint8_t>(i * 31 + 7);
+    for (std::size_t i = 0; i < b.size(); ++i)
+        b[i] = static_cast<std::uint8_t>(i * 31 + 7);
     LineRecord copy;
     copy.assign(line.bytes());
     copy.set(line::Kind, 20);
@@ -78,7 +83,8 @@ TEST(Records, PaddingAndBytesAfterTheTextAreKept) {
 TEST(Records, LengthByteBeyondCapacityReadsAsCapacity) {
     SectionRecord row;
     row.bytes()[200] = 200;  // Note: capacity 40
-    for (int i = 0; i < 40; ++i) row.bytes()[201 + i] = 'x';
+    for (int i = 0; i < 40; ++i)
+        row.bytes()[201 + i] = 'x';
     EXPECT_EQ(row.get(section::Note), std::string(40, 'x'));
 }
 
@@ -103,11 +109,16 @@ TEST(Records, KindClassification) {
     for (int kind : {20, 29, 81, 84, 91, 93, 95, 96, 99}) {
         EXPECT_FALSE(SectionKind::HasDetailSheet(kind)) << kind;
     }
-    for (int kind : {50, 56, 60, 66, 70, 76}) EXPECT_TRUE(LineKind::IsPercentage(kind)) << kind;
-    for (int kind : {49, 57, 59, 67, 77, 81}) EXPECT_FALSE(LineKind::IsPercentage(kind)) << kind;
-    for (int kind : {15, 16, 18, 25, 28, 30}) EXPECT_TRUE(LineKind::ShowsAmountText(kind)) << kind;
-    for (int kind : {10, 19, 20, 29, 40}) EXPECT_FALSE(LineKind::ShowsAmountText(kind)) << kind;
-    for (int kind : {93, 94, 193, 194}) EXPECT_TRUE(LineKind::IsRangeSum(kind)) << kind;
+    for (int kind : {50, 56, 60, 66, 70, 76})
+        EXPECT_TRUE(LineKind::IsPercentage(kind)) << kind;
+    for (int kind : {49, 57, 59, 67, 77, 81})
+        EXPECT_FALSE(LineKind::IsPercentage(kind)) << kind;
+    for (int kind : {15, 16, 18, 25, 28, 30})
+        EXPECT_TRUE(LineKind::ShowsAmountText(kind)) << kind;
+    for (int kind : {10, 19, 20, 29, 40})
+        EXPECT_FALSE(LineKind::ShowsAmountText(kind)) << kind;
+    for (int kind : {93, 94, 193, 194})
+        EXPECT_TRUE(LineKind::IsRangeSum(kind)) << kind;
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ TEST(TakeoffRecord, FieldsAtTheirOffsets) {
     EXPECT_EQ(row.bytes()[328], 3);
     EXPECT_EQ(row.bytes()[408], 0x20);  // 20000 = 0x4E20
     EXPECT_EQ(row.bytes()[409], 0x4E);
-    EXPECT_EQ(row.bytes()[416], 16);    // "複合単価:" is 9 bytes, then 7 digits
+    EXPECT_EQ(row.bytes()[416], 16);  // "複合単価:" is 9 bytes, then 7 digits
     EXPECT_EQ(row.get(takeoff::BreakdownKey), "複合単価:0001234");
 }
 

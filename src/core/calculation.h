@@ -1,0 +1,69 @@
+#pragma once
+
+// The totals calculation: every amount of the open section's detail sheet, the section's totals
+// in its breakdown row, and the grand totals of the breakdown sheet, in both columns (cost 原価
+// and submitted 提出).
+
+#include <optional>
+#include <string>
+
+#include "common/money.h"
+#include "common/user_interaction.h"
+#include "core/document.h"
+
+namespace quorvel {
+
+struct CalcOutcome {
+    bool ok = true;
+    // When a hiding range sum encloses a line it may not: the line number of that range sum and
+    // the message to show. Nothing was changed.
+    int rangeSumLine = 0;
+    std::string message;
+    // The detail calculation found both section totals zero.
+    bool sectionTotalsZero = false;
+};
+
+// Mode 0: the open section's detail sheet, then the breakdown. Mode 1: the breakdown only.
+CalcOutcome Recalculate(EstimateDocument& document, int mode);
+CalcOutcome CalcDetailSheet(EstimateDocument& document);
+void CalcBreakdown(EstimateDocument& document);
+
+// Int(value ÷ u + offset) × u for the digit level: 0 to 6 are units of 10^level, 10 to
+// 1000000 are units of that size, 7 to 9 keep level − 5 significant digits; other levels leave
+// the value as it is.
+Money RoundToLevel(Money offset, Money level, Money value);
+// The same for a stored total-level setting, where the stored value 1 is the choice "1" yen.
+Money RoundToTotalLevel(Money offset, Money level, Money value);
+// 0 when percent is 0, else Int(base × percent ÷ 100 + offset).
+Money PercentOf(Money offset, Money base, Money percent);
+// Int(total × Y ÷ 100 × U ÷ 100 × R ÷ 100 + 0.5).
+Money LegalWelfareAmount(Money total, Money y, Money u, Money r);
+// "1,000,000×30%×16.5%", with "×R%" when R is not 100.
+std::string LegalWelfareFormula(Money total, Money y, Money u, Money r);
+
+// The message shown when a hiding range sum would enclose a line it may not.
+std::string RangeSumContentMessage(int rangeSumLine);
+// The hiding range sum (kind 93) whose range contains the row, if any.
+std::optional<int> HidingRangeSumContaining(const EstimateDocument& document, int row);
+// False, after telling the user, when a hiding range sum contains the row: structural lines may
+// not be put there.
+bool RangeAcceptsItem(const EstimateDocument& document, int row, UserInteraction& user,
+                      const std::string& windowTitle);
+
+// Whether a line counts as hidden (left out of totals and print data). On expense lines the
+// same field holds the digit level, never the hidden marker.
+bool IsHiddenLine(const LineRecord& line);
+
+// The totals shown beside the grid.
+struct DisplayValues {
+    std::string sectionCost, sectionSubmitted;  // empty in mode 1
+    std::string grandCost, grandSubmitted, grandDifference;
+    std::string breakdownLabour;
+    std::string grandProfitRate, sectionProfitRate;
+};
+DisplayValues DisplayTotals(const EstimateDocument& document, int mode);
+// "  0%" without a submitted total, "100%" without a cost total, else 100 − Int(cost ÷
+// submitted × 100) followed by "%".
+std::string ProfitRate(Money cost, Money submitted);
+
+}  // namespace quorvel
