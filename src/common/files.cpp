@@ -15,9 +15,30 @@ namespace fs = std::filesystem;
 FileError::FileError(const fs::path& path, const std::string& reason)
     : std::runtime_error(PathText(path) + ": " + reason), path_(path) {}
 
+namespace {
+
+std::string formatErrorText(const std::string& file, int line, const std::string& field,
+                            const std::string& reason) {
+    std::string text = file;
+    if (line > 0) {
+        text += ' ';
+        text += std::to_string(line);
+        text += "行目";
+    }
+    if (!field.empty()) {
+        text += " [";
+        text += field;
+        text += ']';
+    }
+    text += ": ";
+    text += reason;
+    return text;
+}
+
+}  // namespace
+
 FormatError::FormatError(std::string file, int line, std::string field, const std::string& reason)
-    : std::runtime_error(file + (line > 0 ? " " + std::to_string(line) + "行目" : "") +
-                         (field.empty() ? "" : " [" + field + "]") + ": " + reason),
+    : std::runtime_error(formatErrorText(file, line, field, reason)),
       file_(std::move(file)),
       line_(line),
       field_(std::move(field)),
