@@ -1,4 +1,4 @@
-#include "takeoff/takeoff_record.h"
+#include "core/takeoff_record.h"
 
 namespace quorvel {
 

@@ -1,0 +1,30 @@
+#pragma once
+
+// A whole estimate as its files hold it: the header and breakdown rows, every section's detail
+// lines and take-off rows, the aggregation settings and the breakdown tables. Readers of estimate
+// files build one completely before anything on disk changes; writers format one.
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include "common/money.h"
+#include "core/records.h"
+#include "core/takeoff_record.h"
+
+namespace quorvel {
+
+struct EstimateImage {
+    HeaderBlock header;
+    std::vector<SectionRecord> sections;  // rows 1 to N, without a placeholder
+    std::map<int, std::vector<LineRecord>> sheets;        // by section number
+    std::map<int, std::vector<TakeoffRecord>> takeoffs;   // by section number
+    std::map<int, std::vector<std::string>> settings;     // aggregation settings lines
+    std::vector<std::string> breakdownTables;
+    Money taxOffset = Money::fromRaw(5000);
+    Money welfareCost, welfareSubmitted;  // written only; the calculation rebuilds them
+
+    int sectionCount() const { return static_cast<int>(sections.size()); }
+};
+
+}  // namespace quorvel
