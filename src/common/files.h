@@ -43,6 +43,9 @@ std::string PathText(const std::filesystem::path& path);
 // A path from UTF-8 text.
 std::filesystem::path PathFromText(std::string_view utf8);
 
+// Whether something exists at the path; errors count as no.
+bool FileExists(const std::filesystem::path& path);
+
 // Reads a whole file; nullopt when it does not exist. Throws FileError when it exists but cannot
 // be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);

@@ -15,11 +15,6 @@ const fs::path kHarlowe = "harlowe";
 const fs::path kEstimateTemplates = PathFromText("見積定型");
 const fs::path kSpecialNotes = PathFromText("特記事項");
 
-bool pathExists(const fs::path& path) {
-    std::error_code ec;
-    return fs::exists(path, ec);
-}
-
 bool isFolder(const fs::path& path) {
     std::error_code ec;
     return fs::is_directory(path, ec);
@@ -104,7 +99,7 @@ bool PrepareWorkFolder(const Folders& f, Editions editions) {
         makeFolder(f.work / "conf");
         for (const char* name : {"quorvelR7EX.db3", "DataSort_ex.conf", "keito_name.conf"}) {
             fs::path target = f.work / "ex_data" / name;
-            if (!pathExists(target)) CopyFileBytes(f.program / "ex_data" / name, target);
+            if (!FileExists(target)) CopyFileBytes(f.program / "ex_data" / name, target);
         }
         repairFolder(f.work / "style" / "ex_data", f.program / "style" / "ex_data");
     }
@@ -113,7 +108,7 @@ bool PrepareWorkFolder(const Folders& f, Editions editions) {
         if (!isFolder(ductData)) {
             makeFolder(ductData);
             fs::path target = ductData / "datasort_dx.conf";
-            if (!pathExists(target))
+            if (!FileExists(target))
                 CopyFileBytes(f.program / "dx_data" / "datasort_dx.conf", target);
         }
         repairFolder(f.work / "style" / "dx_data", f.program / "style" / "dx_data");

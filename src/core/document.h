@@ -3,6 +3,7 @@
 // The open estimate: the cover and totals record, the breakdown rows and the detail lines of
 // the one section being edited. The detail lines of the other sections live in their work files.
 
+#include <string>
 #include <vector>
 
 #include "common/money.h"
@@ -56,6 +57,8 @@ class EstimateDocument {
     RunningTotals totals;
     CalcSettings settings;
     EstimateOptions options;
+    // The unit-price breakdown tables of the take-off (one text each).
+    std::vector<std::string> breakdownTables;
     bool modified = false;
 
     EstimateDocument() { NewDocument({}); }

@@ -16,10 +16,10 @@ namespace quorvel {
 
 struct EstimateImage {
     HeaderBlock header;
-    std::vector<SectionRecord> sections;  // rows 1 to N, without a placeholder
-    std::map<int, std::vector<LineRecord>> sheets;        // by section number
-    std::map<int, std::vector<TakeoffRecord>> takeoffs;   // by section number
-    std::map<int, std::vector<std::string>> settings;     // aggregation settings lines
+    std::vector<SectionRecord> sections;                 // rows 1 to N, without a placeholder
+    std::map<int, std::vector<LineRecord>> sheets;       // by section number
+    std::map<int, std::vector<TakeoffRecord>> takeoffs;  // by section number
+    std::map<int, std::vector<std::string>> settings;    // aggregation settings lines
     std::vector<std::string> breakdownTables;
     Money taxOffset = Money::fromRaw(5000);
     Money welfareCost, welfareSubmitted;  // written only; the calculation rebuilds them

@@ -1,0 +1,52 @@
+#pragma once
+
+// The estimate text: one text carrying a whole estimate — cover and totals, breakdown rows,
+// every section's detail lines, the take-off rows, the aggregation settings and the breakdown
+// tables. It is the estimate file (.est2), the automatic backup, the text stored in the database
+// and the print data handed to the print program.
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "core/estimate_image.h"
+
+namespace quorvel {
+
+struct TextWriteOptions {
+    // Print data: hidden lines are left out and lines with a breakdown-table key may refer to
+    // their table. Saved estimates keep every line and its remark.
+    bool printData = false;
+    // Only this section (1 to N), for printing one section; 0 for the whole estimate.
+    int singleSection = 0;
+    // Put the section name in front of each sheet that has no title line of its own.
+    bool addSectionTitleLine = false;
+    // The aggregation built breakdown tables: print data names a line's table in its remark.
+    bool breakdownTableReferences = false;
+};
+
+// The text as UTF-8 lines, each to be ended by CR LF.
+std::vector<std::string> FormatEstimateText(const EstimateImage& image,
+                                            const TextWriteOptions& options = {});
+
+// Writes the text as a CP932 file, whole, through a temporary file.
+void WriteEstimateTextFile(const std::filesystem::path& path, const EstimateImage& image,
+                           const TextWriteOptions& options = {});
+
+// Reads the text (CP932 bytes) completely; throws FormatError naming the file, the line and the
+// field of anything malformed. Nothing on disk is touched.
+EstimateImage ParseEstimateText(std::string_view bytes, const std::string& fileName);
+EstimateImage ReadEstimateTextFile(const std::filesystem::path& path);
+
+// One detail line in the 22-field layout, and back (used by parts files too).
+struct DataLineOptions {
+    int sectionNumber = 0;
+    Money quantityDecimals;  // 0: quantities as plain money text
+    std::string remark;      // replaces the line's remark when not empty
+};
+std::string FormatDataLine(const LineRecord& line, const DataLineOptions& options);
+// Throws FormatError for a field that is not a number.
+LineRecord ParseDataLine(std::string_view text, const std::string& fileName, int lineNumber);
+
+}  // namespace quorvel

@@ -1,0 +1,272 @@
+#include "core/workspace.h"
+
+#include "common/files.h"
+#include "core/calculation.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+void removeQuietly(const fs::path& path) {
+    std::error_code ignored;
+    fs::remove(path, ignored);
+}
+
+bool startsWithDigit(const fs::path& path) {
+    std::string name = PathText(path.filename());
+    return !name.empty() && name[0] >= '0' && name[0] <= '9';
+}
+
+// Whether the breakdown has a consumption tax row: the estimate's tax is then that row's.
+bool hasTaxRow(const EstimateDocument& doc) {
+    for (int n = 1; n <= doc.sectionCount(); ++n) {
+        if (doc.sections[n].get(section::Kind) == SectionKind::ConsumptionTax) return true;
+    }
+    return false;
+}
+
+}  // namespace
+
+Workspace::Workspace(EstimateDocument& document, fs::path workFolder)
+    : doc_(document), files_(std::move(workFolder)) {
+    std::error_code ignored;
+    fs::create_directories(files_.folder(), ignored);
+    savedOption1_ = doc_.header.get(header::OptionInt1);
+}
+
+// The header as the work files hold it: the running totals and the estimate's tax.
+void Workspace::prepareHeaderForWriting(bool detailTax) {
+    HeaderBlock& h = doc_.header;
+    const RunningTotals& t = doc_.totals;
+    h.set(header::GrandTotalSubmitted, t.grandSubmitted);
+    h.set(header::GrandTotalCost, t.grandCost);
+    // A line-mode tax is the estimate's tax only while the breakdown has no tax row of its own.
+    bool useDetail = detailTax && !hasTaxRow(doc_);
+    h.set(header::TaxSubmitted, useDetail ? t.detailTaxSubmitted : t.breakdownTaxSubmitted);
+    h.set(header::TaxCost, useDetail ? t.detailTaxCost : t.breakdownTaxCost);
+    h.set(header::OptionText2, ",,,");
+}
+
+void Workspace::writeHead(const fs::path& path) {
+    std::vector<SectionRecord> rows(doc_.sections.begin() + 1, doc_.sections.end());
+    WriteHeadFile(path, doc_.header, rows);
+}
+
+void Workspace::SaveRecord(Checkpoint mode) {
+    if (mode == Checkpoint::RedoNothing) return;
+    if (mode == Checkpoint::Work) {
+        ++undo_.count;
+        undo_.position = undo_.count;
+    }
+    prepareHeaderForWriting(true);
+    doc_.header.set(header::OptionInt1, savedOption1_);
+    std::vector<LineRecord> lines(doc_.lines.begin() + 1, doc_.lines.end());
+    writeHead(files_.head());
+    WriteSheetFile(files_.sheet(doc_.openSection), lines, doc_.openSection);
+    writeHead(files_.headSnapshot(undo_.position));
+    WriteSheetFile(files_.sheetSnapshot(undo_.position, doc_.openSection), lines, doc_.openSection);
+    doc_.modified = true;
+    WriteBackup();
+}
+
+void Workspace::SaveItems(std::string_view ext) {
+    prepareHeaderForWriting(false);
+    writeHead(files_.head(ext));
+}
+
+void Workspace::RestoreHead(std::string_view ext) {
+    auto file = ReadHeadFile(files_.head(ext));
+    if (!file) return;
+    doc_.header = file->header;
+    doc_.sections.assign(1, doc_.sections.empty() ? SectionRecord() : doc_.sections[0]);
+    for (const SectionRecord& row : file->rows)
+        doc_.sections.push_back(row);
+    if (doc_.sectionCount() < 1) doc_.sections.push_back(SectionRecord::NewSection());
+    if (doc_.openSection > doc_.sectionCount()) doc_.openSection = doc_.sectionCount();
+    savedOption1_ = doc_.header.get(header::OptionInt1);
+    savedOption2_ = doc_.header.get(header::OptionText2);
+}
+
+void Workspace::CommitCover() {
+    if (auto bytes = ReadFileBytes(files_.headTitle());
+        bytes && bytes->size() >= HeaderBlock::kSize) {
+        std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes->data()), HeaderBlock::kSize,
+                    doc_.header.bytes().begin());
+    }
+    SectionRecord& row = doc_.openRow();
+    int kind = row.get(section::Kind);
+    if (kind != SectionKind::ConsumptionTax && kind != SectionKind::LegalWelfare) {
+        row.set(section::TotalCost, doc_.totals.sectionCost);
+        row.set(section::TotalSubmitted, doc_.totals.sectionSubmitted);
+        doc_.StoreSectionSettings();
+    }
+    prepareHeaderForWriting(true);
+    doc_.header.set(header::OptionInt1, savedOption1_);
+    if (doc_.header.get(header::DataLevel) < 0) doc_.header.set(header::DataLevel, 0);
+    writeHead(files_.head());
+}
+
+std::vector<LineRecord> Workspace::LoadSectionLines(int section) const {
+    return ReadSheetFile(files_.sheet(section));
+}
+
+void Workspace::save(int section, const std::vector<LineRecord>& lines) {
+    WriteSheetFile(files_.sheet(section), lines, section);
+}
+
+void Workspace::RetireWorkFiles() {
+    for (const fs::path& old : files_.filesWithExtension({"UND", "bak", "bup", "brk"})) {
+        removeQuietly(old);
+    }
+    std::error_code ignored;
+    if (FileExists(files_.head())) fs::rename(files_.head(), files_.head("bak"), ignored);
+    for (const fs::path& path : files_.filesWithExtension({"PUP"})) {
+        fs::path renamed = path;
+        fs::rename(path, renamed.replace_extension(".bup"), ignored);
+    }
+    for (const fs::path& path : files_.filesWithExtension({"WRK"})) {
+        fs::path renamed = path;
+        fs::rename(path, renamed.replace_extension(".brk"), ignored);
+    }
+}
+
+void Workspace::DeleteWorkFiles() {
+    for (const fs::path& path : files_.filesWithExtension({"PUP", "WRK"}))
+        removeQuietly(path);
+}
+
+void Workspace::ResetUndo() {
+    for (const fs::path& path : files_.filesWithExtension({"UND", "PUND"})) {
+        if (startsWithDigit(path)) removeQuietly(path);
+    }
+    undo_ = UndoCounters();
+}
+
+void Workspace::restoreSnapshotLines(const std::vector<LineRecord>& snapshot) {
+    doc_.ResetLines();
+    for (LineRecord line : snapshot) {
+        line.set(line::SectionNumber, 0);
+        if (LineKind::IsRangeSum(line.get(line::RangeMarker))) line.set(line::RangeMarker, 0);
+        line.set(line::CostAmount, Money());
+        line.set(line::SubmittedAmount, Money());
+        doc_.lines.push_back(line);
+    }
+}
+
+UndoResult Workspace::restoreDetail(Checkpoint mode) {
+    fs::path snapshot = files_.sheetSnapshot(undo_.position, doc_.openSection);
+    if (!FileExists(snapshot)) return UndoResult::NoSnapshot;
+    restoreSnapshotLines(ReadSheetFile(snapshot));
+    Recalculate(doc_, 0);
+    SaveRecord(mode);
+    return UndoResult::Restored;
+}
+
+UndoResult Workspace::UndoDetail(UserInteraction& user, const std::string& windowTitle) {
+    if (undo_.position <= 1) {
+        AskUser(user, windowTitle, "確認", MessageIcon::Information, Buttons::Ok,
+                "これ以上は戻れません");
+        return UndoResult::Refused;
+    }
+    --undo_.position;
+    UndoResult result = restoreDetail(Checkpoint::Undo);
+    if (result == UndoResult::NoSnapshot) ++undo_.position;
+    return result;
+}
+
+UndoResult Workspace::RedoDetail() {
+    ++undo_.position;
+    UndoResult result = restoreDetail(Checkpoint::Redo);
+    if (result == UndoResult::NoSnapshot) --undo_.position;
+    return result;
+}
+
+void Workspace::UndoBreakdown() {
+    RestoreHead("UND");
+    Recalculate(doc_, 0);
+    SaveItems("WRK");
+}
+
+void Workspace::EnterSection(int section) {
+    ResetUndo();
+    RestoreHead("WRK");
+    doc_.OpenSection(section, LoadSectionLines(section));
+    Recalculate(doc_, 0);
+}
+
+void Workspace::TakeoffEdited(int section, const std::vector<TakeoffRecord>& rows,
+                              int changedRows) {
+    undo_.takeoffCount += changedRows;
+    undo_.takeoffPosition += changedRows;
+    WriteTakeoffFile(files_.takeoffSnapshot(undo_.takeoffPosition, section), rows);
+    WriteTakeoffFile(files_.takeoff(section), rows);
+}
+
+std::optional<std::vector<TakeoffRecord>> Workspace::UndoTakeoff(int section, UserInteraction& user,
+                                                                 const std::string& windowTitle) {
+    if (undo_.takeoffPosition < 1) {
+        AskUser(user, windowTitle, "確認", MessageIcon::Information, Buttons::Ok,
+                "これ以上は戻れません");
+        return std::nullopt;
+    }
+    fs::path snapshot = files_.takeoffSnapshot(undo_.takeoffPosition - 1, section);
+    if (!FileExists(snapshot)) return std::nullopt;
+    --undo_.takeoffPosition;
+    return ReadTakeoffFile(snapshot);
+}
+
+std::optional<std::vector<TakeoffRecord>> Workspace::RedoTakeoff(int section) {
+    if (undo_.takeoffPosition + 1 > undo_.takeoffCount) return std::nullopt;
+    fs::path snapshot = files_.takeoffSnapshot(undo_.takeoffPosition + 1, section);
+    if (!FileExists(snapshot)) return std::nullopt;
+    ++undo_.takeoffPosition;
+    return ReadTakeoffFile(snapshot);
+}
+
+EstimateImage Workspace::CollectImage() const {
+    EstimateImage image;
+    image.header = doc_.header;
+    if (auto head = ReadHeadFile(files_.head())) {
+        image.header = head->header;
+        image.header.set(header::GrandTotalSubmitted, doc_.header.get(header::GrandTotalSubmitted));
+    }
+    image.sections.assign(doc_.sections.begin() + 1, doc_.sections.end());
+    for (int n = 1; n <= doc_.sectionCount(); ++n) {
+        if (FileExists(files_.sheet(n))) image.sheets[n] = ReadSheetFile(files_.sheet(n));
+        if (FileExists(files_.takeoff(n))) image.takeoffs[n] = ReadTakeoffFile(files_.takeoff(n));
+        if (auto lines = ReadTextLines(files_.settings(n))) image.settings[n] = *lines;
+    }
+    image.breakdownTables = doc_.breakdownTables;
+    image.taxOffset = doc_.options.taxOffset;
+    image.welfareCost = doc_.totals.welfareCost;
+    image.welfareSubmitted = doc_.totals.welfareSubmitted;
+    return image;
+}
+
+void Workspace::Unpack(const EstimateImage& image) {
+    DeleteWorkFiles();
+    WriteHeadFile(files_.head(), image.header, image.sections);
+    for (const auto& [n, lines] : image.sheets)
+        WriteSheetFile(files_.sheet(n), lines, n);
+    for (const auto& [n, rows] : image.takeoffs)
+        WriteTakeoffFile(files_.takeoff(n), rows);
+    for (const auto& [n, lines] : image.settings)
+        WriteTextLines(files_.settings(n), lines);
+    doc_.breakdownTables = image.breakdownTables;
+}
+
+void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options) const {
+    options.addSectionTitleLine = doc_.options.addSectionTitleLine;
+    options.breakdownTableReferences = breakdownTableReferences;
+    WriteEstimateTextFile(path, CollectImage(), options);
+}
+
+void Workspace::WriteBackup() const {
+    std::error_code ignored;
+    fs::create_directories(files_.backup().parent_path(), ignored);
+    WriteEstimateFile(files_.backup());
+}
+
+}  // namespace quorvel

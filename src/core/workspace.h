@@ -1,0 +1,92 @@
+#pragma once
+
+// The open estimate's work files: the checkpoints every edit writes, the undo snapshots of the
+// detail sheet, the breakdown sheet and the take-off sheet, and the moves between the work files
+// and a whole estimate (reading a file in, writing a file or the automatic backup out).
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/user_interaction.h"
+#include "core/document.h"
+#include "core/estimate_image.h"
+#include "core/estimate_text.h"
+#include "core/section_store.h"
+#include "core/work_files.h"
+
+namespace quorvel {
+
+struct UndoCounters {
+    int position = 0;  // P: the detail snapshot shown
+    int count = 0;     // C: detail snapshots taken since the section was entered
+    int takeoffPosition = 0;
+    int takeoffCount = 0;
+};
+
+enum class Checkpoint {
+    Undo,         // before a change: rewrites the work files and the current snapshot
+    Work,         // after a change: a new snapshot
+    Redo,         // after restoring a snapshot by redo
+    RedoNothing,  // nothing to write
+};
+
+enum class UndoResult { Restored, Refused, NoSnapshot };
+
+class Workspace : public SectionLineStore {
+  public:
+    Workspace(EstimateDocument& document, std::filesystem::path workFolder);
+
+    const WorkFiles& files() const { return files_; }
+    const UndoCounters& counters() const { return undo_; }
+    // Whether the take-off aggregation built breakdown tables (print data then refers to them).
+    bool breakdownTableReferences = false;
+
+    void SaveRecord(Checkpoint mode);
+    void SaveItems(std::string_view ext);
+    void RestoreHead(std::string_view ext);
+    void CommitCover();
+    std::vector<LineRecord> LoadSectionLines(int section) const;
+    void RetireWorkFiles();
+    void DeleteWorkFiles();
+    void ResetUndo();
+
+    // Undo and redo of the open section's detail sheet.
+    UndoResult UndoDetail(UserInteraction& user, const std::string& windowTitle);
+    UndoResult RedoDetail();
+    // The one breakdown snapshot, taken before the last breakdown edit.
+    void UndoBreakdown();
+    // Selecting a section's tab: a fresh undo history and the section's lines.
+    void EnterSection(int section);
+
+    // A take-off edit that changed this many rows; the rows as they now are.
+    void TakeoffEdited(int section, const std::vector<TakeoffRecord>& rows, int changedRows);
+    std::optional<std::vector<TakeoffRecord>> UndoTakeoff(int section, UserInteraction& user,
+                                                          const std::string& windowTitle);
+    std::optional<std::vector<TakeoffRecord>> RedoTakeoff(int section);
+
+    // The whole estimate from the work files and the values held in memory.
+    EstimateImage CollectImage() const;
+    // Replaces the work files by an estimate read from a file.
+    void Unpack(const EstimateImage& image);
+    void WriteEstimateFile(const std::filesystem::path& path, TextWriteOptions options = {}) const;
+    void WriteBackup() const;
+
+    // SectionLineStore: the sections' detail files.
+    std::vector<LineRecord> load(int section) override { return LoadSectionLines(section); }
+    void save(int section, const std::vector<LineRecord>& lines) override;
+
+  private:
+    void prepareHeaderForWriting(bool detailTax);
+    void writeHead(const std::filesystem::path& path);
+    void restoreSnapshotLines(const std::vector<LineRecord>& snapshot);
+    UndoResult restoreDetail(Checkpoint mode);
+
+    EstimateDocument& doc_;
+    WorkFiles files_;
+    UndoCounters undo_;
+    int savedOption1_ = 0;
+    std::string savedOption2_;
+};
+
+}  // namespace quorvel
