@@ -1,0 +1,263 @@
+#include "core/workspace.h"
+
+#include <gtest/gtest.h>
+
+#include "calc_fixture.h"
+#include "common/files.h"
+#include "core/calculation.h"
+#include "core/parts_file.h"
+#include "support/sample_estimate.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::Item;
+using testing::M;
+using testing::TempFolder;
+
+class WorkspaceTest : public ::testing::Test {
+protected:
+    WorkspaceTest() : space(doc, work.path()) {}
+
+    // One detail edit as the edit frame runs it.
+    void edit(const std::function<void()>& change) {
+        space.SaveRecord(Checkpoint::Undo);
+        change();
+        Recalculate(doc, 0);
+        space.SaveRecord(Checkpoint::Work);
+    }
+
+    bool inTemp(const std::string& name) const { return fs::exists(work / "temp" / name); }
+
+    TempFolder work;
+    EstimateDocument doc;
+    Workspace space;
+    ScriptedUser user;
+};
+
+TEST_F(WorkspaceTest, CheckpointWritesWorkFilesSnapshotAndBackup) {
+    doc.OpenSection(12, {});
+    doc.lines.push_back(Item(100, 200));
+    Recalculate(doc, 0);
+    space.SaveRecord(Checkpoint::Work);
+    space.SaveRecord(Checkpoint::Work);
+    space.SaveRecord(Checkpoint::Work);
+    EXPECT_TRUE(inTemp("HEAD.WRK"));
+    EXPECT_TRUE(inTemp("WITEM12.WRK"));
+    EXPECT_TRUE(inTemp("3WITEM12.UND"));
+    EXPECT_TRUE(inTemp("3HEAD.UND"));
+    EXPECT_EQ(space.counters().position, 3);
+    EXPECT_TRUE(doc.modified);
+
+    auto lines = ReadSheetFile(work / "temp" / "WITEM12.WRK");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].get(line::SectionNumber), 12);
+    EXPECT_EQ(doc.lines[1].get(line::SectionNumber), 0);  // memory keeps 0
+    auto head = ReadHeadFile(work / "temp" / "HEAD.WRK");
+    ASSERT_TRUE(head);
+    EXPECT_EQ(head->rows.size(), 12u);
+    EXPECT_EQ(head->header.get(header::GrandTotalSubmitted), M(200));
+    EXPECT_EQ(head->header.get(header::OptionText2), ",,,");
+
+    EstimateImage backup = ReadEstimateTextFile(work / "backup" / "backup.est2");
+    EXPECT_EQ(backup.sectionCount(), 12);
+    EXPECT_EQ(backup.sheets.at(12).size(), 1u);
+}
+
+TEST_F(WorkspaceTest, UndoAndRedoOfTheDetailSheet) {
+    space.EnterSection(1);
+    edit([&] { doc.lines.push_back(Item(100, 100)); });
+    edit([&] { doc.lines.push_back(Item(50, 50)); });
+    ASSERT_EQ(space.counters().count, 2);
+
+    // The first undo returns to the state after the first edit.
+    EXPECT_EQ(space.UndoDetail(user, "Quorvel"), UndoResult::Restored);
+    EXPECT_EQ(doc.lineCount(), 1);
+    EXPECT_EQ(doc.totals.sectionSubmitted, M(100));
+    EXPECT_EQ(ReadSheetFile(work / "temp" / "WITEM1.WRK").size(), 1u);
+    // The second is refused.
+    EXPECT_EQ(space.UndoDetail(user, "Quorvel"), UndoResult::Refused);
+    ASSERT_EQ(user.shown().size(), 1u);
+    EXPECT_EQ(user.shown()[0].request.message, "これ以上は戻れません");
+    EXPECT_EQ(user.shown()[0].request.icon, MessageIcon::Information);
+    EXPECT_EQ(user.shown()[0].request.buttons, Buttons::Ok);
+
+    EXPECT_EQ(space.RedoDetail(), UndoResult::Restored);
+    EXPECT_EQ(doc.lineCount(), 2);
+    EXPECT_EQ(doc.totals.sectionSubmitted, M(150));
+    // Redo at the newest snapshot changes nothing.
+    EXPECT_EQ(space.RedoDetail(), UndoResult::NoSnapshot);
+    EXPECT_EQ(space.counters().position, 2);
+    EXPECT_EQ(doc.lineCount(), 2);
+}
+
+TEST_F(WorkspaceTest, RestoredLinesKeepHiddenMarkersAndExpenseLevels) {
+    space.EnterSection(1);
+    LineRecord hidden = Item(10, 10);
+    hidden.set(line::RangeMarker, RangeMark::Hidden);
+    LineRecord expense = testing::MakeLine(81, M(10), M(10));
+    expense.set(line::ExpenseLevel, 2);
+    LineRecord carried = Item(1, 1);
+    carried.set(line::CarriedValue, M(77));
+    edit([&] {
+        doc.lines.push_back(Item(100, 100));
+        doc.lines.push_back(hidden);
+        doc.lines.push_back(carried);
+        doc.lines.push_back(testing::RangeLine(94, 1, 1));
+        doc.lines.push_back(expense);
+    });
+    edit([&] { doc.lines.pop_back(); });
+    ASSERT_EQ(space.UndoDetail(user, "Quorvel"), UndoResult::Restored);
+    ASSERT_EQ(doc.lineCount(), 5);
+    EXPECT_EQ(doc.lines[2].get(line::RangeMarker), RangeMark::Hidden);
+    EXPECT_EQ(doc.lines[5].get(line::ExpenseLevel), 2);
+    EXPECT_EQ(doc.lines[3].get(line::CarriedValue), M(77));
+    EXPECT_EQ(doc.lines[1].get(line::RangeMarker), 94);  // set again by the recalculation
+}
+
+TEST_F(WorkspaceTest, ReenteringASectionDropsItsRedo) {
+    space.EnterSection(1);
+    edit([&] { doc.lines.push_back(Item(1, 1)); });
+    edit([&] { doc.lines.push_back(Item(2, 2)); });
+    edit([&] { doc.lines.push_back(Item(3, 3)); });
+    space.UndoDetail(user, "Quorvel");
+    space.SaveRecord(Checkpoint::Work);  // leaving for the breakdown sheet
+    space.EnterSection(1);
+    EXPECT_EQ(space.counters().count, 0);
+    EXPECT_FALSE(inTemp("3WITEM1.UND"));
+    EXPECT_EQ(space.RedoDetail(), UndoResult::NoSnapshot);
+    EXPECT_EQ(doc.lineCount(), 2);
+}
+
+TEST_F(WorkspaceTest, BreakdownUndoRestoresTheOneSnapshot) {
+    doc.sections.push_back(SectionRecord::NewSection());
+    Recalculate(doc, 0);
+    space.SaveItems("UND");
+    doc.sections[2].set(section::Name, "変更後");
+    doc.sections.push_back(SectionRecord::NewSection());
+    space.SaveItems("WRK");
+    for (int twice = 0; twice < 2; ++twice) {
+        space.UndoBreakdown();
+        EXPECT_EQ(doc.sectionCount(), 2);
+        EXPECT_EQ(doc.sections[2].get(section::Name), "");
+    }
+    EXPECT_EQ(ReadHeadFile(work / "temp" / "HEAD.WRK")->rows.size(), 2u);
+}
+
+TEST_F(WorkspaceTest, RetireDeleteAndResetUndo) {
+    space.EnterSection(1);
+    edit([&] { doc.lines.push_back(Item(1, 1)); });
+    space.SaveItems("UND");
+    WriteTakeoffFile(work / "temp" / "WITEM1.PUP", {TakeoffRecord()});
+    space.TakeoffEdited(1, {TakeoffRecord()}, 1);
+    WriteFileAtomically(work / "temp" / "old.bup", "x");
+
+    space.ResetUndo();
+    EXPECT_FALSE(inTemp("1WITEM1.UND"));
+    EXPECT_FALSE(inTemp("1WITEM1.PUND"));
+    EXPECT_TRUE(inTemp("HEAD.UND"));  // the breakdown snapshot is not numbered
+    EXPECT_EQ(space.counters().takeoffCount, 0);
+
+    space.RetireWorkFiles();
+    EXPECT_FALSE(inTemp("HEAD.WRK"));
+    EXPECT_FALSE(inTemp("HEAD.UND"));
+    EXPECT_FALSE(inTemp("old.bup"));
+    EXPECT_TRUE(inTemp("HEAD.bak"));
+    EXPECT_TRUE(inTemp("WITEM1.brk"));
+    EXPECT_TRUE(inTemp("WITEM1.bup"));
+
+    space.SaveRecord(Checkpoint::Work);
+    WriteTakeoffFile(work / "temp" / "WITEM1.PUP", {});
+    space.DeleteWorkFiles();
+    EXPECT_FALSE(inTemp("HEAD.WRK"));
+    EXPECT_FALSE(inTemp("WITEM1.WRK"));
+    EXPECT_FALSE(inTemp("WITEM1.PUP"));
+    EXPECT_TRUE(inTemp("1WITEM1.UND"));
+}
+
+TEST_F(WorkspaceTest, TakeoffUndoAndRedo) {
+    auto rows = [](int n) {
+        std::vector<TakeoffRecord> list(n);
+        for (int i = 0; i < n; ++i) list[i].set(takeoff::Name, "行" + std::to_string(i));
+        return list;
+    };
+    EXPECT_FALSE(space.UndoTakeoff(1, user, "Quorvel"));
+    EXPECT_EQ(user.lastMessage(), "これ以上は戻れません");
+    space.TakeoffEdited(1, rows(0), 0);  // the sheet as entered: snapshot 0
+    space.TakeoffEdited(1, rows(1), 1);
+    space.TakeoffEdited(1, rows(2), 1);
+    EXPECT_EQ(ReadTakeoffFile(work / "temp" / "WITEM1.PUP").size(), 2u);
+    auto undone = space.UndoTakeoff(1, user, "Quorvel");
+    ASSERT_TRUE(undone);
+    EXPECT_EQ(undone->size(), 1u);
+    auto redone = space.RedoTakeoff(1);
+    ASSERT_TRUE(redone);
+    EXPECT_EQ(redone->size(), 2u);
+    EXPECT_FALSE(space.RedoTakeoff(1));
+    EXPECT_EQ(space.counters().takeoffPosition, 2);
+}
+
+TEST_F(WorkspaceTest, UnpackedEstimateCollectsBackTheSame) {
+    EstimateImage image = testing::SampleEstimate();
+    space.Unpack(image);
+    space.RestoreHead("WRK");
+    EXPECT_EQ(doc.sectionCount(), image.sectionCount());
+    EstimateImage collected = space.CollectImage();
+    EXPECT_EQ(collected.header, image.header);
+    EXPECT_EQ(collected.sections, image.sections);
+    EXPECT_EQ(collected.sheets, image.sheets);
+    EXPECT_EQ(collected.takeoffs.at(1), image.takeoffs.at(1));
+    EXPECT_EQ(collected.settings.at(1), image.settings.at(1));
+    EXPECT_EQ(collected.breakdownTables, image.breakdownTables);
+    EXPECT_EQ(space.LoadSectionLines(2), image.sheets.at(2));
+}
+
+TEST_F(WorkspaceTest, CommitCoverTakesTheCoverDialogsHeader) {
+    doc.lines.push_back(Item(10, 20));
+    Recalculate(doc, 0);
+    HeaderBlock cover = doc.header;
+    cover.set(header::Addressee1, "株式会社髙橋設備");
+    cover.set(header::DataLevel, -3);
+    std::string bytes(reinterpret_cast<const char*>(cover.bytes().data()), HeaderBlock::kSize);
+    WriteFileAtomically(work / "temp" / "HEAD_TITLE.WRK", bytes);
+    space.CommitCover();
+    EXPECT_EQ(doc.header.get(header::Addressee1), "株式会社髙橋設備");
+    EXPECT_EQ(doc.header.get(header::DataLevel), 0);
+    EXPECT_EQ(doc.header.get(header::GrandTotalSubmitted), M(20));
+    auto head = ReadHeadFile(work / "temp" / "HEAD.WRK");
+    EXPECT_EQ(head->header.get(header::Addressee1), "株式会社髙橋設備");
+    EXPECT_EQ(head->rows[0].get(section::TotalSubmitted), M(20));
+}
+
+TEST_F(WorkspaceTest, PartsFilesCarryLinesBetweenEstimates) {
+    doc.lines.push_back(Item(1, 1));
+    doc.lines.push_back(testing::MakeLine(20, M("1.25"), M("1.25"), M(100), M(100)));
+    doc.lines.back().set(line::Name, "保温;t20");
+    doc.lines.push_back(Item(3, 3));
+    WriteParts(work / "part.prt", doc, 2, 3);
+    EXPECT_TRUE(ReadFileBytes(work / "part.prt")->starts_with("[Version]=2.00\r\n"));
+
+    EstimateDocument other;
+    other.lines.push_back(Item(9, 9));
+    other.lines.push_back(testing::RangeLine(50, 1, 1, M(10), M(10)));
+    int next = ReadParts(work / "part.prt", other, 1, true);
+    EXPECT_EQ(next, 3);
+    ASSERT_EQ(other.lineCount(), 4);
+    EXPECT_EQ(other.lines[1].get(line::Name), "保温;t20");
+    EXPECT_EQ(other.lines[1].get(line::CostQuantity), M("1.25"));
+    EXPECT_EQ(other.lines[3].get(line::SubmittedUnitPrice), M(9));
+    EXPECT_EQ(other.lines[4].get(line::RangeFirst), M(3));  // ranges follow the insertion
+
+    // Overwriting past the end appends; a file that is not a parts file changes nothing.
+    next = ReadParts(work / "part.prt", other, 9, false);
+    EXPECT_EQ(other.lineCount(), 6);
+    EXPECT_EQ(next, 7);
+    WriteFileAtomically(work / "bad.prt", "[Version]=1.00\r\n0;x;;0;0;;10;1;1;1;1;0;0;0;0;0;0;0;0;;;;\r\n");
+    EXPECT_EQ(ReadParts(work / "bad.prt", other, 1, true), 1);
+    EXPECT_EQ(other.lineCount(), 6);
+}
+
+}  // namespace
+}  // namespace quorvel
