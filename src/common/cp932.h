@@ -38,6 +38,10 @@ std::string EncodeCp932(std::string_view utf8);
 // CP932 cannot hold or for text that is not UTF-8.
 std::string EncodeCp932Strict(std::string_view utf8);
 
+// Length of the CP932 character at pos: 1 or 2, or 0 when the bytes there are no character
+// (an unassigned code, or a lead byte without its trail).
+std::size_t Cp932CharLength(std::string_view bytes, std::size_t pos);
+
 // True when every character of the text can be stored in CP932.
 bool CanEncodeCp932(std::string_view utf8);
 

@@ -4,30 +4,13 @@
 #include "common/cp932.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "core/text_fields.h"
 
 namespace quorvel {
 
+using namespace textfields;
+
 namespace {
-
-constexpr std::string_view kFullWidthSemicolon = "\uFF1B";
-
-// Free text may not carry the field separator: a ';' typed into it becomes the full-width one,
-// so the fields after it stay in place.
-std::string textField(std::string_view text) {
-    return ReplaceAll(text, ";", kFullWidthSemicolon);
-}
-
-std::string money(Money value) {
-    return value.toPlainText();
-}
-
-// The name splits at its first ';' into name and specification; a further ';' stays visible as
-// the full-width one.
-std::pair<std::string, std::string> splitName(const std::string& joined) {
-    auto first = joined.find(';');
-    if (first == std::string::npos) return {joined, ""};
-    return {joined.substr(0, first), textField(joined.substr(first + 1))};
-}
 
 bool quantityIsFormatted(int kind) {
     return (kind >= 20 && kind <= 22) || (kind >= 25 && kind <= 28) || kind == 120 ||
@@ -35,16 +18,20 @@ bool quantityIsFormatted(int kind) {
 }
 
 // A quantity in the fixed form of the section's decimals, unless that would drop digits.
-std::string quantityText(Money quantity, Money decimals) {
-    if (decimals.isZero()) return money(quantity);
-    if (decimals != Money::fromInteger(10) && decimals != Money::fromInteger(1000)) {
-        decimals = Money::fromInteger(100);  // as the calculation reads other values
+void appendQuantity(std::string& out, Money quantity, Money decimals) {
+    if (!decimals.isZero()) {
+        if (decimals != Money::fromInteger(10) && decimals != Money::fromInteger(1000)) {
+            decimals = Money::fromInteger(100);  // as the calculation reads other values
+        }
+        if (auto formatted = FormatQuantity(quantity, decimals)) {
+            std::string text = Trim(*formatted);
+            if (ParseDecimal(text) == quantity) {
+                out += text;
+                return;
+            }
+        }
     }
-    auto formatted = FormatQuantity(quantity, decimals);
-    if (!formatted) return money(quantity);
-    std::string text = Trim(*formatted);
-    if (ParseDecimal(text) != quantity) return money(quantity);
-    return text;
+    AppendMoney(out, quantity);
 }
 
 bool rowHasSheet(int kind) {
@@ -54,13 +41,27 @@ bool rowHasSheet(int kind) {
              kind == SectionKind::SumLine);
 }
 
-std::string joined(const std::vector<std::string>& fields) {
-    std::string line;
-    for (const auto& field : fields) {
-        line += field;
-        line += ';';
-    }
-    return line;
+// Name and specification: the stored text split at its first ';'.
+void appendNameFields(std::string& out, std::string_view joined) {
+    auto first = joined.find(';');
+    AppendText(out, joined.substr(0, first));
+    out += ';';
+    if (first != std::string_view::npos) AppendText(out, joined.substr(first + 1));
+    out += ';';
+}
+
+template <typename Record>
+void textField(std::string& out, const Record& record, StrField field) {
+    AppendText(out, record.rawText(field));
+    out += ';';
+}
+void moneyField(std::string& out, Money value) {
+    AppendMoney(out, value);
+    out += ';';
+}
+void intField(std::string& out, long long value) {
+    AppendInt(out, value);
+    out += ';';
 }
 
 // Where in the breakdown-table list a line's table stands: "代価表 P-1 No.3".
@@ -74,119 +75,171 @@ std::string tableReference(const std::vector<std::string>& tables, const std::st
     return {};
 }
 
-std::string formatItemLine(const SectionRecord& row) {
-    return joined({
-        std::to_string(row.get(section::Kind)),
-        textField(row.get(section::Name)),
-        money(row.get(section::TotalSubmitted)),
-        money(row.get(section::TotalCost)),
-        money(row.get(section::AmountRounding)),
-        money(row.get(section::ExpenseRounding)),
-        money(row.get(section::QuantityDecimals)),
-        money(row.get(section::TotalLevel)),
-        money(row.get(section::LabourRounding)),
-        std::to_string(row.get(section::Option)),
-        money(row.get(section::TotalRounding)),
-        textField(row.get(section::Note)),
-        money(row.get(section::OwnTaxSubmitted)),
-        money(row.get(section::LabourTotal)),
-    });
+void appendItemLine(std::string& out, const SectionRecord& row) {
+    intField(out, row.get(section::Kind));
+    textField(out, row, section::Name);
+    for (MoneyField m : {section::TotalSubmitted, section::TotalCost, section::AmountRounding,
+                         section::ExpenseRounding, section::QuantityDecimals, section::TotalLevel,
+                         section::LabourRounding}) {
+        moneyField(out, row.get(m));
+    }
+    intField(out, row.get(section::Option));
+    moneyField(out, row.get(section::TotalRounding));
+    textField(out, row, section::Note);
+    moneyField(out, row.get(section::OwnTaxSubmitted));
+    moneyField(out, row.get(section::LabourTotal));
+    out += "\r\n";
 }
 
-std::string formatTakeoffLine(const TakeoffRecord& r, int section) {
+void appendTakeoffLine(std::string& out, const TakeoffRecord& r, int section) {
     using namespace takeoff;
-    auto [name, spec] = splitName(r.get(Name));
-    std::vector<std::string> f{
-        std::to_string(section),
-        std::to_string(r.get(Mode)),
-        std::to_string(r.get(SystemIndex)),
-        textField(name),
-        spec,
-        money(r.get(LabourFactor)),
-        money(r.get(SortKey)),
-        textField(r.get(Unit)),
-        std::to_string(r.get(takeoff::LineKind)),
-        std::to_string(r.get(Category)),
-    };
+    intField(out, section);
+    intField(out, r.get(Mode));
+    intField(out, r.get(SystemIndex));
+    appendNameFields(out, r.rawText(Name));
+    moneyField(out, r.get(LabourFactor));
+    moneyField(out, r.get(SortKey));
+    textField(out, r, Unit);
+    intField(out, r.get(takeoff::LineKind));
+    intField(out, r.get(Category));
     for (MoneyField m : {CostQuantity, SubmittedQuantity, CostUnitPrice, SubmittedUnitPrice,
                          CostCompositePrice, SubmittedCompositePrice}) {
-        f.push_back(money(r.get(m)));
+        moneyField(out, r.get(m));
     }
-    f.push_back(textField(r.get(Remark)));
+    textField(out, r, Remark);
     for (MoneyField m :
          {CarriedValue, CostBaseCost, SubmittedBaseCost, WholeNumber1, WholeNumber2}) {
-        f.push_back(money(r.get(m)));
+        moneyField(out, r.get(m));
     }
-    f.push_back(textField(r.get(AmountText)));
+    textField(out, r, AmountText);
     for (IntegerField i : {Size1, Size2, Size3, ExtraMode1, ExtraMode2, PipeMode, Detail}) {
-        f.push_back(std::to_string(r.get(i)));
+        intField(out, r.get(i));
     }
     for (MoneyField m : {Spare1, Spare2, Spare3, Spare4, SharePipe, ShareFittings, ShareJoining,
                          ShareSupports, ShareChipping, ShareOther}) {
-        f.push_back(money(r.get(m)));
+        moneyField(out, r.get(m));
     }
-    f.push_back(textField(r.get(BreakdownKey)));
-    return StripLineBreaks(joined(f));
+    textField(out, r, BreakdownKey);
+    out += "\r\n";
+}
+
+void appendDataLine(std::string& out, const LineRecord& line, const DataLineOptions& options) {
+    int kind = line.get(line::Kind);
+    Money decimals = quantityIsFormatted(kind) ? options.quantityDecimals : Money();
+    intField(out, options.sectionNumber);
+    appendNameFields(out, line.rawText(line::Name));
+    moneyField(out, line.get(line::LabourFactor));
+    moneyField(out, line.get(line::DataGroup));
+    textField(out, line, line::Unit);
+    intField(out, kind);
+    appendQuantity(out, line.get(line::CostQuantity), decimals);
+    out += ';';
+    appendQuantity(out, line.get(line::SubmittedQuantity), decimals);
+    out += ';';
+    for (MoneyField m :
+         {line::CostUnitPrice, line::SubmittedUnitPrice, line::CarriedValue, line::CostExtraPrice,
+          line::SubmittedExtraPrice, line::CostAmount, line::SubmittedAmount}) {
+        moneyField(out, line.get(m));
+    }
+    intField(out, line.get(line::Origin));
+    intField(out, line.get(line::RangeMarker));
+    moneyField(out, line.get(line::PriceCategory));
+    textField(out, line, line::AmountText);
+    if (options.remark.empty()) {
+        textField(out, line, line::Remark);
+    } else {
+        AppendText(out, EncodeCp932(options.remark));
+        out += ';';
+    }
+    textField(out, line, line::BreakdownKey);
 }
 
 }  // namespace
 
 std::string FormatDataLine(const LineRecord& line, const DataLineOptions& options) {
-    auto [name, spec] = splitName(line.get(line::Name));
-    int kind = line.get(line::Kind);
-    bool formatted = quantityIsFormatted(kind);
-    Money decimals = formatted ? options.quantityDecimals : Money();
-    std::vector<std::string> f{
-        std::to_string(options.sectionNumber),
-        textField(name),
-        spec,
-        money(line.get(line::LabourFactor)),
-        money(line.get(line::DataGroup)),
-        textField(line.get(line::Unit)),
-        std::to_string(kind),
-        quantityText(line.get(line::CostQuantity), decimals),
-        quantityText(line.get(line::SubmittedQuantity), decimals),
-        money(line.get(line::CostUnitPrice)),
-        money(line.get(line::SubmittedUnitPrice)),
-        money(line.get(line::CarriedValue)),
-        money(line.get(line::CostExtraPrice)),
-        money(line.get(line::SubmittedExtraPrice)),
-        money(line.get(line::CostAmount)),
-        money(line.get(line::SubmittedAmount)),
-        std::to_string(line.get(line::Origin)),
-        std::to_string(line.get(line::RangeMarker)),
-        money(line.get(line::PriceCategory)),
-        textField(line.get(line::AmountText)),
-        textField(options.remark.empty() ? line.get(line::Remark) : options.remark),
-        textField(line.get(line::BreakdownKey)),
-    };
-    return StripLineBreaks(joined(f));
+    std::string out;
+    appendDataLine(out, line, options);
+    return out;
 }
 
-std::vector<std::string> FormatEstimateText(const EstimateImage& image,
-                                            const TextWriteOptions& options) {
+void AppendSectionData(std::string& out, const EstimateImage& image, int n,
+                       const TextWriteOptions& options) {
+    const SectionRecord& row = image.sections[n - 1];
+    auto it = image.sheets.find(n);
+    if (it == image.sheets.end()) return;
+    const std::vector<LineRecord>& lines = it->second;
+    const bool print = options.printData || options.singleSection > 0;
+    bool hasTitle = false;
+    for (const LineRecord& line : lines)
+        hasTitle |= line.get(line::Kind) == LineKind::Title;
+    if (options.addSectionTitleLine && !row.rawText(section::Name).empty() && !hasTitle) {
+        intField(out, n);
+        textField(out, row, section::Name);
+        out += ";0;11999;;100;0;0;0;0;0;0;0;0;0;0;0;0;;;\r\n";
+    }
+    DataLineOptions lineOptions{n, row.get(section::QuantityDecimals), {}};
+    for (const LineRecord& line : lines) {
+        if (print && line.get(line::RangeMarker) == RangeMark::Hidden &&
+            !LineKind::IsExpense(line.get(line::Kind))) {
+            continue;
+        }
+        const LineRecord* written = &line;
+        LineRecord sumLine;
+        if (line.get(line::Kind) == LineKind::SumLine) {
+            sumLine = line;
+            sumLine.set(line::CostAmount, row.get(section::TotalCost));
+            sumLine.set(line::SubmittedAmount, row.get(section::TotalSubmitted));
+            written = &sumLine;
+        }
+        lineOptions.remark.clear();
+        if (print && options.breakdownTableReferences &&
+            !line.rawText(line::BreakdownKey).empty()) {
+            lineOptions.remark =
+                tableReference(image.breakdownTables, line.get(line::BreakdownKey));
+        }
+        appendDataLine(out, *written, lineOptions);
+        out += "\r\n";
+    }
+}
+
+std::string FormatEstimateBytes(const EstimateImage& image, const TextWriteOptions& options,
+                                const SectionDataSource& sectionData) {
     const HeaderBlock& h = image.header;
     const int count = image.sectionCount();
     const int single = options.singleSection;
-    const bool print = options.printData || single > 0;
     auto inForm = [&](int n) { return single == 0 || n == single; };
     auto sheetOf = [&](int n) -> const std::vector<LineRecord>* {
         auto it = image.sheets.find(n);
         return it == image.sheets.end() ? nullptr : &it->second;
     };
 
-    std::vector<std::string> out;
-    out.reserve(64);
-    auto title = [&](std::string_view key, const std::string& value) {
-        out.push_back(std::string(key) + "=" + StripLineBreaks(value));
+    std::string out;
+    std::size_t lineCount = 0;
+    for (const auto& [n, lines] : image.sheets)
+        lineCount += lines.size();
+    out.reserve(4096 + lineCount * 160);
+    auto utf8Line = [&](const std::string& text) {
+        out += EncodeCp932(StripLineBreaks(text));
+        out += "\r\n";
     };
-    out.push_back("<TITLE>");
-    title("[NUMBER_ID]", h.get(header::ClientId));
-    title("[id]", h.get(header::ClientId));
-    title("[ATESAKI_1]", h.get(header::Addressee1));
-    title("[ATESAKI_2]", h.get(header::Addressee2));
-    title("[CONSTRACT_1]", h.get(header::Site1));
-    title("[CONSTRACT_2]", h.get(header::Site2));
+    auto title = [&](std::string_view key, const std::string& value) {
+        utf8Line(std::string(key) + "=" + value);
+    };
+    auto rawTitle = [&](std::string_view key, StrField field) {
+        out += key;
+        out += '=';
+        AppendText(out, h.rawText(field), false);
+        out += "\r\n";
+    };
+    auto money = [](Money value) { return value.toPlainText(); };
+
+    out += "<TITLE>\r\n";
+    rawTitle("[NUMBER_ID]", header::ClientId);
+    rawTitle("[id]", header::ClientId);
+    rawTitle("[ATESAKI_1]", header::Addressee1);
+    rawTitle("[ATESAKI_2]", header::Addressee2);
+    rawTitle("[CONSTRACT_1]", header::Site1);
+    rawTitle("[CONSTRACT_2]", header::Site2);
     if (single > 0 && single <= count) {
         const SectionRecord& row = image.sections[single - 1];
         title("[ALLGTOTAL]", money(row.get(section::TotalSubmitted)));
@@ -210,22 +263,22 @@ std::vector<std::string> FormatEstimateText(const EstimateImage& image,
         title("[NHOTEITOTAL]", money(image.welfareCost));
         title("[GHOTEITOTAL]", money(image.welfareSubmitted));
     }
-    title("[WHERE]", h.get(header::ConstructionName));
-    title("[MLIMIT]", h.get(header::ValidUntil));
-    title("[ULIMIT]", h.get(header::DeliveryDate));
-    title("[TRADE]", h.get(header::TermsOfTrade));
-    title("[NUMBER]", h.get(header::EstimateNumber));
-    title("[KEISYO]", h.get(header::Honorific));
+    rawTitle("[WHERE]", header::ConstructionName);
+    rawTitle("[MLIMIT]", header::ValidUntil);
+    rawTitle("[ULIMIT]", header::DeliveryDate);
+    rawTitle("[TRADE]", header::TermsOfTrade);
+    rawTitle("[NUMBER]", header::EstimateNumber);
+    rawTitle("[KEISYO]", header::Honorific);
     title("[DY]", std::to_string(h.get(header::DateYear)));
     title("[DM]", std::to_string(h.get(header::DateMonth)));
     title("[DD]", std::to_string(h.get(header::DateDay)));
-    title("[INTANTO]", h.get(header::Estimator));
-    title("[OUTTANTO]", h.get(header::Requester));
+    rawTitle("[INTANTO]", header::Estimator);
+    rawTitle("[OUTTANTO]", header::Requester);
     title("[DATALEVEL]", std::to_string(h.get(header::DataLevel)));
     title("[KEYCODE]", std::to_string(h.get(header::KeyCode)));
-    title("[Opt1Str]", h.get(header::Tag));
-    title("[Opt2Str]", h.get(header::OptionText2));
-    title("[Opt3Str]", h.get(header::OptionText3));
+    rawTitle("[Opt1Str]", header::Tag);
+    rawTitle("[Opt2Str]", header::OptionText2);
+    rawTitle("[Opt3Str]", header::OptionText3);
     title("[Opt1Int]", std::to_string(h.get(header::OptionInt1)));
     title("[Opt2Int]", std::to_string(h.get(header::HasTax)));
     title("[Opt3Int]", std::to_string(h.get(header::OptionInt3)));
@@ -234,85 +287,55 @@ std::vector<std::string> FormatEstimateText(const EstimateImage& image,
     title("[STATUS]", std::to_string(h.get(header::Status)));
     title("[ItemMax]", std::to_string(single > 0 ? 1 : count));
     title("[Tax_opt_1]", money(image.taxOffset));
-    out.push_back("</TITLE>");
+    out += "</TITLE>\r\n";
 
-    out.push_back("<ITEM>");
+    out += "<ITEM>\r\n";
     for (int n = 1; n <= count; ++n) {
-        if (inForm(n)) out.push_back(StripLineBreaks(formatItemLine(image.sections[n - 1])));
+        if (inForm(n)) appendItemLine(out, image.sections[n - 1]);
     }
-    out.push_back("</ITEM>");
+    out += "</ITEM>\r\n";
 
-    out.push_back("<DATA>");
+    out += "<DATA>\r\n";
     for (int n = 1; n <= count; ++n) {
-        const SectionRecord& row = image.sections[n - 1];
-        const auto* lines = sheetOf(n);
-        if (!inForm(n) || !rowHasSheet(row.get(section::Kind)) || lines == nullptr) continue;
-        std::string name = row.get(section::Name);
-        bool hasTitle = false;
-        for (const LineRecord& line : *lines)
-            hasTitle |= line.get(line::Kind) == LineKind::Title;
-        if (options.addSectionTitleLine && !name.empty() && !hasTitle) {
-            out.push_back(StripLineBreaks(std::to_string(n) + ";" + textField(name) + ";;" +
-                                          "0;11999;;100;0;0;0;0;0;0;0;0;0;0;0;0;;;"));
-        }
-        DataLineOptions lineOptions{n, row.get(section::QuantityDecimals), {}};
-        for (const LineRecord& line : *lines) {
-            if (print && line.get(line::RangeMarker) == RangeMark::Hidden &&
-                !LineKind::IsExpense(line.get(line::Kind))) {
-                continue;
-            }
-            LineRecord written = line;
-            if (line.get(line::Kind) == LineKind::SumLine) {
-                written.set(line::CostAmount, row.get(section::TotalCost));
-                written.set(line::SubmittedAmount, row.get(section::TotalSubmitted));
-            }
-            lineOptions.remark.clear();
-            std::string key = line.get(line::BreakdownKey);
-            if (print && options.breakdownTableReferences && !key.empty()) {
-                lineOptions.remark = tableReference(image.breakdownTables, key);
-            }
-            out.push_back(FormatDataLine(written, lineOptions));
+        if (!inForm(n) || !rowHasSheet(image.sections[n - 1].get(section::Kind))) continue;
+        if (sectionData) {
+            if (const std::string* block = sectionData(n)) out += *block;
+        } else if (image.sheets.count(n)) {
+            AppendSectionData(out, image, n, options);
         }
     }
-    out.push_back("</DATA>");
+    out += "</DATA>\r\n";
 
-    out.push_back("<PICKUP>");
+    out += "<PICKUP>\r\n";
     for (int n = 1; n <= count; ++n) {
         auto it = image.takeoffs.find(n);
         if (it == image.takeoffs.end()) continue;
         for (const TakeoffRecord& row : it->second)
-            out.push_back(formatTakeoffLine(row, n));
+            appendTakeoffLine(out, row, n);
     }
-    out.push_back("</PICKUP>");
+    out += "</PICKUP>\r\n";
 
-    out.push_back("<CONFIG>");
+    out += "<CONFIG>\r\n";
     for (int n = 1; n <= count; ++n) {
         auto it = image.settings.find(n);
         if (it == image.settings.end()) continue;
-        for (const std::string& line : it->second) {
-            out.push_back(std::to_string(n) + ";" + StripLineBreaks(line));
-        }
+        for (const std::string& line : it->second)
+            utf8Line(std::to_string(n) + ";" + line);
     }
-    out.push_back("</CONFIG>");
+    out += "</CONFIG>\r\n";
 
-    out.push_back("<DAIKA>");
+    out += "<DAIKA>\r\n";
     for (const std::string& entry : image.breakdownTables) {
         std::string trimmed = Trim(StripLineBreaks(entry));
-        if (!trimmed.empty()) out.push_back(trimmed);
+        if (!trimmed.empty()) utf8Line(trimmed);
     }
-    out.push_back("</DAIKA>");
-    out.push_back("</EOF>");
+    out += "</DAIKA>\r\n</EOF>\r\n";
     return out;
 }
 
 void WriteEstimateTextFile(const std::filesystem::path& path, const EstimateImage& image,
                            const TextWriteOptions& options) {
-    std::string text;
-    for (const std::string& line : FormatEstimateText(image, options)) {
-        text += line;
-        text += "\r\n";
-    }
-    WriteFileAtomically(path, EncodeCp932(text));
+    WriteFileAtomically(path, FormatEstimateBytes(image, options));
 }
 
 }  // namespace quorvel

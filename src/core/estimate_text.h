@@ -6,6 +6,7 @@
 // and the print data handed to the print program.
 
 #include <filesystem>
+#include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,9 +27,16 @@ struct TextWriteOptions {
     bool breakdownTableReferences = false;
 };
 
-// The text as UTF-8 lines, each to be ended by CR LF.
-std::vector<std::string> FormatEstimateText(const EstimateImage& image,
-                                            const TextWriteOptions& options = {});
+// The data lines of a section, already formatted, or nullptr when the section has no sheet.
+using SectionDataSource = std::function<const std::string*(int section)>;
+
+// The text as the file holds it: CP932, every line ended by CR LF. With a data source, the
+// sections' data lines come from it instead of the image's sheets.
+std::string FormatEstimateBytes(const EstimateImage& image, const TextWriteOptions& options = {},
+                                const SectionDataSource& sectionData = {});
+// Appends the data lines of section n (the sheet of the image) as FormatEstimateBytes writes them.
+void AppendSectionData(std::string& out, const EstimateImage& image, int n,
+                       const TextWriteOptions& options);
 
 // Writes the text as a CP932 file, whole, through a temporary file.
 void WriteEstimateTextFile(const std::filesystem::path& path, const EstimateImage& image,
@@ -39,11 +47,12 @@ void WriteEstimateTextFile(const std::filesystem::path& path, const EstimateImag
 EstimateImage ParseEstimateText(std::string_view bytes, const std::string& fileName);
 EstimateImage ReadEstimateTextFile(const std::filesystem::path& path);
 
-// One detail line in the 22-field layout, and back (used by parts files too).
+// One detail line in the 22-field layout as CP932 bytes without its line end, and back (used by
+// parts files too).
 struct DataLineOptions {
     int sectionNumber = 0;
     Money quantityDecimals;  // 0: quantities as plain money text
-    std::string remark;      // replaces the line's remark when not empty
+    std::string remark;      // UTF-8; replaces the line's remark when not empty
 };
 std::string FormatDataLine(const LineRecord& line, const DataLineOptions& options);
 // Throws FormatError for a field that is not a number.

@@ -6,15 +6,27 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "core/estimate_text.h"
+#include "core/text_fields.h"
 
 namespace quorvel {
 
+using textfields::Fields;
+using textfields::TrimAscii;
+
 namespace {
+
+// Name and specification fields joined as the record holds them.
+std::string joinName(std::string_view name, std::string_view specification) {
+    std::string joined(name);
+    joined += ';';
+    joined += specification;
+    return joined;
+}
 
 // Walks the lines of one estimate text and reports every error with its place.
 class Reader {
   public:
-    Reader(std::vector<std::string> lines, std::string fileName)
+    Reader(std::vector<std::string_view> lines, std::string fileName)
         : lines_(std::move(lines)), file_(std::move(fileName)) {}
 
     EstimateImage read() {
@@ -48,27 +60,25 @@ class Reader {
 
     // The next line of a block, or nullptr at its closing tag. A file that ends inside a block
     // is malformed.
-    const std::string* blockLine(std::string_view closing) {
+    const std::string_view* blockLine(std::string_view closing) {
         if (next_ >= lines_.size()) {
             lineNumber_ = static_cast<int>(lines_.size());
             fail("", std::string(closing) + " がありません。");
         }
         lineNumber_ = static_cast<int>(next_) + 1;
-        const std::string& line = lines_[next_++];
+        const std::string_view& line = lines_[next_++];
         return line == closing ? nullptr : &line;
     }
 
     Money amount(std::string_view text, const std::string& field) const {
-        try {
-            return ParseAmount(text);
-        } catch (const ConversionError& e) {
-            fail(field, e.what());
-        }
+        if (auto value = ParseDecimal(TrimAscii(text))) return *value;
+        if (text.empty() || text == "\"\"") return Money();
+        fail(field, "'" + DecodeCp932Lenient(text) + "' は正しい数値ではありません。");
     }
 
     int integer(std::string_view text, const std::string& field) const {
         int value = 0;
-        if (!ParseInteger(Trim(text), value)) {
+        if (!ParseInteger(TrimAscii(text), value)) {
             fail(field, "'" + std::string(text) + "' は整数ではありません。");
         }
         return value;
@@ -104,8 +114,8 @@ class Reader {
             {"[TAXNTOTAL]", header::TaxCost},
             {"[CUTLEVEL]", header::RoundingOffset},
         };
-        while (const std::string* line = blockLine("</TITLE>")) {
-            ConfLine entry = ConfLine::parse(*line);
+        while (const std::string_view* line = blockLine("</TITLE>")) {
+            ConfLine entry = ConfLine::parse(DecodeCp932(*line));
             const std::string& key = entry.key;
             const std::string& value = entry.value;
             if (auto t = texts.find(key); t != texts.end()) {
@@ -153,26 +163,25 @@ class Reader {
     }
 
     void readItems() {
-        while (const std::string* line = blockLine("</ITEM>")) {
-            auto f = SplitFields(*line);
-            auto field = [&](int n) { return n <= static_cast<int>(f.size()) ? f[n - 1] : ""; };
+        while (const std::string_view* line = blockLine("</ITEM>")) {
+            Fields f(*line);
             SectionRecord row;
             int kind = 1;
-            if (!ParseInteger(Trim(field(1)), kind)) kind = 1;
+            if (!ParseInteger(TrimAscii(f[1]), kind)) kind = 1;
             row.set(section::Kind, kind);
-            row.set(section::Name, std::string(field(2)));
+            row.setRawText(section::Name, f[2]);
             const MoneyField moneyFields[] = {section::TotalSubmitted,   section::TotalCost,
                                               section::AmountRounding,   section::ExpenseRounding,
                                               section::QuantityDecimals, section::TotalLevel,
                                               section::LabourRounding};
             for (int i = 0; i < 7; ++i)
-                row.set(moneyFields[i], amount(field(3 + i), fieldName(3 + i)));
+                row.set(moneyFields[i], amount(f[3 + i], fieldName(3 + i)));
             int option = 0;
-            row.set(section::Option, ParseInteger(Trim(field(10)), option) ? option : 0);
-            row.set(section::TotalRounding, amount(field(11), fieldName(11)));
-            row.set(section::Note, std::string(field(12)));
-            row.set(section::OwnTaxSubmitted, amount(field(13), fieldName(13)));
-            row.set(section::LabourTotal, amount(field(14), fieldName(14)));
+            row.set(section::Option, ParseInteger(TrimAscii(f[10]), option) ? option : 0);
+            row.set(section::TotalRounding, amount(f[11], fieldName(11)));
+            row.setRawText(section::Note, f[12]);
+            row.set(section::OwnTaxSubmitted, amount(f[13], fieldName(13)));
+            row.set(section::LabourTotal, amount(f[14], fieldName(14)));
             image_.sections.push_back(row);
         }
     }
@@ -180,10 +189,10 @@ class Reader {
     void readData() {
         image_.sheets[1];
         bool ended = false;
-        while (const std::string* line = blockLine("</DATA>")) {
+        while (const std::string_view* line = blockLine("</DATA>")) {
             if (ended) continue;
             int section = 0;
-            if (!ParseInteger(Trim(GetField(*line, 1)), section)) {
+            if (!ParseInteger(TrimAscii(line->substr(0, line->find(';'))), section)) {
                 ended = true;  // the data lines end here
                 continue;
             }
@@ -202,29 +211,28 @@ class Reader {
         using namespace takeoff;
         image_.takeoffs[1];
         bool ended = false;
-        while (const std::string* line = blockLine("</PICKUP>")) {
+        while (const std::string_view* line = blockLine("</PICKUP>")) {
             if (ended) continue;
-            auto f = SplitFields(*line);
-            auto field = [&](int n) { return n <= static_cast<int>(f.size()) ? f[n - 1] : ""; };
+            Fields f(*line);
             int section = 0;
-            if (!ParseInteger(Trim(field(1)), section)) {
+            if (!ParseInteger(TrimAscii(f[1]), section)) {
                 ended = true;
                 continue;
             }
             TakeoffRecord r;
             int n = 2;
             auto nextInt = [&](IntegerField target) {
-                r.set(target, integer(field(n), fieldName(n)));
+                r.set(target, integer(f[n], fieldName(n)));
                 ++n;
             };
             auto nextMoney = [&](MoneyField target) {
-                r.set(target, amount(field(n), fieldName(n)));
+                r.set(target, amount(f[n], fieldName(n)));
                 ++n;
             };
-            auto nextText = [&](StrField target) { r.set(target, std::string(field(n++))); };
+            auto nextText = [&](StrField target) { r.setRawText(target, f[n++]); };
             nextInt(Mode);
             nextInt(SystemIndex);
-            r.set(Name, std::string(field(4)) + ";" + std::string(field(5)));
+            r.setRawText(Name, joinName(f[4], f[5]));
             n = 6;
             nextMoney(LabourFactor);
             nextMoney(SortKey);
@@ -239,7 +247,7 @@ class Reader {
             nextMoney(CarriedValue);
             for (MoneyField m : {CostBaseCost, SubmittedBaseCost, WholeNumber1, WholeNumber2}) {
                 int whole = 0;  // whole numbers; anything else reads as 0
-                r.set(m, Money::fromInteger(ParseInteger(Trim(field(n)), whole) ? whole : 0));
+                r.set(m, Money::fromInteger(ParseInteger(TrimAscii(f[n]), whole) ? whole : 0));
                 ++n;
             }
             nextText(AmountText);
@@ -258,15 +266,16 @@ class Reader {
     void readConfig() {
         int section = 1;
         image_.settings[1];
-        while (const std::string* line = blockLine("</CONFIG>")) {
-            auto separator = line->find(';');
+        while (const std::string_view* raw = blockLine("</CONFIG>")) {
+            std::string line = DecodeCp932(*raw);
+            auto separator = line.find(';');
             int prefix = 0;
             if (separator != std::string::npos &&
-                ParseInteger(std::string_view(*line).substr(0, separator), prefix)) {
+                ParseInteger(std::string_view(line).substr(0, separator), prefix)) {
                 section = prefix;
-                image_.settings[section].push_back(line->substr(separator + 1));
+                image_.settings[section].push_back(line.substr(separator + 1));
             } else {
-                image_.settings[section].push_back(*line);
+                image_.settings[section].push_back(line);
             }
         }
     }
@@ -278,70 +287,76 @@ class Reader {
         if (next_ >= lines_.size()) return;
         ++next_;
         for (; next_ < lines_.size() && lines_[next_] != "</DAIKA>"; ++next_) {
-            std::string entry = Trim(lines_[next_]);
+            std::string entry = Trim(DecodeCp932(lines_[next_]));
             if (!entry.empty()) image_.breakdownTables.push_back(entry);
         }
     }
 
-    std::vector<std::string> lines_;
+    std::vector<std::string_view> lines_;
     std::string file_;
     std::size_t next_ = 0;
     int lineNumber_ = 0;
     EstimateImage image_;
 };
 
-std::vector<std::string> decodeLines(std::string_view bytes, const std::string& fileName) {
-    try {
-        return SplitLines(DecodeCp932(bytes));
-    } catch (const EncodingError&) {
-        // Name the line that holds the bad bytes.
-        auto raw = SplitLines(bytes);
-        for (std::size_t i = 0; i < raw.size(); ++i) {
-            try {
-                DecodeCp932(raw[i]);
-            } catch (const EncodingError& e) {
-                throw FormatError(fileName, static_cast<int>(i + 1), "", e.what());
-            }
+// Checks that the whole text is CP932 and splits it into lines (CR LF or LF), still as bytes.
+std::vector<std::string_view> rawLines(std::string_view bytes, const std::string& fileName) {
+    std::vector<std::string_view> lines;
+    std::size_t start = 0;
+    for (std::size_t i = 0; i < bytes.size();) {
+        if (bytes[i] == '\n') {
+            std::size_t end = i > start && bytes[i - 1] == '\r' ? i - 1 : i;
+            lines.push_back(bytes.substr(start, end - start));
+            start = ++i;
+            continue;
         }
-        throw FormatError(fileName, 0, "", "CP932 として読めないバイトがあります。");
+        std::size_t length = Cp932CharLength(bytes, i);
+        if (length == 0) {
+            throw FormatError(fileName, static_cast<int>(lines.size() + 1), "",
+                              "CP932 として読めないバイトがあります。");
+        }
+        i += length;
     }
+    if (start < bytes.size()) {
+        std::size_t end = bytes.back() == '\r' ? bytes.size() - 1 : bytes.size();
+        lines.push_back(bytes.substr(start, end - start));
+    }
+    return lines;
 }
 
 }  // namespace
 
 LineRecord ParseDataLine(std::string_view text, const std::string& fileName, int lineNumber) {
-    auto f = SplitFields(text);
-    auto field = [&](int n) { return n <= static_cast<int>(f.size()) ? f[n - 1] : ""; };
+    Fields f(text);
     auto fail = [&](int n, const std::string& reason) -> void {
         throw FormatError(fileName, lineNumber, "項目" + std::to_string(n), reason);
     };
     auto amount = [&](int n) {
-        try {
-            return ParseAmount(field(n));
-        } catch (const ConversionError& e) {
-            fail(n, e.what());
-        }
+        if (auto value = ParseDecimal(TrimAscii(f[n]))) return *value;
+        if (f[n].empty() || f[n] == "\"\"") return Money();
+        fail(n, "'" + DecodeCp932Lenient(f[n]) + "' は正しい数値ではありません。");
         return Money();
     };
     auto integerFromAmount = [&](int n) {
         Money value = amount(n);
         if (value.truncated() != value || value > Money::fromInteger(2147483647) ||
             value < Money::fromInteger(-2147483647)) {
-            fail(n, "'" + std::string(field(n)) + "' は整数ではありません。");
+            fail(n, "'" + DecodeCp932Lenient(f[n]) + "' は整数ではありません。");
         }
         return static_cast<int>(value.wholeUnits());
     };
     LineRecord line;
     int section = 0;
-    ParseInteger(Trim(field(1)), section);
+    ParseInteger(TrimAscii(f[1]), section);
     line.set(line::SectionNumber, section);
-    line.set(line::Name, std::string(field(2)) + ";" + std::string(field(3)));
+    line.setRawText(line::Name, joinName(f[2], f[3]));
     line.set(line::LabourFactor, amount(4));
     line.set(line::DataGroup, amount(5));
-    line.set(line::Unit, std::string(field(6)));
+    line.setRawText(line::Unit, f[6]);
     int kind = 0;
-    if (!ParseInteger(Trim(field(7)), kind))
-        fail(7, "'" + std::string(field(7)) + "' は整数ではありません。");
+    if (!ParseInteger(TrimAscii(f[7]), kind)) {
+        fail(7, "'" + DecodeCp932Lenient(f[7]) + "' は整数ではありません。");
+    }
     line.set(line::Kind, kind);
     const MoneyField moneyFields[] = {
         line::CostQuantity,        line::SubmittedQuantity, line::CostUnitPrice,
@@ -352,14 +367,14 @@ LineRecord ParseDataLine(std::string_view text, const std::string& fileName, int
     line.set(line::Origin, integerFromAmount(17));
     line.set(line::RangeMarker, integerFromAmount(18));
     line.set(line::PriceCategory, amount(19));
-    line.set(line::AmountText, std::string(field(20)));
-    line.set(line::Remark, std::string(field(21)));
-    line.set(line::BreakdownKey, std::string(field(22)));
+    line.setRawText(line::AmountText, f[20]);
+    line.setRawText(line::Remark, f[21]);
+    line.setRawText(line::BreakdownKey, f[22]);
     return line;
 }
 
 EstimateImage ParseEstimateText(std::string_view bytes, const std::string& fileName) {
-    return Reader(decodeLines(bytes, fileName), fileName).read();
+    return Reader(rawLines(bytes, fileName), fileName).read();
 }
 
 EstimateImage ReadEstimateTextFile(const std::filesystem::path& path) {

@@ -13,11 +13,13 @@ constexpr std::string_view kVersionLine = "[Version]=2.00";
 
 void WriteParts(const std::filesystem::path& path, const EstimateDocument& document, int firstLine,
                 int lastLine) {
-    std::vector<std::string> lines{std::string(kVersionLine)};
+    std::string bytes(kVersionLine);
+    bytes += "\r\n";
     for (int i = std::max(firstLine, 1); i <= std::min(lastLine, document.lineCount()); ++i) {
-        lines.push_back(FormatDataLine(document.lines[i], {}));
+        bytes += FormatDataLine(document.lines[i], {});
+        bytes += "\r\n";
     }
-    WriteTextLines(path, lines);
+    WriteFileAtomically(path, bytes);
 }
 
 std::optional<std::vector<LineRecord>> ParsePartsText(std::string_view bytes,
@@ -26,13 +28,12 @@ std::optional<std::vector<LineRecord>> ParsePartsText(std::string_view bytes,
     if (raw.empty() || raw[0] != kVersionLine) return std::nullopt;
     std::vector<LineRecord> lines;
     for (std::size_t i = 1; i < raw.size(); ++i) {
-        std::string text;
         try {
-            text = DecodeCp932(raw[i]);
+            DecodeCp932(raw[i]);  // the line must be CP932 text
         } catch (const EncodingError& e) {
             throw FormatError(fileName, static_cast<int>(i + 1), "", e.what());
         }
-        LineRecord line = ParseDataLine(text, fileName, static_cast<int>(i + 1));
+        LineRecord line = ParseDataLine(raw[i], fileName, static_cast<int>(i + 1));
         line.set(line::SectionNumber, 0);
         lines.push_back(line);
     }

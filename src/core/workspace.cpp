@@ -64,7 +64,7 @@ void Workspace::SaveRecord(Checkpoint mode) {
     doc_.header.set(header::OptionInt1, savedOption1_);
     std::vector<LineRecord> lines(doc_.lines.begin() + 1, doc_.lines.end());
     writeHead(files_.head());
-    WriteSheetFile(files_.sheet(doc_.openSection), lines, doc_.openSection);
+    writeSheet(doc_.openSection, lines);
     writeHead(files_.headSnapshot(undo_.position));
     WriteSheetFile(files_.sheetSnapshot(undo_.position, doc_.openSection), lines, doc_.openSection);
     doc_.modified = true;
@@ -113,10 +113,16 @@ std::vector<LineRecord> Workspace::LoadSectionLines(int section) const {
 }
 
 void Workspace::save(int section, const std::vector<LineRecord>& lines) {
+    writeSheet(section, lines);
+}
+
+void Workspace::writeSheet(int section, const std::vector<LineRecord>& lines) {
+    ++sheetGeneration_[section];
     WriteSheetFile(files_.sheet(section), lines, section);
 }
 
 void Workspace::RetireWorkFiles() {
+    dataCache_.clear();
     for (const fs::path& old : files_.filesWithExtension({"UND", "bak", "bup", "brk"})) {
         removeQuietly(old);
     }
@@ -133,6 +139,7 @@ void Workspace::RetireWorkFiles() {
 }
 
 void Workspace::DeleteWorkFiles() {
+    dataCache_.clear();
     for (const fs::path& path : files_.filesWithExtension({"PUP", "WRK"}))
         removeQuietly(path);
 }
@@ -225,7 +232,7 @@ std::optional<std::vector<TakeoffRecord>> Workspace::RedoTakeoff(int section) {
     return ReadTakeoffFile(snapshot);
 }
 
-EstimateImage Workspace::CollectImage() const {
+EstimateImage Workspace::CollectImage(bool withSheets) const {
     EstimateImage image;
     image.header = doc_.header;
     if (auto head = ReadHeadFile(files_.head())) {
@@ -234,7 +241,9 @@ EstimateImage Workspace::CollectImage() const {
     }
     image.sections.assign(doc_.sections.begin() + 1, doc_.sections.end());
     for (int n = 1; n <= doc_.sectionCount(); ++n) {
-        if (FileExists(files_.sheet(n))) image.sheets[n] = ReadSheetFile(files_.sheet(n));
+        if (withSheets && FileExists(files_.sheet(n))) {
+            image.sheets[n] = ReadSheetFile(files_.sheet(n));
+        }
         if (FileExists(files_.takeoff(n))) image.takeoffs[n] = ReadTakeoffFile(files_.takeoff(n));
         if (auto lines = ReadTextLines(files_.settings(n))) image.settings[n] = *lines;
     }
@@ -257,10 +266,44 @@ void Workspace::Unpack(const EstimateImage& image) {
     doc_.breakdownTables = image.breakdownTables;
 }
 
+const std::string* Workspace::sectionData(EstimateImage& image, int n,
+                                          const TextWriteOptions& options) const {
+    std::error_code ec;
+    fs::path file = files_.sheet(n);
+    auto time = fs::last_write_time(file, ec);
+    if (ec) {
+        dataCache_.erase(n);
+        return nullptr;
+    }
+    auto size = fs::file_size(file, ec);
+    const SectionRecord& row = image.sections[n - 1];
+    auto generation = sheetGeneration_.count(n) ? sheetGeneration_.at(n) : 0;
+    auto found = dataCache_.find(n);
+    if (found != dataCache_.end() && found->second.time == time && found->second.size == size &&
+        found->second.generation == generation && found->second.row == row &&
+        found->second.titleLine == options.addSectionTitleLine) {
+        return &found->second.data;
+    }
+    CachedSection& entry = dataCache_[n];
+    entry = {time, size, generation, row, options.addSectionTitleLine, {}};
+    image.sheets[n] = ReadSheetFile(file);
+    AppendSectionData(entry.data, image, n, options);
+    image.sheets.erase(n);
+    return &entry.data;
+}
+
 void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options) const {
     options.addSectionTitleLine = doc_.options.addSectionTitleLine;
     options.breakdownTableReferences = breakdownTableReferences;
-    WriteEstimateTextFile(path, CollectImage(), options);
+    if (options.printData || options.singleSection > 0) {
+        WriteEstimateTextFile(path, CollectImage(), options);
+        return;
+    }
+    // Saved estimates keep every line as it is: the formatted sections can be reused.
+    EstimateImage image = CollectImage(false);
+    WriteFileAtomically(path, FormatEstimateBytes(image, options, [&](int n) {
+                            return sectionData(image, n, options);
+                        }));
 }
 
 void Workspace::WriteBackup() const {

@@ -4,6 +4,7 @@
 // detail sheet, the breakdown sheet and the take-off sheet, and the moves between the work files
 // and a whole estimate (reading a file in, writing a file or the automatic backup out).
 
+#include <map>
 #include <optional>
 #include <string>
 #include <vector>
@@ -66,7 +67,7 @@ class Workspace : public SectionLineStore {
     std::optional<std::vector<TakeoffRecord>> RedoTakeoff(int section);
 
     // The whole estimate from the work files and the values held in memory.
-    EstimateImage CollectImage() const;
+    EstimateImage CollectImage(bool withSheets = true) const;
     // Replaces the work files by an estimate read from a file.
     void Unpack(const EstimateImage& image);
     void WriteEstimateFile(const std::filesystem::path& path, TextWriteOptions options = {}) const;
@@ -82,8 +83,26 @@ class Workspace : public SectionLineStore {
     void restoreSnapshotLines(const std::vector<LineRecord>& snapshot);
     UndoResult restoreDetail(Checkpoint mode);
 
+    // The formatted data lines of each section as last written, so a checkpoint formats only the
+    // sections whose detail file changed since.
+    struct CachedSection {
+        std::filesystem::file_time_type time;
+        std::uintmax_t size = 0;
+        std::uint64_t generation = 0;
+        SectionRecord row;
+        bool titleLine = false;
+        std::string data;
+    };
+    const std::string* sectionData(EstimateImage& image, int section,
+                                   const TextWriteOptions& options) const;
+
     EstimateDocument& doc_;
     WorkFiles files_;
+    mutable std::map<int, CachedSection> dataCache_;
+    // Counts this workspace's writes of each detail file: a write always invalidates the cache,
+    // however coarse the file system's clock.
+    std::map<int, std::uint64_t> sheetGeneration_;
+    void writeSheet(int section, const std::vector<LineRecord>& lines);
     UndoCounters undo_;
     int savedOption1_ = 0;
     std::string savedOption2_;

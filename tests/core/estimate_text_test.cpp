@@ -15,10 +15,7 @@ using testing::SampleEstimate;
 using testing::SampleLine;
 
 std::string bytesOf(const EstimateImage& image, const TextWriteOptions& options = {}) {
-    std::string text;
-    for (const auto& line : FormatEstimateText(image, options))
-        text += line + "\r\n";
-    return EncodeCp932(text);
+    return FormatEstimateBytes(image, options);
 }
 
 EstimateImage parse(const std::string& bytes) {
@@ -86,7 +83,7 @@ TEST(EstimateText, DataLineFields) {
     line.set(line::Name, "配管;SGP 20A");
     line.set(line::CostQuantity, Amount("1.5"));
     line.set(line::SubmittedQuantity, Amount("1.5"));
-    std::string text = FormatDataLine(line, {4, Money::fromInteger(1000), {}});
+    std::string text = DecodeCp932(FormatDataLine(line, {4, Money::fromInteger(1000), {}}));
     auto f = SplitFields(text);
     ASSERT_EQ(f.size(), 23u);  // 22 fields, each followed by ';'
     EXPECT_EQ(f[0], "4");
@@ -97,7 +94,7 @@ TEST(EstimateText, DataLineFields) {
     EXPECT_EQ(f[8], "1.500");
     EXPECT_EQ(f[9], "1234.5");
     EXPECT_EQ(f[16], "30000");
-    EXPECT_EQ(LineRecord(ParseDataLine(text, "x", 1)).get(line::Name), "配管;SGP 20A");
+    EXPECT_EQ(ParseDataLine(EncodeCp932(text), "x", 1).get(line::Name), "配管;SGP 20A");
 
     // Quantities of other kinds and quantities with more decimals than the section keeps are
     // written whole, so nothing is lost.
@@ -110,7 +107,7 @@ TEST(EstimateText, DataLineFields) {
     // A ';' typed into free text cannot shift the fields after it.
     line.set(line::Remark, "A;B");
     line.set(line::Name, "弁;10K;25A");
-    std::string withSemicolons = FormatDataLine(line, {});
+    std::string withSemicolons = DecodeCp932(FormatDataLine(line, {}));
     auto g = SplitFields(withSemicolons);
     ASSERT_EQ(g.size(), 23u);
     EXPECT_EQ(g[2], "10K；25A");

@@ -18,7 +18,7 @@ using testing::M;
 using testing::TempFolder;
 
 class WorkspaceTest : public ::testing::Test {
-protected:
+  protected:
     WorkspaceTest() : space(doc, work.path()) {}
 
     // One detail edit as the edit frame runs it.
@@ -180,7 +180,8 @@ TEST_F(WorkspaceTest, RetireDeleteAndResetUndo) {
 TEST_F(WorkspaceTest, TakeoffUndoAndRedo) {
     auto rows = [](int n) {
         std::vector<TakeoffRecord> list(n);
-        for (int i = 0; i < n; ++i) list[i].set(takeoff::Name, "行" + std::to_string(i));
+        for (int i = 0; i < n; ++i)
+            list[i].set(takeoff::Name, "行" + std::to_string(i));
         return list;
     };
     EXPECT_FALSE(space.UndoTakeoff(1, user, "Quorvel"));
@@ -254,9 +255,36 @@ TEST_F(WorkspaceTest, PartsFilesCarryLinesBetweenEstimates) {
     next = ReadParts(work / "part.prt", other, 9, false);
     EXPECT_EQ(other.lineCount(), 6);
     EXPECT_EQ(next, 7);
-    WriteFileAtomically(work / "bad.prt", "[Version]=1.00\r\n0;x;;0;0;;10;1;1;1;1;0;0;0;0;0;0;0;0;;;;\r\n");
+    WriteFileAtomically(work / "bad.prt",
+                        "[Version]=1.00\r\n0;x;;0;0;;10;1;1;1;1;0;0;0;0;0;0;0;0;;;;\r\n");
     EXPECT_EQ(ReadParts(work / "bad.prt", other, 1, true), 1);
     EXPECT_EQ(other.lineCount(), 6);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(WorkspaceTest, EveryCheckpointBacksUpTheEstimateAsItIsNow) {
+    doc.sections.push_back(SectionRecord::NewSection());
+    space.EnterSection(2);
+    edit([&] { doc.lines.push_back(Item(1, 1)); });
+    space.SaveRecord(Checkpoint::Work);
+    space.EnterSection(1);
+    // Same size, same moment: only the content differs.
+    edit([&] { doc.lines.push_back(Item(5, 5)); });
+    edit([&] { doc.lines[1].set(line::SubmittedUnitPrice, M(6)); });
+    EstimateImage backup = ReadEstimateTextFile(work / "backup" / "backup.est2");
+    ASSERT_EQ(backup.sheets.at(1).size(), 1u);
+    EXPECT_EQ(backup.sheets.at(1)[0].get(line::SubmittedUnitPrice), M(6));
+    EXPECT_EQ(backup.sheets.at(2).size(), 1u);
+    // A section's row change (its name) reaches the backup too.
+    doc.sections[2].set(section::Name, "衛生");
+    space.SaveRecord(Checkpoint::Work);
+    EXPECT_EQ(ReadEstimateTextFile(work / "backup" / "backup.est2").sections[1].get(section::Name),
+              "衛生");
 }
 
 }  // namespace

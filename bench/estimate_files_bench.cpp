@@ -1,0 +1,116 @@
+// Writing and reading a large estimate (100 sections of 300 lines), and the checkpoint every edit
+// runs on it, against a baseline that only reads the file and decodes it.
+//
+//   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON
+//   cmake --build build-bench --target estimate_files_bench
+//   build-bench/bin/estimate_files_bench --benchmark_repetitions=9
+//   --benchmark_report_aggregates_only
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+#include "common/cp932.h"
+#include "common/files.h"
+#include "core/calculation.h"
+#include "core/estimate_text.h"
+#include "core/workspace.h"
+
+namespace {
+
+using namespace quorvel;
+namespace fs = std::filesystem;
+
+constexpr int kSections = 100;
+constexpr int kLines = 300;
+
+LineRecord sampleLine(int section, int i) {
+    LineRecord l;
+    l.set(line::SectionNumber, section);
+    l.set(line::Name, "配管用炭素鋼鋼管（白）;SGP 20A ねじ接合 " + std::to_string(i));
+    l.set(line::Kind, i % 4 == 0 ? 20 : 10);
+    l.set(line::Unit, "ｍ");
+    l.set(line::CostQuantity, Money::fromRaw(125000 + i * 100));
+    l.set(line::SubmittedQuantity, Money::fromRaw(125000 + i * 100));
+    l.set(line::CostUnitPrice, Money::fromInteger(980 + i));
+    l.set(line::SubmittedUnitPrice, Money::fromInteger(1250 + i));
+    l.set(line::LabourFactor, Money::fromRaw(1230));
+    l.set(line::DataGroup, Money::fromInteger(11999));
+    l.set(line::CostAmount, Money::fromInteger(12250 + i));
+    l.set(line::SubmittedAmount, Money::fromInteger(15625 + i));
+    l.set(line::Origin, 30000);
+    l.set(line::Remark, "屋内一般 保温共");
+    return l;
+}
+
+EstimateImage largeEstimate() {
+    EstimateImage image;
+    image.header.set(header::Addressee1, "株式会社髙橋設備");
+    for (int n = 1; n <= kSections; ++n) {
+        SectionRecord row = SectionRecord::NewSection();
+        row.set(section::Name, "空調設備工事 " + std::to_string(n));
+        row.set(section::QuantityDecimals, Money::fromInteger(100));
+        image.sections.push_back(row);
+        for (int i = 1; i <= kLines; ++i)
+            image.sheets[n].push_back(sampleLine(n, i));
+    }
+    return image;
+}
+
+class Scratch {
+  public:
+    Scratch() {
+        std::random_device random;
+        path = fs::temp_directory_path() / ("quorvel-bench-" + std::to_string(random()));
+        fs::create_directories(path);
+    }
+    ~Scratch() { fs::remove_all(path); }
+    fs::path path;
+};
+
+void BM_WriteEstimateText(benchmark::State& state) {
+    Scratch scratch;
+    EstimateImage image = largeEstimate();
+    for (auto _ : state)
+        WriteEstimateTextFile(scratch.path / "big.est2", image);
+    state.counters["bytes"] = static_cast<double>(fs::file_size(scratch.path / "big.est2"));
+}
+BENCHMARK(BM_WriteEstimateText)->Unit(benchmark::kMillisecond);
+
+void BM_ReadEstimateText(benchmark::State& state) {
+    Scratch scratch;
+    WriteEstimateTextFile(scratch.path / "big.est2", largeEstimate());
+    for (auto _ : state) {
+        EstimateImage image = ReadEstimateTextFile(scratch.path / "big.est2");
+        benchmark::DoNotOptimize(image.sections.size());
+    }
+}
+BENCHMARK(BM_ReadEstimateText)->Unit(benchmark::kMillisecond);
+
+// Baseline: the same file read and decoded, nothing parsed.
+void BM_ReadAndDecodeBaseline(benchmark::State& state) {
+    Scratch scratch;
+    WriteEstimateTextFile(scratch.path / "big.est2", largeEstimate());
+    for (auto _ : state) {
+        std::string text = DecodeCp932(*ReadFileBytes(scratch.path / "big.est2"));
+        benchmark::DoNotOptimize(text.size());
+    }
+}
+BENCHMARK(BM_ReadAndDecodeBaseline)->Unit(benchmark::kMillisecond);
+
+// The checkpoint after an edit: header, open sheet, snapshot and the backup of the whole estimate.
+void BM_Checkpoint(benchmark::State& state) {
+    Scratch scratch;
+    EstimateDocument doc;
+    Workspace space(doc, scratch.path);
+    space.Unpack(largeEstimate());
+    space.RestoreHead("WRK");
+    space.EnterSection(50);
+    for (auto _ : state)
+        space.SaveRecord(Checkpoint::Work);
+}
+BENCHMARK(BM_Checkpoint)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+BENCHMARK_MAIN();
