@@ -121,7 +121,11 @@ class Reader {
             if (auto t = texts.find(key); t != texts.end()) {
                 h.set(t->second, value);
             } else if (key == "[ATESAKI_1]" || key == "[ATESAKI_2]") {
-                h.set(key == "[ATESAKI_1]" ? header::Addressee1 : header::Addressee2, Trim(value));
+                // Trimmed after the cut to the field's size as well, so blanks the cut leaves at
+                // the end do not come back in the next file.
+                StrField field = key == "[ATESAKI_1]" ? header::Addressee1 : header::Addressee2;
+                h.set(field, Trim(value));
+                h.set(field, Trim(h.get(field)));
             } else if (auto i = integers.find(key); i != integers.end()) {
                 h.set(i->second, integer(value, key));
             } else if (auto m = amounts.find(key); m != amounts.end()) {

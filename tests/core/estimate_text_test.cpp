@@ -294,3 +294,22 @@ TEST(EstimateText, DataLineNumbersAndMissingTablesBlock) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Found by fuzzing: an addressee cut to its 50 bytes used to end in blanks that the next read
+// trimmed away, so a file read and written twice changed.
+TEST(EstimateText, LongAddresseeReadsTheSameTwice) {
+    std::string text = DecodeCp932(FormatEstimateBytes(testing::SampleEstimate()));
+    std::string longName =
+        "株式会社" + std::string(42, 'x') + "    営業部";  // the cut lands on blanks
+    text = ReplaceAll(text, "[ATESAKI_1]=株式会社髙橋設備", "[ATESAKI_1]=" + longName);
+    EstimateImage once = ParseEstimateText(EncodeCp932(text), "a.est2");
+    EXPECT_EQ(once.header.get(header::Addressee1), "株式会社" + std::string(42, 'x'));
+    std::string written = FormatEstimateBytes(once);
+    EXPECT_EQ(FormatEstimateBytes(ParseEstimateText(written, "b.est2")), written);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,16 +1,21 @@
 // Command-line access to the estimating data, for scripts and batch work.
 
 #include <iostream>
+#include <string>
 #include <string_view>
+#include <vector>
 
+#include "cli_commands.h"
 #include "quorvel_version.h"
 
 namespace {
 
 constexpr std::string_view kUsage =
     "使い方: quorvel-cli <コマンド> [引数...]\n"
-    "  --version  バージョンを表示します\n"
-    "  --help     この説明を表示します\n";
+    "  totals FILE [--lines]  見積ファイルを計算し、合計を JSON で表示します\n"
+    "  convert IN OUT.est2    見積ファイル (.est2, .EST, .est) を見積テキストに書き出します\n"
+    "  --version              バージョンを表示します\n"
+    "  --help                 この説明を表示します\n";
 
 }  // namespace
 
@@ -20,6 +25,7 @@ int main(int argc, char* argv[]) {
         return 2;
     }
     const std::string_view command = argv[1];
+    std::vector<std::string> args(argv + 2, argv + argc);
     if (command == "--version") {
         std::cout << "quorvel-cli " << QUORVEL_VERSION << '\n';
         return 0;
@@ -28,6 +34,8 @@ int main(int argc, char* argv[]) {
         std::cout << kUsage;
         return 0;
     }
+    if (command == "totals") return quorvel::cli::Totals(args, std::cout, std::cerr);
+    if (command == "convert") return quorvel::cli::Convert(args, std::cout, std::cerr);
     std::cerr << "quorvel-cli: 不明なコマンドです: " << command << '\n'
               << "quorvel-cli --help で使い方を表示します。\n";
     return 2;

@@ -1,0 +1,24 @@
+#!/usr/bin/env bash
+# Builds the file-reader fuzzers with clang (address and undefined-behaviour sanitizers) and runs
+# each for a bounded time. Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
+# Targets: estimate_text parts legacy. Findings land in build-fuzz/findings/.
+set -euo pipefail
+root=$(cd "$(dirname "$0")/.." && pwd)
+seconds=${1:-600}
+shift || true
+targets=("$@")
+[ ${#targets[@]} -gt 0 ] || targets=(estimate_text parts legacy)
+build=$root/build-fuzz
+flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
+CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUORVEL_BUILD_GUI=OFF \
+  -DQUORVEL_BUILD_TESTS=OFF -DQUORVEL_BUILD_FUZZ=ON -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
+cmake --build "$build" -j2 --target fuzz_make_seeds $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
+"$build/bin/fuzz_make_seeds" "$build/corpus/estimate_text" "$build/corpus/parts"
+mkdir -p "$build/corpus/legacy" "$build/findings"
+for target in "${targets[@]}"; do
+  echo "fuzz_$target: ${seconds}s"
+  (cd "$build/findings" && "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+     -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$build/corpus/$target" \
+     2>&1 | tail -n 20)
+done

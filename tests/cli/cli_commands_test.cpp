@@ -1,0 +1,112 @@
+#include "cli_commands.h"
+
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "common/files.h"
+#include "core/estimate_text.h"
+#include "support/sample_estimate.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::Amount;
+using testing::TempFolder;
+namespace fs = std::filesystem;
+
+// An estimate file of two sections and a tax row, with amounts that are stale in the file: the
+// totals must be calculated, not copied.
+EstimateImage twoSections() {
+    EstimateImage image;
+    image.header.set(header::AdjustmentUnit, 1);
+    image.header.set(header::RoundingOffset, Amount("0.5"));
+    for (const char* name : {"給水設備", "排水設備"}) {
+        SectionRecord row = SectionRecord::NewSection();
+        row.set(section::Name, name);
+        row.set(section::QuantityDecimals, Amount("100"));
+        row.set(section::TotalSubmitted, Amount("999"));
+        image.sections.push_back(row);
+    }
+    SectionRecord tax = SectionRecord::NewSection();
+    tax.set(section::Kind, SectionKind::ConsumptionTax);
+    tax.set(section::TaxRate, Amount("10"));
+    image.sections.push_back(tax);
+    LineRecord pipe;
+    pipe.set(line::Name, "配管用炭素鋼鋼管;SGP 20A");
+    pipe.set(line::Kind, 20);
+    pipe.set(line::CostQuantity, Amount("12.5"));
+    pipe.set(line::SubmittedQuantity, Amount("12.5"));
+    pipe.set(line::CostUnitPrice, Amount("800"));
+    pipe.set(line::SubmittedUnitPrice, Amount("1000"));
+    pipe.set(line::SubmittedAmount, Amount("1"));
+    image.sheets[1] = {pipe};
+    LineRecord valve = pipe;
+    valve.set(line::Name, "仕切弁;10K 25A");
+    valve.set(line::Kind, 10);
+    valve.set(line::CostQuantity, Amount("3"));
+    valve.set(line::SubmittedQuantity, Amount("3"));
+    image.sheets[2] = {valve};
+    image.taxOffset = Amount("0");
+    return image;
+}
+
+struct CliRun {
+    int status;
+    std::string out, err;
+};
+
+CliRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
+           std::vector<std::string> args) {
+    std::ostringstream out, err;
+    int status = command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(Cli, TotalsOfAnEstimateFile) {
+    TempFolder dir;
+    fs::path file = dir / "見積.est2";
+    WriteEstimateTextFile(file, twoSections());
+    CliRun r = run(cli::Totals, {PathText(file)});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(
+        r.out,
+        "{\"grand\":{\"submitted\":\"17050\",\"cost\":\"12400\",\"tax_submitted\":\"1550\","
+        "\"tax_cost\":\"0\",\"welfare_submitted\":\"0\",\"welfare_cost\":\"0\","
+        "\"labour\":\"0\"},\"sections\":["
+        "{\"row\":1,\"kind\":10,\"name\":\"給水設備\",\"submitted\":\"12500\",\"cost\":"
+        "\"10000\",\"tax\":\"0\",\"labour\":\"0\"},"
+        "{\"row\":2,\"kind\":10,\"name\":\"排水設備\",\"submitted\":\"3000\",\"cost\":\"2400\","
+        "\"tax\":\"0\",\"labour\":\"0\"},"
+        "{\"row\":3,\"kind\":93,\"name\":\"\",\"submitted\":\"1550\",\"cost\":\"0\","
+        "\"tax\":\"0\",\"labour\":\"0\"}]}\n");
+    CliRun withLines = run(cli::Totals, {PathText(file), "--lines"});
+    EXPECT_NE(withLines.out.find("\"lines\":[{\"row\":1,\"kind\":20,\"cost\":\"10000\","
+                                 "\"submitted\":\"12500\"}]"),
+              std::string::npos);
+}
+
+TEST(Cli, ConvertWritesTheSameEstimate) {
+    TempFolder dir;
+    WriteEstimateTextFile(dir / "in.est2", testing::SampleEstimate());
+    CliRun r = run(cli::Convert, {PathText(dir / "in.est2"), PathText(dir / "out.est2")});
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(ReadFileBytes(dir / "out.est2"), ReadFileBytes(dir / "in.est2"));
+}
+
+TEST(Cli, ErrorsAndUsage) {
+    TempFolder dir;
+    WriteFileAtomically(dir / "bad.est2", "<TITLE>\r\n[DY]=x\r\n</TITLE>\r\n");
+    CliRun bad = run(cli::Totals, {PathText(dir / "bad.est2")});
+    EXPECT_EQ(bad.status, 1);
+    EXPECT_NE(bad.err.find("bad.est2 2行目 [[DY]]"), std::string::npos) << bad.err;
+    CliRun missing = run(cli::Convert, {PathText(dir / "none.est2"), PathText(dir / "x.est2")});
+    EXPECT_EQ(missing.status, 1);
+    EXPECT_FALSE(fs::exists(dir / "x.est2"));
+    EXPECT_EQ(run(cli::Totals, {}).status, 2);
+    EXPECT_EQ(run(cli::Convert, {"only-one"}).status, 2);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,93 @@
+#include "cli_commands.h"
+
+#include <random>
+
+#include "common/files.h"
+#include "core/document.h"
+#include "core/estimate_files.h"
+#include "core/estimate_text.h"
+#include "core/totals_report.h"
+#include "core/workspace.h"
+
+namespace quorvel::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A work folder of its own for one command, so the user's open estimate is never touched.
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() /
+                ("quorvel-cli-" + std::to_string(random()) + std::to_string(random()));
+        fs::create_directories(path_ / "temp");
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+}  // namespace
+
+int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::string file;
+    bool withLines = false;
+    for (const std::string& arg : args) {
+        if (arg == "--lines") {
+            withLines = true;
+        } else if (file.empty()) {
+            file = arg;
+        } else {
+            err << "使い方: quorvel-cli totals FILE [--lines]\n";
+            return 2;
+        }
+    }
+    if (file.empty()) {
+        err << "使い方: quorvel-cli totals FILE [--lines]\n";
+        return 2;
+    }
+    try {
+        EstimateImage image = ReadEstimateFile(PathFromText(file));
+        ScratchFolder scratch;
+        EstimateDocument document;
+        document.options.taxOffset = image.taxOffset;
+        Workspace workspace(document, scratch.path());
+        workspace.Unpack(image);
+        workspace.RestoreHead("WRK");
+        TotalsReport report = BuildTotalsReport(document, workspace, withLines);
+        if (!report.ok) {
+            err << "quorvel-cli: " << report.message << '\n';
+            return 1;
+        }
+        out << report.json << '\n';
+        return 0;
+    } catch (const std::exception& e) {
+        err << "quorvel-cli: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    if (args.size() != 2) {
+        err << "使い方: quorvel-cli convert IN OUT.est2\n";
+        return 2;
+    }
+    try {
+        EstimateImage image = ReadEstimateFile(PathFromText(args[0]));
+        WriteEstimateTextFile(PathFromText(args[1]), image);
+        out << args[1] << '\n';
+        return 0;
+    } catch (const std::exception& e) {
+        err << "quorvel-cli: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace quorvel::cli

@@ -1,0 +1,16 @@
+#pragma once
+
+// The commands of quorvel-cli, apart from the process around them so tests can run them.
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace quorvel::cli {
+
+// Each returns the exit status: 0 done, 1 the estimate could not be read or calculated, 2 a
+// mistaken command line.
+int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+
+}  // namespace quorvel::cli
