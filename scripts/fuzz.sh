@@ -16,9 +16,16 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUORVEL_BUILD_GUI=O
 cmake --build "$build" -j2 --target fuzz_make_seeds $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 "$build/bin/fuzz_make_seeds" "$build/corpus/estimate_text" "$build/corpus/parts"
 mkdir -p "$build/corpus/legacy" "$build/findings"
+failed=0
 for target in "${targets[@]}"; do
   echo "fuzz_$target: ${seconds}s"
-  (cd "$build/findings" && "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
-     -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$build/corpus/$target" \
-     2>&1 | tail -n 20)
+  log="$build/findings/fuzz_$target.log"
+  if (cd "$build/findings" && "$build/bin/fuzz_$target" -max_total_time="$seconds" -timeout=10 \
+        -rss_limit_mb=2048 -max_len=65536 -print_final_stats=1 "$build/corpus/$target" >"$log" 2>&1); then
+    tail -n 6 "$log"
+  else
+    echo "fuzz_$target found a problem; the input and its report are in $build/findings ($log)"
+    failed=1
+  fi
 done
+exit $failed
