@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "core/calculation.h"
+#include "core/estimate_files.h"
 
 namespace quorvel {
 
@@ -290,6 +291,12 @@ const std::string* Workspace::sectionData(EstimateImage& image, int n,
     AppendSectionData(entry.data, image, n, options);
     image.sheets.erase(n);
     return &entry.data;
+}
+
+void Workspace::LoadEstimateFile(const fs::path& path) {
+    EstimateImage image = ReadEstimateFile(path);
+    Unpack(image);
+    RestoreHead("WRK");
 }
 
 void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options) const {

@@ -289,3 +289,26 @@ TEST_F(WorkspaceTest, EveryCheckpointBacksUpTheEstimateAsItIsNow) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(WorkspaceTest, AMalformedFileLeavesTheOpenEstimateAlone) {
+    WriteEstimateTextFile(work / "good.est2", testing::SampleEstimate());
+    space.LoadEstimateFile(work / "good.est2");
+    ASSERT_EQ(doc.sectionCount(), 13);
+    auto head = ReadFileBytes(work / "temp" / "HEAD.WRK");
+    auto sheet = ReadFileBytes(work / "temp" / "WITEM1.WRK");
+
+    std::string text = *ReadFileBytes(work / "good.est2");
+    std::string broken = text.substr(0, text.find("</PICKUP>"));  // cut off mid-estimate
+    WriteFileAtomically(work / "broken.est2", broken);
+    EXPECT_THROW(space.LoadEstimateFile(work / "broken.est2"), FormatError);
+    EXPECT_THROW(space.LoadEstimateFile(work / "missing.est2"), FileError);
+    EXPECT_EQ(ReadFileBytes(work / "temp" / "HEAD.WRK"), head);
+    EXPECT_EQ(ReadFileBytes(work / "temp" / "WITEM1.WRK"), sheet);
+    EXPECT_EQ(doc.sectionCount(), 13);
+}
+
+}  // namespace
+}  // namespace quorvel
