@@ -33,8 +33,12 @@ int ScriptedUser::ask(const MessageRequest& request) {
         answers_.pop_front();
     } else if (defaultAnswer_) {
         answer = *defaultAnswer_;
-    } else if (request.buttons == Buttons::Ok) {
-        answer = Answer::Ok;
+    } else if (request.buttons == Buttons::Ok || request.buttons == Buttons::Yes ||
+               request.buttons == Buttons::Close) {
+        // A box with one button needs no decision: it answers with that button.
+        answer = request.buttons == Buttons::Yes     ? Answer::Yes
+                 : request.buttons == Buttons::Close ? Answer::Close
+                                                     : Answer::Ok;
     } else {
         throw std::logic_error("unanswered question: " + request.message);
     }

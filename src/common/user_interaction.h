@@ -98,9 +98,9 @@ void ShowNotice(UserInteraction& user, const std::string& windowTitle, const std
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharacterCount(const std::string& utf8);
 
-// Records everything shown and answers from queues. An unexpected question (nothing queued and
-// no default answer, on a box with more than an OK button) throws std::logic_error, so a test
-// notices a question it did not plan for.
+// Records everything shown and answers from queues. A box with a single button answers with it;
+// an unexpected question (nothing queued and no default answer, on a box with a choice) throws
+// std::logic_error, so a test notices a question it did not plan for.
 class ScriptedUser : public UserInteraction {
   public:
     struct Shown {

@@ -1,0 +1,170 @@
+#include "database/databases.h"
+
+#include "common/files.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+namespace schema {
+const char* const kEstimate =
+    "CREATE TABLE estimate (estnumber VARCHAR(12) PRIMARY KEY,ATESAKI_1 VARCHAR (50),"
+    "ATESAKI_2 VARCHAR (50),CONSTRACT_1 VARCHAR (50),CONSTRACT_2 VARCHAR (50),"
+    "ALLGTOTAL integer,ALLNTOTAL integer,TAXGTOTAL integer,TAXNTOTAL integer,"
+    "NWHERE VARCHAR (50),MLIMIT VARCHAR (40),ULIMIT VARCHAR (40),TRADE VARCHAR (40),"
+    "NUMBER VARCHAR (12),KEISYO VARCHAR (12),created date,modified date,"
+    "INTANTO VARCHAR (20),OUTTANTO VARCHAR (20),DATALEVEL integer,KEYCODE integer,"
+    "tag1str VARCHAR (80),tag2str VARCHAR (80),tag3str VARCHAR (80),tag1int integer,"
+    "tag2int integer,tag3int integer,keta integer,cutlevel integer,status  VARCHAR (10),"
+    "data text)";
+const char* const kMasterItems =
+    "CREATE TABLE masteritems (ID INTEGER PRIMARY KEY AUTOINCREMENT,FLAG integer,"
+    "data1 varchar(100),data2 varchar(100),TAG varchar(100),KEISYO varchar(10),"
+    "TANKALEVEL integer,HEADER integer,KETA integer,NUMBER integer,created date,"
+    "modefied date)";
+const char* const kTanka =
+    "CREATE TABLE tanka (ID INTEGER PRIMARY KEY AUTOINCREMENT,GROUPID integer,"
+    "CATEGORY varchar(50),ITEMNAME varchar(50),ITEMSIZE varchar(50),Construction NUMERIC,"
+    "YOSAN integer,CI varchar(8),FLAG integer,NET_Price NUMERIC,Net_many NUMERIC,"
+    "Present_many NUMERIC,Price1 NUMERIC,Price2 NUMERIC,Price3 NUMERIC,Price4 NUMERIC,"
+    "Price5 NUMERIC,Fixed_Price NUMERIC,Net_Construction NUMERIC,"
+    "Present_Construction1 NUMERIC,Present_Construction2 NUMERIC,"
+    "Present_Construction3 NUMERIC,Present_Construction4 NUMERIC,"
+    "Present_Construction5 NUMERIC,OPT1 INTEGER,OPT2 NUMERIC,OPT3 varchar(100),"
+    "TAG varchar(100),edit integer,created date,modefied date)";
+const char* const kEstconf =
+    "CREATE TABLE estconf (conf VARCHAR(20) PRIMARY KEY,header varchar(10),keta integer,"
+    "number integer,notes TEXT)";
+const char* const kSeed =
+    "INSERT INTO estconf(conf,header,keta,number,notes) VALUES('QUORVEL','KT','7','0','')";
+const char* const kEstparts =
+    "CREATE TABLE estparts (ID INTEGER PRIMARY KEY AUTOINCREMENT,GROUPID integer,"
+    "CATEGORY varchar(50),ITEMNAME varchar(50),parts TEXT)";
+const char* const kAddress =
+    "CREATE TABLE address (ID INTEGER PRIMARY KEY AUTOINCREMENT,KIND INTEGER,"
+    "NAMAE1 VARCHAR (40),furigana1 varchar(40),namae2 varchar(40),furigana2 varchar(40),"
+    "birth date,zipcode varchar(7),area varchar(20),city varchar(60),location varchar(60),"
+    "building varchar(60),tel varchar(15),fax varchar(15),keitai varchar(15),"
+    "email varchar(60),imail varchar(60),url varchar(60),works varchar(40),"
+    "schoo varchar(40),keisho varchar(10),sex integer,club varchar(40),class varchar(20),"
+    "admission date,lastuse date,userid varchar(10),passwd varchar(12),"
+    "companyid  integer,tagchr1 varchar(30),tagchr2 varchar(30),tagchr3 varchar(60),"
+    "tagchr4 varchar(60),tagint1 integer,tagint2 integer,tagint3 integer,tagint4 integer,"
+    "point1 integer,point2 integer,notes varchar(200))";
+const char* const kCompany =
+    "CREATE TABLE company (ID INTEGER PRIMARY KEY AUTOINCREMENT,NAMAE1 VARCHAR (60),"
+    "NAMAE2 VARCHAR (60),ZIPCODE VARCHAR(7),area varchar(20),city varchar(60),"
+    "location varchar(60),building varchar(60),tel varchar(15),fax varchar(15),"
+    "keitai varchar(15),email varchar(60),imail varchar(60),url varchar(60),"
+    "works varchar(40),tagchr1 varchar(30),tagchr2 varchar(30),tagchr3 varchar(30),"
+    "tagchr4 varchar(30))";
+const char* const kListIndexes =
+    "CREATE INDEX IF NOT EXISTS estimate_amount ON estimate(ALLGTOTAL);"
+    "CREATE INDEX IF NOT EXISTS estimate_created ON estimate(created);"
+    "CREATE INDEX IF NOT EXISTS estimate_modified ON estimate(modified);"
+    "CREATE INDEX IF NOT EXISTS estimate_status ON estimate(status);"
+    "CREATE INDEX IF NOT EXISTS estimate_client ON estimate(atesaki_1);"
+    "CREATE INDEX IF NOT EXISTS estimate_tag ON estimate(tag1str);";
+}  // namespace schema
+
+DatabasePaths DatabasePaths::In(const fs::path& folder) {
+    return {folder / "quorvelR7.db3", folder / "addressR7.db3", folder / "quorvelR7EX.db3",
+            folder / "quorvelR7DX.db3", folder / "quorvelR7VHS.db3"};
+}
+
+Databases::Databases(DatabasePaths paths, UserInteraction& user, std::string windowTitle)
+    : paths_(std::move(paths)), user_(user), title_(std::move(windowTitle)) {}
+
+std::vector<Row> Databases::QueryRows(const fs::path& file, std::string_view sql,
+                                      const std::vector<SqlValue>& values) const {
+    Connection connection(file);
+    return connection.query(sql, values);
+}
+
+void Databases::ShowError() const {
+    ShowNotice(user_, title_, "確認", "ERROR");
+}
+
+bool Databases::ExecStatement(const fs::path& file, std::string_view sql,
+                              const std::vector<SqlValue>& values) const {
+    try {
+        Connection connection(file);
+        connection.execute(sql, values);
+        return true;
+    } catch (const DatabaseError&) {
+        ShowError();
+        return false;
+    }
+}
+
+namespace {
+
+bool hasTable(Connection& connection, const char* table) {
+    return !connection
+                .query("SELECT name FROM sqlite_master WHERE type='table' AND name=?",
+                       {std::string(table)})
+                .empty();
+}
+
+// Creates the tables a file lacks in one connection, so a new file takes the UTF-16 encoding
+// before its first table.
+void createMissingTables(const Databases& databases, const fs::path& file,
+                         const std::vector<std::pair<const char*, const char*>>& tables,
+                         const char* seed, const char* seedAfter) {
+    try {
+        bool created = !FileExists(file) || fs::file_size(file) == 0;
+        Connection connection(file);
+        if (created) connection.executeScript("PRAGMA encoding = 'UTF-16le';");
+        for (const auto& [name, statement] : tables) {
+            if (hasTable(connection, name)) continue;
+            connection.executeScript(statement);
+            if (seed && std::string_view(name) == seedAfter) connection.executeScript(seed);
+        }
+    } catch (const DatabaseError&) {
+        databases.ShowError();
+    }
+}
+
+void copyWhenMissing(const fs::path& factory, const fs::path& target) {
+    if (!FileExists(target)) CopyFileBytes(factory, target);
+}
+
+}  // namespace
+
+void Databases::CreateEstimateTables(const fs::path& file) const {
+    createMissingTables(*this, file,
+                        {{"estimate", schema::kEstimate},
+                         {"masteritems", schema::kMasterItems},
+                         {"tanka", schema::kTanka},
+                         {"estconf", schema::kEstconf},
+                         {"estparts", schema::kEstparts}},
+                        schema::kSeed, "estconf");
+}
+
+void Databases::CreateAddressTables(const fs::path& file) const {
+    createMissingTables(*this, file, {{"address", schema::kAddress}, {"company", schema::kCompany}},
+                        nullptr, nullptr);
+}
+
+void Databases::Prepare(const fs::path& programFolder, Editions editions) const {
+    const fs::path factory = programFolder / "database";
+    copyWhenMissing(factory / "quorvelR7.db3", paths_.estimate);
+    copyWhenMissing(factory / "addressR7.db3", paths_.address);
+    if (!FileExists(paths_.estimate)) {
+        CreateEstimateTables(paths_.estimate);
+        CreateAddressTables(paths_.address);
+    }
+    try {
+        Connection connection(paths_.estimate);
+        if (hasTable(connection, "estimate")) connection.executeScript(schema::kListIndexes);
+    } catch (const DatabaseError&) {
+        // The list still works without its indexes, only slower.
+    }
+    if (editions.piping) copyWhenMissing(factory / "quorvelR7EX.db3", paths_.piping);
+    if (editions.duct) {
+        copyWhenMissing(factory / "quorvelR7DX.db3", paths_.duct);
+        copyWhenMissing(factory / "quorvelR7VHS.db3", paths_.vhs);
+    }
+}
+
+}  // namespace quorvel

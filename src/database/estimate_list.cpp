@@ -1,0 +1,103 @@
+#include "database/estimate_list.h"
+
+#include <map>
+
+#include "common/text.h"
+
+namespace quorvel {
+
+std::string ListOrderClause(int sort) {
+    static const std::map<int, const char*> clauses{
+        {0, " order by estnumber desc"},   {1, " order by estnumber asc"},
+        {2, " order by atesaki_1 desc"},   {3, " order by atesaki_1 asc"},
+        {4, " order by nwhere desc"},      {5, " order by nwhere asc"},
+        {6, " order by CONSTRACT_1 desc"}, {7, " order by CONSTRACT_1 asc"},
+        {8, " order by ALLGTOTAL desc"},   {9, " order by ALLGTOTAL asc"},
+        {10, " order by OUTTANTO desc"},   {11, " order by OUTTANTO asc"},
+        {12, " order by created desc"},    {13, " order by created asc"},
+        {20, " order by STATUS desc"},     {21, " order by STATUS asc"},
+    };
+    auto it = clauses.find(sort);
+    return it == clauses.end() ? std::string() : it->second;
+}
+
+namespace {
+
+// Conditions with their values bound; a search text matches literally, '%' and '_' included.
+std::string whereClause(const ListQuery& q, std::vector<SqlValue>& values) {
+    std::vector<std::string> conditions;
+    if (!q.search.empty()) {
+        std::string pattern = "%";
+        for (char c : q.search) {
+            if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+            pattern += c;
+        }
+        pattern += '%';
+        conditions.push_back("data like ? escape '\\'");
+        values.push_back(pattern);
+    }
+    if (q.status >= 0) {
+        conditions.push_back("status =?");
+        values.push_back(std::to_string(q.status));
+    }
+    if (!q.client.empty()) {
+        conditions.push_back("atesaki_1 =?");
+        values.push_back(q.client);
+    }
+    if (!q.tag.empty()) {
+        conditions.push_back("tag1str =?");
+        values.push_back(q.tag);
+    }
+    std::string where;
+    for (std::size_t i = 0; i < conditions.size(); ++i) {
+        where += (i == 0 ? " where " : " and ") + conditions[i];
+    }
+    return where;
+}
+
+std::vector<std::string> distinctValues(const Databases& db, const char* column) {
+    std::string sql = std::string("SELECT ") + column + " FROM estimate group by " + column +
+                      " order by max(modified) desc";
+    std::vector<std::string> values;
+    for (const Row& row : db.QueryRows(db.paths().estimate, sql)) {
+        if (!row[0].empty()) values.push_back(row[0]);
+    }
+    return values;
+}
+
+}  // namespace
+
+ListPage QueryEstimateList(const Databases& db, const ListQuery& q) {
+    std::vector<SqlValue> values;
+    std::string where = whereClause(q, values);
+    ListPage page;
+    auto count =
+        db.QueryRows(db.paths().estimate, "select count(estnumber) from estimate " + where, values);
+    page.count = count.empty() ? 0 : std::atoll(count[0][0].c_str());
+    long long perPage = q.perPage > 0 ? q.perPage : page.count;
+    if (perPage == 0) perPage = 1;
+    page.pages = static_cast<int>(std::max<long long>(1, (page.count + perPage - 1) / perPage));
+    page.page = q.page == -1 || q.page > page.pages ? page.pages : std::max(q.page, 1);
+    if (q.perPage <= 0) page.page = 1;
+    std::vector<SqlValue> pageValues = values;
+    pageValues.push_back(std::to_string(perPage));
+    pageValues.push_back(std::to_string((page.page - 1) * perPage));
+    auto rows = db.QueryRows(db.paths().estimate,
+                             "select estnumber,status,atesaki_1,nwhere,CONSTRACT_1,ALLGTOTAL,"
+                             "OUTTANTO,created FROM estimate" +
+                                 where + ListOrderClause(q.sort) + " limit ? offset ?",
+                             pageValues);
+    for (const Row& r : rows)
+        page.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]});
+    return page;
+}
+
+std::vector<std::string> ListedClients(const Databases& databases) {
+    return distinctValues(databases, "atesaki_1");
+}
+
+std::vector<std::string> ListedTags(const Databases& databases) {
+    return distinctValues(databases, "tag1str");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,295 @@
+#include "database/estimate_store.h"
+
+#include <cstdio>
+
+#include "common/cp932.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "core/work_files.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+const std::array<const char*, 7> kEstimateStatusNames{"下書き", "提出済", "成約",  "不成約",
+                                                      "請求書", "発行済", "領収済"};
+
+namespace {
+
+// The columns after estnumber, in table order; data is last.
+constexpr const char* kColumns[] = {
+    "ATESAKI_1", "ATESAKI_2", "CONSTRACT_1", "CONSTRACT_2", "ALLGTOTAL", "ALLNTOTAL",
+    "TAXGTOTAL", "TAXNTOTAL", "NWHERE",      "MLIMIT",      "ULIMIT",    "TRADE",
+    "NUMBER",    "KEISYO",    "created",     "modified",    "INTANTO",   "OUTTANTO",
+    "DATALEVEL", "KEYCODE",   "tag1str",     "tag2str",     "tag3str",   "tag1int",
+    "tag2int",   "tag3int",   "keta",        "cutlevel",    "status",    "data"};
+constexpr int kColumnCount = 30;
+
+std::string dateTime(int year, int month, int day, int hour = 0, int minute = 0, int second = 0) {
+    char text[80];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d", year, month, day, hour,
+                  minute, second);
+    return text;
+}
+
+std::string insertStatement() {
+    std::string sql = "INSERT INTO estimate(estnumber";
+    for (const char* column : kColumns)
+        sql += std::string(",") + column;
+    sql += ") VALUES(?";
+    for (int i = 0; i < kColumnCount; ++i)
+        sql += ",?";
+    return sql + ")";
+}
+
+std::string updateStatement() {
+    std::string sql = "UPDATE estimate SET ";
+    for (int i = 0; i < kColumnCount; ++i)
+        sql += std::string(i ? "," : "") + kColumns[i] + "=?";
+    return sql + " WHERE estnumber=?";
+}
+
+std::string selectSourceStatement() {
+    std::string sql = "SELECT estnumber";
+    for (const char* column : kColumns)
+        sql += std::string(",") + column;
+    return sql + " FROM estimate where estnumber=?";
+}
+
+int indexOf(const char* column) {
+    for (int i = 0; i < kColumnCount; ++i) {
+        if (std::string_view(kColumns[i]) == column) return i + 1;  // after estnumber
+    }
+    return -1;
+}
+
+}  // namespace
+
+std::string DatabaseTime(const std::tm& t) {
+    return dateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
+}
+
+EstimateStore::EstimateStore(const Databases& databases, std::function<std::tm()> clock)
+    : db_(databases), clock_(std::move(clock)) {}
+
+std::tm EstimateStore::now() const {
+    if (clock_) return clock_();
+    std::time_t t = std::time(nullptr);
+    return *std::localtime(&t);
+}
+
+bool EstimateStore::Save(Workspace& workspace) const {
+    fs::path transfer = workspace.files().folder() / "dbsavefile.est2";
+    workspace.WriteEstimateFile(transfer);
+    auto bytes = ReadFileBytes(transfer);
+    if (!bytes) return false;
+    std::string text = DecodeCp932(*bytes);
+    auto head = ReadHeadFile(workspace.files().head());
+    if (!head) return false;
+    const HeaderBlock& h = head->header;
+    std::string number = h.get(header::EstimateNumber);
+    // Values other than the text itself never carry line breaks.
+    auto plain = [](const std::string& value) -> SqlValue { return StripLineBreaks(value); };
+    std::vector<SqlValue> values{
+        plain(h.get(header::Addressee1)),
+        plain(h.get(header::Addressee2)),
+        plain(h.get(header::Site1)),
+        plain(h.get(header::Site2)),
+        h.get(header::GrandTotalSubmitted).toPlainText(),
+        h.get(header::GrandTotalCost).toPlainText(),
+        h.get(header::TaxSubmitted).toPlainText(),
+        h.get(header::TaxCost).toPlainText(),
+        plain(h.get(header::ConstructionName)),
+        plain(h.get(header::ValidUntil)),
+        plain(h.get(header::DeliveryDate)),
+        plain(h.get(header::TermsOfTrade)),
+        plain(number),
+        plain(h.get(header::Honorific)),
+        dateTime(h.get(header::DateYear) + 1988, h.get(header::DateMonth), h.get(header::DateDay)),
+        DatabaseTime(now()),
+        plain(h.get(header::Estimator)),
+        plain(h.get(header::Requester)),
+        std::to_string(h.get(header::DataLevel)),
+        std::to_string(h.get(header::KeyCode)),
+        plain(h.get(header::Tag)),
+        plain(h.get(header::OptionText2)),
+        plain(h.get(header::OptionText3)),
+        std::to_string(h.get(header::OptionInt1)),
+        std::to_string(h.get(header::HasTax)),
+        std::to_string(h.get(header::OptionInt3)),
+        std::to_string(h.get(header::AdjustmentUnit)),
+        h.get(header::RoundingOffset).toPlainText(),
+        std::to_string(h.get(header::Status)),
+        text,
+    };
+    values.push_back(number);
+    if (Exists(number)) return db_.ExecStatement(db_.paths().estimate, updateStatement(), values);
+    values.pop_back();
+    values.insert(values.begin(), number);
+    return db_.ExecStatement(db_.paths().estimate, insertStatement(), values);
+}
+
+bool EstimateStore::Exists(const std::string& number) const {
+    auto rows = db_.QueryRows(db_.paths().estimate,
+                              "select count(estnumber) from estimate where estnumber=?", {number});
+    int count = 0;
+    return !rows.empty() && ParseInteger(rows[0][0], count) && count >= 1;
+}
+
+std::optional<std::string> EstimateStore::Open(const std::string& number,
+                                               const fs::path& transferFile) const {
+    auto rows = db_.QueryRows(db_.paths().estimate,
+                              "SELECT data,status FROM estimate where estnumber=?", {number});
+    if (rows.empty()) return std::nullopt;
+    // The stored text, then the status line as the row's text has always ended.
+    std::string text = rows[0][0];
+    if (!text.empty() && !text.ends_with("\n")) text += "\r\n";
+    text += ";" + rows[0][1] + ";\r\n";
+    WriteFileAtomically(transferFile, EncodeCp932(text));
+    return rows[0][1];
+}
+
+void EstimateStore::Delete(const std::vector<std::string>& numbers) const {
+    for (const std::string& number : numbers) {
+        db_.ExecStatement(db_.paths().estimate, "DELETE  FROM estimate where  estnumber=?",
+                          {number});
+    }
+}
+
+void EstimateStore::SetStatus(const std::vector<std::string>& numbers, int code) const {
+    for (const std::string& number : numbers) {
+        db_.ExecStatement(db_.paths().estimate, "update estimate SET status=? where  estnumber=?",
+                          {std::to_string(code), number});
+    }
+}
+
+DuplicateDefaults EstimateStore::CopySeries() const {
+    const char* select = "SELECT header,keta,number,notes FROM estconf where conf=?";
+    auto rows = db_.QueryRows(db_.paths().estimate, select, {"ESTCOPY"});
+    if (rows.empty()) {
+        db_.ExecStatement(db_.paths().estimate,
+                          "INSERT INTO estconf(conf,header,keta,number,notes) VALUES(?,?,?,?,?)",
+                          {"ESTCOPY", "MA", "7", "1", ""});
+        rows = db_.QueryRows(db_.paths().estimate, select, {"ESTCOPY"});
+    }
+    DuplicateDefaults defaults;
+    if (!rows.empty()) {
+        defaults.header = rows[0][0];
+        int width = 0;
+        ParseInteger(rows[0][1], width);
+        defaults.width = width;
+        defaults.number = std::atoll(rows[0][2].c_str());
+    }
+    return defaults;
+}
+
+std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>& numbers,
+                                                  const DuplicateRequest& request,
+                                                  const NumberingSettings& settings,
+                                                  const std::string& openClientId) const {
+    using Numbering = DuplicateRequest::Numbering;
+    long long counter = request.start;
+    auto numberFor = [&](const Row& source) -> std::string {
+        const std::string& number = source[indexOf("NUMBER")];
+        switch (request.numbering) {
+            case Numbering::Prefix:
+                return request.affix + number;
+            case Numbering::Suffix:
+                return number + request.affix;
+            case Numbering::Series:
+                return SeriesNumber(request.header, request.width, counter++);
+            case Numbering::Automatic:
+                break;
+        }
+        std::string client;
+        if (settings.perClient) {
+            auto ids = db_.QueryRows(db_.paths().address, "SELECT ID FROM address where namae1=?",
+                                     {source[indexOf("ATESAKI_1")]});
+            client = ids.empty() ? openClientId : ids[0][0];
+        }
+        return NextEstimateNumber(db_, settings, client).value_or(source[0]);
+    };
+    auto sourceRow = [&](const std::string& number) -> std::optional<Row> {
+        auto rows = db_.QueryRows(db_.paths().estimate, selectSourceStatement(), {number});
+        if (rows.empty()) return std::nullopt;
+        return rows[0];
+    };
+
+    // Numbers the user chose are checked first; a clash refuses the whole duplication.
+    if (request.numbering != Numbering::Automatic) {
+        for (const std::string& number : numbers) {
+            auto source = sourceRow(number);
+            if (!source) continue;
+            std::string candidate = numberFor(*source);
+            if (Exists(candidate)) {
+                ShowNotice(db_.user(), "", "確認", "番号が重複しています\r\n" + candidate);
+                return {};
+            }
+        }
+    }
+
+    counter = request.start;
+    std::tm today = now();
+    CalendarDate date =
+        request.date.value_or(CalendarDate{today.tm_year + 1900, today.tm_mon + 1, today.tm_mday});
+    std::vector<std::string> created;
+    for (const std::string& number : numbers) {
+        auto source = sourceRow(number);
+        if (!source) continue;
+        Row row = *source;
+        std::string newNumber = numberFor(row);
+        row[0] = newNumber;
+        row[indexOf("NUMBER")] = newNumber;
+        if (request.deliveryDate) row[indexOf("ULIMIT")] = *request.deliveryDate;
+        if (request.validity) row[indexOf("MLIMIT")] = *request.validity;
+        if (request.tag) row[indexOf("tag1str")] = *request.tag;
+        row[indexOf("created")] = dateTime(date.year, date.month, date.day);
+        row[indexOf("modified")] = DatabaseTime(today);
+
+        // The copy's own text carries the same changes. The year is kept as the program stores
+        // it (the Gregorian year - 1988), so the copy reads back with the chosen date.
+        char two[16];
+        std::string text;
+        for (const std::string& line : SplitLines(row[indexOf("data")])) {
+            std::string out = line;
+            if (line.find("[NUMBER]") != std::string::npos) out = "[NUMBER]=" + newNumber;
+            if (request.deliveryDate && line.find("[ULIMIT]") != std::string::npos) {
+                out = "[ULIMIT]=" + *request.deliveryDate;
+            }
+            if (request.validity && line.find("[MLIMIT]") != std::string::npos) {
+                out = "[MLIMIT]=" + *request.validity;
+            }
+            if (request.tag && line.find("[Opt1Str]") != std::string::npos) {
+                out = "[Opt1Str]=" + *request.tag;
+            }
+            if (request.date) {
+                if (line.find("[DY]") != std::string::npos) {
+                    std::snprintf(two, sizeof two, "%02d", date.year - 1988);
+                    out = std::string("[DY]=") + two;
+                } else if (line.find("[DM]") != std::string::npos) {
+                    std::snprintf(two, sizeof two, "%02d", date.month);
+                    out = std::string("[DM]=") + two;
+                } else if (line.find("[DD]") != std::string::npos) {
+                    std::snprintf(two, sizeof two, "%02d", date.day);
+                    out = std::string("[DD]=") + two;
+                }
+            }
+            text += out + "\r\n";
+        }
+        row[indexOf("data")] = text;
+
+        std::vector<SqlValue> values;
+        for (std::size_t i = 0; i < row.size(); ++i) {
+            values.push_back(i + 1 == row.size() ? row[i] : StripLineBreaks(row[i]));
+        }
+        if (db_.ExecStatement(db_.paths().estimate, insertStatement(), values)) {
+            created.push_back(newNumber);
+        }
+    }
+    db_.ExecStatement(
+        db_.paths().estimate, "UPDATE estconf SET header=?,keta=?,number=?,notes=? WHERE conf=?",
+        {request.header, std::to_string(request.width), std::to_string(counter), "", "ESTCOPY"});
+    return created;
+}
+
+}  // namespace quorvel

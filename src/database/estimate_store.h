@@ -1,0 +1,80 @@
+#pragma once
+
+// Whole estimates as rows of the estimate table: a copy of the cover fields and totals for the
+// list, and the estimate text itself.
+
+#include <array>
+#include <ctime>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "core/workspace.h"
+#include "database/databases.h"
+#include "database/numbering.h"
+
+namespace quorvel {
+
+// The names of the estimate status codes 0 to 6.
+extern const std::array<const char*, 7> kEstimateStatusNames;
+
+struct CalendarDate {
+    int year = 0;  // Gregorian
+    int month = 0;
+    int day = 0;
+};
+
+// "yyyy-mm-dd hh:nn:ss"
+std::string DatabaseTime(const std::tm& time);
+
+struct DuplicateRequest {
+    enum class Numbering { Automatic = 1, Prefix = 2, Suffix = 3, Series = 4 };
+    Numbering numbering = Numbering::Automatic;
+    std::string affix;  // text put in front of or behind the source's number
+    // The copies' own series (ESTCOPY) for Numbering::Series.
+    std::string header = "MA";
+    int width = 7;
+    long long start = 1;
+    std::optional<std::string> deliveryDate;  // rewrites, when ticked
+    std::optional<std::string> validity;
+    std::optional<std::string> tag;
+    std::optional<CalendarDate> date;  // the copies' estimate date; today when not ticked
+};
+
+struct DuplicateDefaults {
+    std::string header;
+    int width = 0;
+    long long number = 0;
+};
+
+class EstimateStore {
+  public:
+    EstimateStore(const Databases& databases, std::function<std::tm()> clock = {});
+
+    // Writes the open estimate as its row (inserted, or updated when the number exists).
+    bool Save(Workspace& workspace) const;
+    // The stored text of an estimate with its status line, written to the transfer file;
+    // the status code text, or nullopt when no row has the number.
+    std::optional<std::string> Open(const std::string& number,
+                                    const std::filesystem::path& transferFile) const;
+    bool Exists(const std::string& number) const;
+    void Delete(const std::vector<std::string>& numbers) const;
+    void SetStatus(const std::vector<std::string>& numbers, int code) const;
+
+    // The copy series as the duplicate dialog shows it (created on first use).
+    DuplicateDefaults CopySeries() const;
+    // Copies the rows under new numbers; returns the new numbers, empty when refused.
+    std::vector<std::string> Duplicate(const std::vector<std::string>& numbers,
+                                       const DuplicateRequest& request,
+                                       const NumberingSettings& settings,
+                                       const std::string& openClientId) const;
+
+  private:
+    std::tm now() const;
+
+    const Databases& db_;
+    std::function<std::tm()> clock_;
+};
+
+}  // namespace quorvel

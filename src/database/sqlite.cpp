@@ -1,0 +1,89 @@
+#include "database/sqlite.h"
+
+#include <sqlite3.h>
+
+#include "common/files.h"
+
+namespace quorvel {
+
+Connection::Connection(const std::filesystem::path& path, int busyTimeoutMs)
+    : path_(PathText(path)) {
+    int code =
+        sqlite3_open_v2(path_.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
+    if (code != SQLITE_OK) {
+        std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
+        sqlite3_close(db_);
+        db_ = nullptr;
+        throw DatabaseError("Failed to open database \"" + path_ + "\" : " + message, code);
+    }
+    sqlite3_busy_timeout(db_, busyTimeoutMs);
+}
+
+Connection::~Connection() {
+    sqlite3_close(db_);
+}
+
+void Connection::fail(const std::string& what, std::string_view sql, int code) const {
+    throw DatabaseError(what + ".\nError [" + std::to_string(code) + "]: " + sqlite3_errstr(code) +
+                            ".\n\"" + std::string(sql) + "\": " + sqlite3_errmsg(db_),
+                        code);
+}
+
+sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<SqlValue>& values) {
+    sqlite3_stmt* statement = nullptr;
+    int code =
+        sqlite3_prepare_v2(db_, sql.data(), static_cast<int>(sql.size()), &statement, nullptr);
+    if (code != SQLITE_OK) fail("Could not prepare SQL statement", sql, code);
+    for (std::size_t i = 0; i < values.size(); ++i) {
+        int index = static_cast<int>(i + 1);
+        code = values[i] ? sqlite3_bind_text(statement, index, values[i]->data(),
+                                             static_cast<int>(values[i]->size()), SQLITE_TRANSIENT)
+                         : sqlite3_bind_null(statement, index);
+        if (code != SQLITE_OK) {
+            sqlite3_finalize(statement);
+            fail("Could not bind SQL value", sql, code);
+        }
+    }
+    return statement;
+}
+
+std::vector<Row> Connection::query(std::string_view sql, const std::vector<SqlValue>& values) {
+    sqlite3_stmt* statement = prepare(sql, values);
+    std::vector<Row> rows;
+    int code;
+    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+        int columns = sqlite3_column_count(statement);
+        Row row(static_cast<std::size_t>(columns));
+        for (int c = 0; c < columns; ++c) {
+            auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+            if (text)
+                row[c].assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+        }
+        rows.push_back(std::move(row));
+    }
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE) fail("Error executing SQL", sql, code);
+    return rows;
+}
+
+int Connection::execute(std::string_view sql, const std::vector<SqlValue>& values) {
+    sqlite3_stmt* statement = prepare(sql, values);
+    int code = sqlite3_step(statement);
+    sqlite3_finalize(statement);
+    if (code != SQLITE_DONE && code != SQLITE_ROW) fail("Error executing SQL", sql, code);
+    return sqlite3_changes(db_);
+}
+
+void Connection::executeScript(const std::string& sql) {
+    char* error = nullptr;
+    int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);
+    if (code != SQLITE_OK) {
+        std::string message = error ? error : "";
+        sqlite3_free(error);
+        throw DatabaseError("Error executing SQL.\nError [" + std::to_string(code) +
+                                "]: " + sqlite3_errstr(code) + ".\n\"" + sql + "\": " + message,
+                            code);
+    }
+}
+
+}  // namespace quorvel

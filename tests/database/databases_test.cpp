@@ -1,0 +1,93 @@
+#include "database/databases.h"
+
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "database_fixture.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::DatabaseTest;
+using testing::TempFolder;
+
+std::string schemaOf(const fs::path& file, const char* table) {
+    Connection c(file);
+    auto rows = c.query("SELECT sql FROM sqlite_master WHERE name=?", {std::string(table)});
+    return rows.empty() ? "" : rows[0][0];
+}
+
+TEST_F(DatabaseTest, FirstStartWithoutFactoryFilesCreatesTheSchema) {
+    const auto& paths = databases.paths();
+    for (auto [table, statement] : {std::pair{"estimate", schema::kEstimate},
+                                    {"masteritems", schema::kMasterItems},
+                                    {"tanka", schema::kTanka},
+                                    {"estconf", schema::kEstconf},
+                                    {"estparts", schema::kEstparts}}) {
+        EXPECT_EQ(schemaOf(paths.estimate, table), statement) << table;
+    }
+    EXPECT_EQ(schemaOf(paths.address, "address"), schema::kAddress);
+    EXPECT_EQ(schemaOf(paths.address, "company"), schema::kCompany);
+    EXPECT_NE(std::string(schema::kEstimate).find("status  VARCHAR (10)"), std::string::npos);
+    EXPECT_EQ(rows("SELECT conf,header,keta,number,notes FROM estconf"),
+              (std::vector<Row>{{"QUORVEL", "KT", "7", "0", ""}}));
+    EXPECT_EQ(Connection(paths.estimate).query("PRAGMA encoding")[0][0], "UTF-16le");
+    EXPECT_TRUE(user.shown().empty());
+    EXPECT_FALSE(fs::exists(paths.piping));
+}
+
+TEST(Databases, FactoryFilesAreCopiedAndNeverReplaced) {
+    TempFolder folder;
+    ScriptedUser user;
+    // A factory address book with a client, but no factory estimate database.
+    fs::create_directories(folder / "program" / "database");
+    fs::create_directories(folder / "db");
+    {
+        Connection c(folder / "program" / "database" / "addressR7.db3");
+        c.executeScript(schema::kAddress);
+        c.execute("INSERT INTO address(NAMAE1,KIND) VALUES(?,2)", {std::string("株式会社テスト")});
+    }
+    WriteFileAtomically(folder / "program" / "database" / "quorvelR7EX.db3", "piping");
+    Databases databases(DatabasePaths::In(folder / "db"), user, "Quorvel");
+    databases.Prepare(folder / "program", {.piping = true});
+    auto clients = databases.QueryRows(databases.paths().address, "SELECT NAMAE1 FROM address");
+    EXPECT_EQ(clients, (std::vector<Row>{{"株式会社テスト"}}));
+    EXPECT_EQ(schemaOf(databases.paths().address, "company"), schema::kCompany);
+    EXPECT_TRUE(user.shown().empty());  // the copied tables are left as they are, quietly
+    EXPECT_EQ(ReadFileBytes(databases.paths().piping).value(), "piping");
+
+    // A second start changes no file.
+    auto before = ReadFileBytes(databases.paths().estimate);
+    auto address = ReadFileBytes(databases.paths().address);
+    databases.Prepare(folder / "program", {.piping = true});
+    EXPECT_EQ(ReadFileBytes(databases.paths().estimate), before);
+    EXPECT_EQ(ReadFileBytes(databases.paths().address), address);
+}
+
+TEST_F(DatabaseTest, RowsComeBackByColumn) {
+    databases.ExecStatement(databases.paths().estimate,
+                            "INSERT INTO masteritems(FLAG,data1,data2,TAG) VALUES(?,?,?,?)",
+                            {"1", "株式会社;テスト", std::nullopt, "a'b"});
+    auto found = databases.QueryRows(databases.paths().estimate,
+                                     "SELECT FLAG,data1,data2,TAG FROM masteritems");
+    EXPECT_EQ(found, (std::vector<Row>{{"1", "株式会社;テスト", "", "a'b"}}));
+}
+
+TEST_F(DatabaseTest, AFailedStatementSaysErrorAndAnswersFalse) {
+    EXPECT_FALSE(
+        databases.ExecStatement(databases.paths().estimate, "INSERT INTO nowhere VALUES(1)"));
+    ASSERT_EQ(user.shown().size(), 1u);
+    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_THROW(databases.QueryRows(databases.paths().estimate, "SELECT * FROM nowhere"),
+                 DatabaseError);
+    try {
+        databases.QueryRows(databases.paths().estimate, "SELECT * FROM nowhere");
+    } catch (const DatabaseError& e) {
+        EXPECT_NE(std::string(e.what()).find("Could not prepare SQL statement"), std::string::npos);
+        EXPECT_NE(std::string(e.what()).find("no such table: nowhere"), std::string::npos);
+    }
+}
+
+}  // namespace
+}  // namespace quorvel

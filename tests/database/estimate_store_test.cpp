@@ -1,0 +1,189 @@
+#include "database/estimate_store.h"
+
+#include <gtest/gtest.h>
+
+#include "common/cp932.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "database/estimate_list.h"
+#include "database_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::DatabaseTest;
+
+TEST_F(DatabaseTest, SavingTwiceKeepsOneRowWithEveryColumn) {
+    openEstimate("2026-0042");
+    document.header.set(header::DateYear, 30);
+    document.header.set(header::DateMonth, 3);
+    document.header.set(header::DateDay, 13);
+    document.totals.grandSubmitted = Money::fromInteger(1234567);
+    workspace.SaveItems("WRK");
+    ASSERT_TRUE(store.Save(workspace));
+    document.header.set(header::ConstructionName, "改修工事");
+    workspace.SaveItems("WRK");
+    ASSERT_TRUE(store.Save(workspace));
+    auto saved = rows(
+        "SELECT estnumber,NUMBER,ATESAKI_1,NWHERE,created,modified,ALLGTOTAL,"
+        "cutlevel,status,keta,tag1str FROM estimate");
+    ASSERT_EQ(saved.size(), 1u);
+    EXPECT_EQ(saved[0],
+              (Row{"2026-0042", "2026-0042", "株式会社髙橋設備", "改修工事", "2018-03-13 00:00:00",
+                   "2026-12-12 09:30:00", "1234567", "0.9", "0", "1000", "空調;改修"}));
+    // The stored text is the estimate, whole.
+    std::string data = rows("SELECT data FROM estimate")[0][0];
+    EstimateImage image = ParseEstimateText(EncodeCp932(data), "db");
+    EXPECT_EQ(image.sheets.at(1).size(), testing::SampleEstimate().sheets.at(1).size());
+    EXPECT_TRUE(data.ends_with("</EOF>\r\n"));
+}
+
+TEST_F(DatabaseTest, OpeningAStoredEstimateCarriesItsStatus) {
+    openEstimate("A-1", "株式会社髙橋設備", 2);
+    ASSERT_TRUE(store.Save(workspace));
+    auto transfer = folder / "work" / "temp" / "dbsavefile.est2";
+    auto status = store.Open("A-1", transfer);
+    ASSERT_EQ(status, "2");
+    std::string text = DecodeCp932(ReadFileBytes(transfer).value());
+    EXPECT_TRUE(text.ends_with("</EOF>\r\n;2;\r\n"));
+    EstimateDocument other;
+    Workspace otherSpace(other, folder / "other");
+    otherSpace.LoadEstimateFile(transfer);
+    EXPECT_EQ(other.header.get(header::EstimateNumber), "A-1");
+    EXPECT_FALSE(store.Open("nothing", transfer).has_value());
+}
+
+TEST_F(DatabaseTest, DeleteAndStatusTouchOnlyTheirRows) {
+    for (const char* number : {"A-1", "A-2", "A'3"}) {
+        openEstimate(number);
+        store.Save(workspace);
+    }
+    std::string modified = rows("SELECT modified FROM estimate WHERE estnumber='A-2'")[0][0];
+    store.SetStatus({"A-2", "A'3"}, 5);
+    EXPECT_EQ(
+        rows("SELECT estnumber,status,modified FROM estimate ORDER BY estnumber"),
+        (std::vector<Row>{{"A'3", "5", modified}, {"A-1", "0", modified}, {"A-2", "5", modified}}));
+    store.Delete({"A'3", "A-1' OR '1'='1"});
+    EXPECT_EQ(rows("SELECT estnumber FROM estimate ORDER BY estnumber"),
+              (std::vector<Row>{{"A-1"}, {"A-2"}}));
+}
+
+TEST_F(DatabaseTest, DuplicateWithItsOwnSeries) {
+    for (const char* number : {"A-1", "A-2"}) {
+        openEstimate(number);
+        store.Save(workspace);
+    }
+    DuplicateDefaults defaults = store.CopySeries();
+    EXPECT_EQ(defaults.header, "MA");
+    EXPECT_EQ(defaults.width, 7);
+    EXPECT_EQ(defaults.number, 1);
+    DuplicateRequest request;
+    request.numbering = DuplicateRequest::Numbering::Series;
+    request.tag = "複製;タグ";
+    request.date = CalendarDate{2027, 4, 1};
+    auto made = store.Duplicate({"A-1", "A-2"}, request, {}, "");
+    EXPECT_EQ(made, (std::vector<std::string>{"MA00001", "MA00002"}));
+    EXPECT_EQ(rows("SELECT number FROM estconf WHERE conf='ESTCOPY'")[0][0], "3");
+    auto copy = rows(
+        "SELECT NUMBER,tag1str,created,modified,status FROM estimate WHERE "
+        "estnumber='MA00002'");
+    EXPECT_EQ(copy[0],
+              (Row{"MA00002", "複製;タグ", "2027-04-01 00:00:00", "2026-12-12 09:30:00", "0"}));
+    // The copy's text reads back with the new number, tag and date.
+    std::string data = rows("SELECT data FROM estimate WHERE estnumber='MA00002'")[0][0];
+    EstimateImage image = ParseEstimateText(EncodeCp932(data), "copy");
+    EXPECT_EQ(image.header.get(header::EstimateNumber), "MA00002");
+    EXPECT_EQ(image.header.get(header::Tag), "複製;タグ");
+    EXPECT_EQ(image.header.get(header::DateYear), 2027 - 1988);
+    EXPECT_EQ(image.header.get(header::DateMonth), 4);
+
+    // Again from 1: MA00001 exists, so nothing is copied.
+    EXPECT_TRUE(store.Duplicate({"A-1"}, request, {}, "").empty());
+    EXPECT_EQ(user.lastMessage(), "番号が重複しています\r\nMA00001");
+}
+
+TEST_F(DatabaseTest, DuplicateWithAPrefixOrAutomaticNumbers) {
+    openEstimate("A-100");
+    store.Save(workspace);
+    DuplicateRequest prefix;
+    prefix.numbering = DuplicateRequest::Numbering::Prefix;
+    prefix.affix = "R-";
+    EXPECT_EQ(store.Duplicate({"A-100"}, prefix, {}, ""), (std::vector<std::string>{"R-A-100"}));
+    std::string data = rows("SELECT data FROM estimate WHERE estnumber='R-A-100'")[0][0];
+    EXPECT_NE(data.find("\r\n[NUMBER]=R-A-100\r\n"), std::string::npos);
+
+    DuplicateRequest automatic;
+    EXPECT_EQ(store.Duplicate({"A-100"}, automatic, {true, false}, ""),
+              (std::vector<std::string>{"KT00001"}));
+}
+
+// Texts that would break a statement built by pasting are only data here.
+TEST_F(DatabaseTest, QuotesSemicolonsAndLineBreaksAreJustText) {
+    const std::vector<std::string> names{"O'Brien設備", "株式会社;テスト",
+                                         "x'); DROP TABLE estimate;--", "100%満足", "改行\r\nあり"};
+    int n = 0;
+    for (const std::string& name : names) {
+        openEstimate("N-" + std::to_string(++n), name);
+        ASSERT_TRUE(store.Save(workspace));
+    }
+    auto stored = rows("SELECT ATESAKI_1 FROM estimate ORDER BY estnumber");
+    ASSERT_EQ(stored.size(), names.size());
+    EXPECT_EQ(stored[0][0], "O'Brien設備");
+    EXPECT_EQ(stored[1][0], "株式会社;テスト");
+    EXPECT_EQ(stored[2][0], "x'); DROP TABLE estimate;--");
+    EXPECT_EQ(stored[4][0], "改行あり");  // line breaks never enter a column but the text
+
+    for (const std::string& client :
+         {std::string("O'Brien設備"), std::string("x'); DROP TABLE estimate;--")}) {
+        ListQuery byClient;
+        byClient.client = client;
+        ListPage page = QueryEstimateList(databases, byClient);
+        ASSERT_EQ(page.count, 1) << client;
+        EXPECT_EQ(page.rows[0].client, client);
+    }
+    ListQuery search;
+    search.search = "100%";
+    EXPECT_EQ(QueryEstimateList(databases, search).count, 1);
+    search.search = "0%満";
+    EXPECT_EQ(QueryEstimateList(databases, search).count, 1);
+    search.search = "%";  // a literal percent sign, not "anything"
+    EXPECT_EQ(QueryEstimateList(databases, search).count, 1);
+    search.search = "'--";
+    EXPECT_EQ(QueryEstimateList(databases, search).count, 0);
+    search.search = "DROP TABLE estimate;--";
+    EXPECT_EQ(QueryEstimateList(databases, search).count, 1);
+}
+
+TEST_F(DatabaseTest, ListFiltersSortsAndPages) {
+    for (int i = 1; i <= 7; ++i) {
+        openEstimate("L-" + std::to_string(i), i % 2 ? "奇数工業" : "偶数建設", i % 3);
+        document.totals.grandSubmitted = Money::fromInteger(1000 * (8 - i));
+        workspace.SaveItems("WRK");
+        store.Save(workspace);
+    }
+    ListQuery q;
+    q.sort = 9;  // amount, ascending
+    q.perPage = 3;
+    ListPage first = QueryEstimateList(databases, q);
+    EXPECT_EQ(first.count, 7);
+    EXPECT_EQ(first.pages, 3);
+    ASSERT_EQ(first.rows.size(), 3u);
+    EXPECT_EQ(first.rows[0].number, "L-7");
+    q.page = -1;
+    ListPage last = QueryEstimateList(databases, q);
+    EXPECT_EQ(last.page, 3);
+    ASSERT_EQ(last.rows.size(), 1u);
+    EXPECT_EQ(last.rows[0].number, "L-1");
+
+    ListQuery filtered;
+    filtered.client = "奇数工業";
+    filtered.status = 1;
+    ListPage page = QueryEstimateList(databases, filtered);
+    EXPECT_EQ(page.count, 2);  // L-1 and L-7
+    EXPECT_EQ(ListedClients(databases).size(), 2u);
+    EXPECT_EQ(ListOrderClause(8), " order by ALLGTOTAL desc");
+    EXPECT_EQ(ListOrderClause(14), "");
+}
+
+}  // namespace
+}  // namespace quorvel

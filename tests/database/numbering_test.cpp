@@ -1,0 +1,89 @@
+#include "database/numbering.h"
+
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <set>
+
+#include "common/files.h"
+#include "database_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::DatabaseTest;
+
+TEST(Numbering, SeriesNumbers) {
+    struct Case {
+        const char* header;
+        int width;
+        long long counter;
+        const char* number;
+    };
+    for (const Case& c :
+         {Case{"KT", 7, 42, "KT00042"}, Case{"A-", 0, 10, "A-10"},
+          Case{"LONGHEADER", 7, 5, "LONGHEADER5"}, Case{"ABCDEFG", 7, 1, "ABCDEFG1"},
+          Case{"見積", 6, 7, "見積0007"}, Case{"", 0, 0, "0"}}) {
+        EXPECT_EQ(SeriesNumber(c.header, c.width, c.counter), c.number) << c.header;
+    }
+}
+
+TEST_F(DatabaseTest, SharedSeries) {
+    databases.ExecStatement(databases.paths().estimate,
+                            "UPDATE estconf SET number='41' WHERE conf='QUORVEL'");
+    NumberingSettings shared{true, false};
+    EXPECT_EQ(NextEstimateNumber(databases, shared, "ignored").value(), "KT00042");
+    EXPECT_EQ(rows("SELECT number FROM estconf WHERE conf='QUORVEL'")[0][0], "42");
+    EXPECT_EQ(NextEstimateNumber(databases, shared, "").value(), "KT00043");
+
+    // Without any series the number is "0" and nothing is stored.
+    databases.ExecStatement(databases.paths().estimate, "DELETE FROM estconf");
+    EXPECT_EQ(NextEstimateNumber(databases, shared, "").value(), "0");
+    EXPECT_TRUE(rows("SELECT * FROM estconf").empty());
+}
+
+TEST_F(DatabaseTest, PerClientSeries) {
+    databases.ExecStatement(databases.paths().address,
+                            "INSERT INTO address(ID,KIND,NAMAE1,club,class,sex) "
+                            "VALUES(7,2,'株式会社テスト','T','5','3')");
+    NumberingSettings perClient{true, true};
+    EXPECT_EQ(NextEstimateNumber(databases, perClient, "7").value(), "T0004");
+    EXPECT_EQ(databases.QueryRows(databases.paths().address, "SELECT sex FROM address")[0][0], "4");
+    EXPECT_FALSE(NextEstimateNumber(databases, perClient, "").has_value());
+    EXPECT_EQ(user.lastMessage(), "得意先が選択されていません。");
+    EXPECT_EQ(rows("SELECT number FROM estconf")[0][0], "0");  // the shared series is untouched
+}
+
+TEST(NumberingSettings, FromTheSettingsText) {
+    auto s = NumberingSettings::FromSettingsText(
+        "[TITLE1]=x\r\n[EDIT_OPT1]=TRUE\r\n[NUMBER_OPT4]=FALSE");
+    EXPECT_TRUE(s.autoNumbering);
+    EXPECT_FALSE(s.perClient);
+    EXPECT_TRUE(NumberingSettings::FromSettingsText("[NUMBER_OPT4]=TRUE").perClient);
+    EXPECT_FALSE(NumberingSettings::FromSettingsText("[EDIT_OPT1]=true").autoNumbering);
+}
+
+// Two installations take numbers from one series at the same moment.
+TEST_F(DatabaseTest, TwoProcessesNeverGetTheSameNumber) {
+    std::string worker = QUORVEL_NUMBERING_WORKER;
+    std::string dir = PathText(folder / "db");
+    std::string out1 = PathText(folder / "one.txt"), out2 = PathText(folder / "two.txt");
+    std::string command = "sh -c '\"" + worker + "\" \"" + dir + "\" 200 > \"" + out1 + "\" & \"" +
+                          worker + "\" \"" + dir + "\" 200 > \"" + out2 + "\" & wait'";
+    ASSERT_EQ(std::system(command.c_str()), 0);
+    std::set<std::string> numbers;
+    int lines = 0;
+    for (const std::string& file : {out1, out2}) {
+        std::ifstream in(file);
+        for (std::string line; std::getline(in, line); ++lines)
+            numbers.insert(line);
+    }
+    EXPECT_EQ(lines, 400);
+    EXPECT_EQ(numbers.size(), 400u);
+    EXPECT_EQ(rows("SELECT number FROM estconf WHERE conf='QUORVEL'")[0][0], "400");
+    EXPECT_TRUE(numbers.count("KT00001"));
+    EXPECT_TRUE(numbers.count("KT00400"));
+}
+
+}  // namespace
+}  // namespace quorvel

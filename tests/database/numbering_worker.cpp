@@ -1,0 +1,20 @@
+// Takes numbers from the shared series of a database, one per line on standard output, as an
+// installation saving estimates would: numbering_worker DATABASE_FOLDER COUNT
+
+#include <cstdlib>
+#include <iostream>
+
+#include "database/numbering.h"
+
+int main(int argc, char* argv[]) {
+    if (argc != 3) return 2;
+    quorvel::ScriptedUser user;
+    quorvel::Databases databases(quorvel::DatabasePaths::In(argv[1]), user, "worker");
+    quorvel::NumberingSettings settings{true, false};
+    for (int i = 0; i < std::atoi(argv[2]); ++i) {
+        auto number = quorvel::NextEstimateNumber(databases, settings, "");
+        if (!number || !user.shown().empty()) return 1;
+        std::cout << *number << '\n';
+    }
+    return 0;
+}

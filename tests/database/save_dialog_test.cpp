@@ -1,0 +1,109 @@
+#include "database/save_dialog.h"
+
+#include <gtest/gtest.h>
+
+#include "database_fixture.h"
+
+namespace quorvel {
+namespace {
+
+using testing::DatabaseTest;
+
+class SaveDialogTest : public DatabaseTest {
+  protected:
+    SaveDialogLogic dialog(NumberingSettings settings) {
+        return SaveDialogLogic(databases, store, workspace, document, settings, "Quorvel");
+    }
+};
+
+TEST_F(SaveDialogTest, WithoutANumberTheDialogAsksOrRefuses) {
+    openEstimate("");
+    document.header.set(header::ClientId, "");
+    struct Case {
+        NumberingSettings settings;
+        const char* message;
+        int icon;
+    };
+    for (const Case& c : {
+             Case{{true, true},
+                  "保存には見積番号が必要です。\r\n得意先が選択されていません。",
+                  32516},
+             Case{
+                 {false, false}, "保存には見積番号が必要です。見積番号を入力してください。", 32516},
+         }) {
+        auto d = dialog(c.settings);
+        d.Open();
+        EXPECT_TRUE(d.commandString().empty());
+        EXPECT_FALSE(d.Save());
+        EXPECT_EQ(user.lastMessage(), c.message);
+        EXPECT_EQ(static_cast<int>(user.shown().back().request.icon), c.icon);
+        EXPECT_EQ(user.shown().back().request.buttons, Buttons::Yes);
+    }
+    EXPECT_TRUE(rows("SELECT * FROM estimate").empty());
+}
+
+TEST_F(SaveDialogTest, AutomaticNumberThenSaveWithASecondPress) {
+    openEstimate("");
+    auto d = dialog({true, false});
+    d.Open();
+    user.queueAnswer(Answer::No);
+    EXPECT_FALSE(d.Save());
+    EXPECT_EQ(user.lastMessage(), "保存には見積番号が必要です。見積番号を取得しますか？");
+    EXPECT_EQ(d.number(), "");
+    user.queueAnswer(Answer::Yes);
+    EXPECT_FALSE(d.Save());
+    EXPECT_EQ(d.number(), "KT00001");
+    EXPECT_FALSE(d.newNumberEnabled());
+    EXPECT_EQ(ReadHeadFile(workspace.files().head())->header.get(header::EstimateNumber),
+              "KT00001");
+    EXPECT_TRUE(d.Save());
+    EXPECT_EQ(d.commandString(), "WM_SAVECOMP;");
+    EXPECT_EQ(rows("SELECT estnumber FROM estimate"), (std::vector<Row>{{"KT00001"}}));
+}
+
+TEST_F(SaveDialogTest, OverwritingAsksFirst) {
+    openEstimate("A-1");
+    store.Save(workspace);
+    auto d = dialog({false, false});
+    d.Open();
+    user.queueAnswer(Answer::No);
+    EXPECT_FALSE(d.Save());  // the dialog stays open
+    EXPECT_EQ(user.lastMessage(), "A-1\r\nデータは既に存在します。上書き保存しますか？");
+    EXPECT_TRUE(d.commandString().empty());
+    user.queueAnswer(Answer::Yes);
+    EXPECT_TRUE(d.Save());
+    EXPECT_EQ(d.commandString(), "WM_SAVECOMP;");
+}
+
+TEST_F(SaveDialogTest, TypedAndNewNumbers) {
+    openEstimate("");
+    document.header.set(header::ClientId, "");
+    auto d = dialog({true, true});
+    d.Open();
+    d.NewNumber();
+    EXPECT_EQ(user.lastMessage(), "得意先が選択されていません。");
+    EXPECT_TRUE(d.newNumberEnabled());
+    user.queuePrompt("手入力-0001-長すぎる番号");
+    d.TypeNumber();
+    EXPECT_EQ(d.number(), "手入力-0001-");  // cut to the 12 bytes of the field
+    EXPECT_EQ(user.promptsShown().back().caption, "見積番号を入力してください");
+    user.queuePrompt(std::nullopt);
+    d.TypeNumber();
+    EXPECT_EQ(d.number(), "手入力-0001-");
+}
+
+TEST_F(SaveDialogTest, AFailedWriteIsNotASave) {
+    openEstimate("A-1");
+    databases.ExecStatement(databases.paths().estimate, "DROP TABLE estimate");
+    auto d = dialog({false, false});
+    d.Open();
+    EXPECT_THROW(d.Save(), DatabaseError);  // the count query cannot run without its table
+    databases.ExecStatement(databases.paths().estimate,
+                            "CREATE TABLE estimate (estnumber VARCHAR(12) PRIMARY KEY)");
+    EXPECT_TRUE(d.Save());  // the dialog closes ...
+    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_TRUE(d.commandString().empty());  // ... but nothing counts as saved
+}
+
+}  // namespace
+}  // namespace quorvel
