@@ -290,8 +290,10 @@ class Reader {
             ++next_;
         if (next_ >= lines_.size()) return;
         ++next_;
-        for (; next_ < lines_.size() && lines_[next_] != "</DAIKA>"; ++next_) {
-            std::string entry = Trim(DecodeCp932(lines_[next_]));
+        for (; next_ < lines_.size(); ++next_) {
+            // Entries are kept trimmed, so a blank-padded closing tag is the closing tag too.
+            std::string entry = Trim(StripLineBreaks(DecodeCp932(lines_[next_])));
+            if (entry == "</DAIKA>") break;
             if (!entry.empty()) image_.breakdownTables.push_back(entry);
         }
     }

@@ -313,3 +313,20 @@ TEST(EstimateText, LongAddresseeReadsTheSameTwice) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Found by fuzzing: a closing tag padded with blanks was kept as a table entry, and the next
+// read stopped at it.
+TEST(EstimateText, PaddedClosingTagOfTheTablesEndsThem) {
+    std::string text = DecodeCp932(FormatEstimateBytes(testing::SampleEstimate()));
+    text = ReplaceAll(text, "</DAIKA>\r\n", " \r</DAIKA>\r\n");
+    EstimateImage once = ParseEstimateText(EncodeCp932(text), "a.est2");
+    EXPECT_EQ(once.breakdownTables, testing::SampleEstimate().breakdownTables);
+    std::string written = FormatEstimateBytes(once);
+    EXPECT_EQ(FormatEstimateBytes(ParseEstimateText(written, "b.est2")), written);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,489 @@
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QEventLoop>
+#include <QFileInfo>
+#include <QLocalSocket>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <QTimer>
+#include <QtEndian>
+#include <atomic>
+#include <map>
+#include <optional>
+
+#include <sys/socket.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include "qstring_printer.h"
+#include "qt/message_channel.h"
+#include "qt/single_instance.h"
+
+namespace quorvel {
+namespace {
+
+constexpr quint32 kMagic = 0x31435651;  // "QVC1"
+
+// Every test gets channel names of its own, so parallel runs and a real program never meet.
+QString PrivateChannel() {
+    static int serial = 0;
+    return QStringLiteral("quorvel-test-%1-%2")
+        .arg(QCoreApplication::applicationPid())
+        .arg(++serial);
+}
+
+QByteArray Word(quint32 word) {
+    char bytes[4];
+    qToLittleEndian(word, bytes);
+    return QByteArray(bytes, 4);
+}
+
+QByteArray Utf16(const QString& text) {
+    QByteArray bytes;
+    for (const QChar c : text) {
+        char unit[2];
+        qToLittleEndian<quint16>(c.unicode(), unit);
+        bytes.append(unit, 2);
+    }
+    return bytes;
+}
+
+QByteArray Frame(quint32 identifier, const QByteArray& body) {
+    return Word(kMagic) + Word(identifier) + Word(static_cast<quint32>(body.size())) + body;
+}
+
+// Runs `work` on a thread of its own while this thread's event loop serves, as the program's
+// GUI thread does, and returns what it returned.
+template <typename Work>
+auto ServeWhile(Work work) {
+    std::optional<decltype(work())> result;
+    std::unique_ptr<QThread> thread(QThread::create([&] { result = work(); }));
+    QEventLoop loop;
+    QObject::connect(thread.get(), &QThread::finished, &loop, &QEventLoop::quit);
+    thread->start();
+    loop.exec();
+    thread->wait();
+    return *result;
+}
+
+// Serves until `done` holds, for at most two seconds.
+bool ServeUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(2000);
+    while (!done()) {
+        if (deadline.hasExpired()) return false;
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        QThread::msleep(5);
+    }
+    return true;
+}
+
+struct RawReply {
+    bool answered = false;
+    quint32 magic = 0;
+    quint32 status = 0;
+    QString text;
+    bool closedByServer = false;
+};
+
+// A sender written against the frame bytes alone. The pieces go out one by one with pauses in
+// between, so the server sees frames arrive in parts.
+RawReply Exchange(const QString& name, const QList<QByteArray>& pieces, bool expectClose) {
+    RawReply reply;
+    QLocalSocket socket;
+    socket.connectToServer(name);
+    if (!socket.waitForConnected(5000)) return reply;
+    for (const QByteArray& piece : pieces) {
+        socket.write(piece);
+        while (socket.bytesToWrite() > 0 && socket.waitForBytesWritten(5000)) {
+        }
+        QThread::msleep(30);
+    }
+    QByteArray in;
+    const auto complete = [&] {
+        return in.size() >= 12 && in.size() >= 12 + qFromLittleEndian<quint32>(in.constData() + 8);
+    };
+    while (!complete()) {
+        if (!socket.waitForReadyRead(5000) && socket.bytesAvailable() == 0) return reply;
+        in += socket.readAll();
+    }
+    reply.answered = true;
+    reply.magic = qFromLittleEndian<quint32>(in.constData());
+    reply.status = qFromLittleEndian<quint32>(in.constData() + 4);
+    const quint32 length = qFromLittleEndian<quint32>(in.constData() + 8);
+    for (quint32 i = 0; i + 1 < length; i += 2) {
+        reply.text.append(QChar(qFromLittleEndian<quint16>(in.constData() + 12 + i)));
+    }
+    if (expectClose) {
+        reply.closedByServer =
+            socket.state() == QLocalSocket::UnconnectedState || socket.waitForDisconnected(3000);
+    }
+    return reply;
+}
+
+// What a program killed while listening leaves: a socket file with nobody behind it.
+void LeaveDeadSocket(const QString& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const QByteArray encoded = QFile::encodeName(path);
+    ASSERT_LT(static_cast<size_t>(encoded.size()), sizeof(address.sun_path));
+    std::copy(encoded.begin(), encoded.end(), address.sun_path);
+    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    ::close(fd);
+}
+
+// A server whose handler records what it was handed.
+class ChannelTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        server_.setHandler([this](const QString& text) {
+            handled_.append(text);
+            return QStringLiteral("受付");
+        });
+        ASSERT_TRUE(server_.listen(name_)) << server_.errorString().toStdString();
+    }
+
+    const QString name_ = PrivateChannel();
+    MessageChannelServer server_;
+    QStringList handled_;
+};
+
+TEST_F(ChannelTest, DeliversTheTextUpToItsTerminatorFromAFrameInPieces) {
+    const QString command = QStringLiteral("WM_DATAWRITE;配管;SGP 20A;m;100;120;0;0;1;1;0;0;10;;;");
+    // Zero terminator, then garbage and half a code unit that the announced length still covers.
+    const QByteArray body =
+        Utf16(command) + QByteArray(2, '\0') + Utf16(QStringLiteral("残り物")) + "\x7f";
+    const QByteArray frame = Frame(1, body);
+    // Cuts inside the header and inside a code unit of 配.
+    const QList<QByteArray> pieces = {frame.left(5), frame.mid(5, 22), frame.mid(27)};
+
+    const RawReply reply = ServeWhile([&] { return Exchange(name_, pieces, false); });
+
+    ASSERT_TRUE(reply.answered);
+    EXPECT_EQ(reply.magic, kMagic);
+    EXPECT_EQ(reply.status, 0u);
+    EXPECT_EQ(reply.text, QStringLiteral("受付"));
+    EXPECT_EQ(handled_, QStringList{command});
+}
+
+TEST_F(ChannelTest, SendCommandReturnsOnlyAfterTheHandlerHasRun) {
+    std::atomic<bool> finished = false;
+    server_.setHandler([&finished](const QString& text) {
+        // A handler may run dialogs, i.e. nested event loops, before it answers.
+        QEventLoop loop;
+        QTimer::singleShot(200, &loop, &QEventLoop::quit);
+        loop.exec();
+        finished = true;
+        return QStringLiteral("済:") + text;
+    });
+    const QString command = QStringLiteral("WM_FILESELECT;/home/山田/工事A.est2;");
+
+    const auto [result, finishedOnReturn] = ServeWhile([&] {
+        const SendResult sent = SendCommand(command, 1, 10000, name_);
+        return std::pair{sent, finished.load()};
+    });
+
+    EXPECT_EQ(result.status, SendResult::Delivered) << result.error.toStdString();
+    EXPECT_EQ(result.reply, QStringLiteral("済:") + command);
+    EXPECT_TRUE(finishedOnReturn);
+}
+
+TEST_F(ChannelTest, OtherIdentifiersAreAnsweredIgnoredWithoutReachingTheHandler) {
+    for (const quint32 identifier : {0u, 2u, 0xFFFFFFFFu}) {
+        SCOPED_TRACE(identifier);
+        const SendResult result = ServeWhile(
+            [&] { return SendCommand(QStringLiteral("WM_CLOSE;"), identifier, 5000, name_); });
+        EXPECT_EQ(result.status, SendResult::Ignored) << result.error.toStdString();
+        EXPECT_TRUE(result.reply.isEmpty());
+    }
+    EXPECT_TRUE(handled_.isEmpty());
+
+    const SendResult command =
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name_); });
+    EXPECT_EQ(command.status, SendResult::Delivered);
+    EXPECT_EQ(handled_, QStringList{QStringLiteral("WM_CLOSE;")});
+}
+
+TEST_F(ChannelTest, LimitsTheAnnouncedLengthAndRefusesBrokenFramesThenServesOn) {
+    struct RawCase {
+        const char* what;
+        QByteArray bytes;
+        quint32 status;
+        bool closes;
+    };
+    const QString longest(static_cast<qsizetype>(kMaxChannelTextBytes / 2), QChar(u'あ'));
+    const std::vector<RawCase> cases = {
+        {"longest text", Frame(1, Utf16(longest)), 0, false},
+        {"one code unit too long", Word(kMagic) + Word(1) + Word(kMaxChannelTextBytes + 2), 2,
+         true},
+        {"announced 4 GiB", Word(kMagic) + Word(2) + Word(0xFFFFFFFFu), 2, true},
+        {"wrong magic", Word(0x31435652) + Word(1) + Word(4) + Utf16(QStringLiteral("ab")), 2,
+         true},
+    };
+    for (const RawCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        const RawReply reply = ServeWhile([&] {
+            return Exchange(name_, {c.bytes.left(7), c.bytes.mid(7)}, c.closes);
+        });
+        ASSERT_TRUE(reply.answered);
+        EXPECT_EQ(reply.magic, kMagic);
+        EXPECT_EQ(reply.status, c.status);
+        EXPECT_EQ(reply.closedByServer, c.closes);
+
+        const SendResult next =
+            ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name_); });
+        EXPECT_EQ(next.status, SendResult::Delivered) << next.error.toStdString();
+    }
+    ASSERT_EQ(handled_.size(), 5);
+    EXPECT_EQ(handled_[0], longest);
+}
+
+TEST_F(ChannelTest, ASenderThatLeavesMidFrameIsLetGo) {
+    ServeWhile([&] {
+        QLocalSocket socket;
+        socket.connectToServer(name_);
+        if (!socket.waitForConnected(5000)) return false;
+        socket.write(Frame(1, Utf16(QStringLiteral("WM_DATAWRITE;配管;"))).left(20));
+        socket.waitForBytesWritten(5000);
+        QThread::msleep(50);
+        socket.abort();
+        return true;
+    });
+    EXPECT_TRUE(ServeUntil([&] { return server_.connectionCount() == 0; }));
+
+    const SendResult next =
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name_); });
+    EXPECT_EQ(next.status, SendResult::Delivered) << next.error.toStdString();
+    EXPECT_EQ(handled_, QStringList{QStringLiteral("WM_CLOSE;")});
+    EXPECT_TRUE(ServeUntil([&] { return server_.connectionCount() == 0; }));
+}
+
+TEST(MessageChannel, ListenTakesOverADeadSocketButNeverALiveServer) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("channel"));
+    LeaveDeadSocket(path);
+    EXPECT_EQ(SendCommand(QStringLiteral("WM_CLOSE;"), 1, 2000, path).status,
+              SendResult::NoReceiver);
+    EXPECT_EQ(SendCommand(QStringLiteral("WM_CLOSE;"), 1, 2000, PrivateChannel()).status,
+              SendResult::NoReceiver);
+
+    int firstCalls = 0;
+    MessageChannelServer first;
+    first.setHandler([&](const QString&) { return QString::number(++firstCalls); });
+    ASSERT_TRUE(first.listen(path)) << first.errorString().toStdString();
+    // Only this user may connect.
+    const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
+                                            QFileDevice::ReadOther | QFileDevice::WriteOther;
+    EXPECT_FALSE(QFileInfo(path).permissions() & others);
+
+    MessageChannelServer second;
+    second.setHandler([](const QString&) { return QStringLiteral("second"); });
+    EXPECT_FALSE(second.listen(path));
+    EXPECT_FALSE(second.isListening());
+
+    const SendResult result =
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, path); });
+    EXPECT_EQ(result.status, SendResult::Delivered) << result.error.toStdString();
+    EXPECT_EQ(result.reply, QStringLiteral("1"));
+}
+
+TEST(SingleInstance, OnlyOneHolderPerNameUntilItReleases) {
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString name = PrivateChannel();
+    SingleInstance first(name, dir.path());
+    SingleInstance second(name, dir.path());
+    SingleInstance otherChannel(PrivateChannel(), dir.path());
+
+    ASSERT_TRUE(first.acquire());
+    EXPECT_TRUE(first.acquire());  // asking again keeps it
+    EXPECT_FALSE(second.acquire());
+    EXPECT_TRUE(otherChannel.acquire());
+    EXPECT_EQ(QFileInfo(first.lockFilePath()).absolutePath(),
+              QFileInfo(dir.path()).absoluteFilePath());
+
+    first.release();
+    EXPECT_TRUE(second.acquire());
+    EXPECT_FALSE(first.acquire());
+}
+
+struct ProcessOutput {
+    int exitCode = -1;
+    QString out;
+    QString err;
+};
+
+// Runs a program to its end while this thread's event loop serves.
+ProcessOutput RunServing(const QString& program, const QStringList& args,
+                         const QProcessEnvironment& env) {
+    QProcess process;
+    process.setProcessEnvironment(env);
+    QEventLoop loop;
+    QObject::connect(&process, &QProcess::finished, &loop, &QEventLoop::quit);
+    QObject::connect(&process, &QProcess::errorOccurred, &loop, &QEventLoop::quit);
+    QTimer::singleShot(20000, &loop, &QEventLoop::quit);
+    process.start(program, args);
+    loop.exec();
+    if (process.state() != QProcess::NotRunning) {
+        process.kill();
+        process.waitForFinished();
+        return {};
+    }
+    return {process.exitStatus() == QProcess::NormalExit ? process.exitCode() : -1,
+            QString::fromUtf8(process.readAllStandardOutput()),
+            QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST_F(ChannelTest, QuorvelSendReportsWhatBecameOfItsText) {
+    struct SendCase {
+        QStringList args;
+        bool toServer;  // else to a channel nobody listens on
+        int exitCode;
+        QStringList handled;
+        QString out;
+        QString errorPart;
+    };
+    const QString command = QStringLiteral("WM_DATAWRITE;配管;SGP 20A;m;100;120;");
+    const std::vector<SendCase> cases = {
+        {{command}, true, 0, {command}, QStringLiteral("受付\n"), {}},
+        {{QStringLiteral("--id"), QStringLiteral("2"), command}, true, 1, {}, {}, {}},
+        {{QStringLiteral("--id"), QStringLiteral("1"), QStringLiteral("WM_CLOSE;")},
+         true,
+         0,
+         {QStringLiteral("WM_CLOSE;")},
+         QStringLiteral("受付\n"),
+         {}},
+        {{command}, false, 2, {}, {}, QStringLiteral("見積プログラムが起動していません。")},
+        {{QStringLiteral("--id"), QStringLiteral("二"), command}, true, 2, {}, {}, "--help"},
+        {{command, command}, true, 2, {}, {}, "--help"},
+        {{}, true, 2, {}, {}, "--help"},
+    };
+    for (const SendCase& c : cases) {
+        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        handled_.clear();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVEL_CHANNEL"), c.toServer ? name_ : PrivateChannel());
+        const ProcessOutput result = RunServing(QStringLiteral(QUORVEL_SEND_PATH), c.args, env);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_EQ(handled_, c.handled);
+        EXPECT_EQ(result.out, c.out);
+        if (!c.errorPart.isEmpty()) {
+            EXPECT_TRUE(result.err.contains(c.errorPart)) << result.err.toStdString();
+        }
+    }
+}
+
+// The estimating program itself, on a private channel, work folder and lock folder.
+class EstimateProgramTest : public testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(work_.isValid());
+        ASSERT_TRUE(runtime_.isValid());
+    }
+    void TearDown() override {
+        for (const auto& process : started_) {
+            if (process->state() != QProcess::NotRunning) {
+                process->kill();
+                process->waitForFinished();
+            }
+        }
+    }
+
+    QProcess& start(const QStringList& args = {}) {
+        auto process = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUORVEL_CHANNEL"), channel_);
+        env.insert(QStringLiteral("QUORVEL_WORKFOLDER"), work_.path());
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
+        env.insert(QStringLiteral("QUORVEL_NO_DIALOGS"), QStringLiteral("1"));
+        process->setProcessEnvironment(env);
+        process->start(QStringLiteral(QUORVEL_EX_R7_PATH), args);
+        started_.push_back(std::move(process));
+        return *started_.back();
+    }
+
+    // Waits until the program answers on its channel; other identifiers are ignored by it.
+    testing::AssertionResult waitUntilServing(QProcess& process) {
+        const QDeadlineTimer deadline(30000);
+        while (!deadline.hasExpired()) {
+            const SendResult probe = SendCommand({}, 0, 5000, channel_);
+            if (probe.status == SendResult::Ignored) return testing::AssertionSuccess();
+            if (probe.status != SendResult::NoReceiver) {
+                return testing::AssertionFailure() << "probe: " << probe.error.toStdString();
+            }
+            if (process.waitForFinished(50)) {
+                return testing::AssertionFailure() << "ended with " << process.exitCode() << ": "
+                                                   << process.readAllStandardError().toStdString();
+            }
+        }
+        return testing::AssertionFailure() << "never answered";
+    }
+
+    // Name, size and time of every file the programs could write to.
+    std::map<QString, std::pair<qint64, QDateTime>> files() const {
+        std::map<QString, std::pair<qint64, QDateTime>> found;
+        for (const QString& root : {work_.path(), runtime_.path()}) {
+            QDir dir(root);
+            for (const QFileInfo& info :
+                 dir.entryInfoList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot)) {
+                found[info.absoluteFilePath()] = {info.size(), info.lastModified()};
+            }
+        }
+        return found;
+    }
+
+    testing::AssertionResult closesWithSuccess(QProcess& process) {
+        const SendResult close = SendCommand(QStringLiteral("WM_CLOSE;"), 1, 10000, channel_);
+        if (close.status != SendResult::Delivered) {
+            return testing::AssertionFailure() << "WM_CLOSE: " << close.error.toStdString();
+        }
+        if (!process.waitForFinished(5000)) return testing::AssertionFailure() << "still running";
+        if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
+            return testing::AssertionFailure() << "exit code " << process.exitCode();
+        }
+        return testing::AssertionSuccess();
+    }
+
+    const QString channel_ = PrivateChannel();
+    QTemporaryDir work_;
+    QTemporaryDir runtime_;
+    std::vector<std::unique_ptr<QProcess>> started_;
+};
+
+TEST_F(EstimateProgramTest, ASecondStartEndsQuietlyAndWmCloseEndsTheFirst) {
+    QProcess& first = start();
+    ASSERT_TRUE(waitUntilServing(first));
+    const auto before = files();
+
+    QProcess& second = start({QStringLiteral("工事A.est2")});
+    ASSERT_TRUE(second.waitForFinished(20000));
+    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(second.exitCode(), 0);
+    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
+                    .contains(QStringLiteral("すでに起動しています。")));
+    EXPECT_EQ(files(), before);
+
+    EXPECT_TRUE(closesWithSuccess(first));
+}
+
+TEST_F(EstimateProgramTest, AStartAfterACrashTakesOverLockAndChannel) {
+    QProcess& crashed = start();
+    ASSERT_TRUE(waitUntilServing(crashed));
+    crashed.kill();
+    ASSERT_TRUE(crashed.waitForFinished(5000));
+
+    QProcess& next = start();
+    ASSERT_TRUE(waitUntilServing(next));
+    EXPECT_TRUE(closesWithSuccess(next));
+}
+
+}  // namespace
+}  // namespace quorvel
