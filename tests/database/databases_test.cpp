@@ -91,3 +91,32 @@ TEST_F(DatabaseTest, AFailedStatementSaysErrorAndAnswersFalse) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The factory databases the build makes from the SQL in the source tree.
+TEST(Databases, FirstStartWithTheFactoryFiles) {
+    testing::TempFolder folder;
+    ScriptedUser user;
+    std::filesystem::create_directories(folder / "db");
+    Databases databases(DatabasePaths::In(folder / "db"), user, "Quorvel");
+    databases.Prepare(QUORVEL_PROGRAM_FOLDER, {});
+    auto clients = databases.QueryRows(
+        databases.paths().address, "SELECT NAMAE1,keisho FROM address WHERE KIND=2 ORDER BY ID");
+    ASSERT_GE(clients.size(), 5u);
+    EXPECT_EQ(clients[0], (Row{"株式会社髙橋設備", "御中"}));
+    auto prices = databases.QueryRows(databases.paths().estimate,
+                                      "SELECT ITEMNAME,ITEMSIZE,CI,NET_Price,Price1 FROM tanka "
+                                      "WHERE GROUPID=1 AND ITEMSIZE='SGP 20A'");
+    ASSERT_EQ(prices.size(), 1u);
+    EXPECT_EQ(prices[0], (Row{"配管用炭素鋼鋼管(白)", "SGP 20A", "ｍ", "520", "690"}));
+    EXPECT_EQ(databases.QueryRows(databases.paths().estimate,
+                                  "SELECT header,keta,number FROM estconf WHERE conf='QUORVEL'")[0],
+              (Row{"KT", "7", "0"}));
+    EXPECT_EQ(Connection(databases.paths().estimate).query("PRAGMA encoding")[0][0], "UTF-16le");
+    EXPECT_TRUE(user.shown().empty());
+}
+
+}  // namespace
+}  // namespace quorvel
