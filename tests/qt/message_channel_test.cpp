@@ -244,8 +244,17 @@ TEST_F(ChannelTest, LimitsTheAnnouncedLengthAndRefusesBrokenFramesThenServesOn) 
     EXPECT_EQ(handled_[0], longest);
 }
 
-TEST_F(ChannelTest, ASenderThatLeavesMidFrameIsLetGo) {
-    ServeWhile([&] {
+TEST_F(ChannelTest, SendersThatLeaveEarlyAreLetGo) {
+    server_.setHandler([this](const QString& text) {
+        // Long enough for the impatient sender below to give up while it runs.
+        QEventLoop loop;
+        QTimer::singleShot(300, &loop, &QEventLoop::quit);
+        loop.exec();
+        handled_.append(text);
+        return QStringLiteral("受付");
+    });
+
+    const bool leftMidFrame = ServeWhile([&] {
         QLocalSocket socket;
         socket.connectToServer(name_);
         if (!socket.waitForConnected(5000)) return false;
@@ -255,12 +264,19 @@ TEST_F(ChannelTest, ASenderThatLeavesMidFrameIsLetGo) {
         socket.abort();
         return true;
     });
+    ASSERT_TRUE(leftMidFrame);
+    EXPECT_TRUE(ServeUntil([&] { return server_.connectionCount() == 0; }));
+    EXPECT_TRUE(handled_.isEmpty());
+
+    const QString command = QStringLiteral("WM_DATAWRITE;配管;");
+    const SendResult impatient = ServeWhile([&] { return SendCommand(command, 1, 100, name_); });
+    EXPECT_EQ(impatient.status, SendResult::Failed);
     EXPECT_TRUE(ServeUntil([&] { return server_.connectionCount() == 0; }));
 
     const SendResult next =
         ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name_); });
     EXPECT_EQ(next.status, SendResult::Delivered) << next.error.toStdString();
-    EXPECT_EQ(handled_, QStringList{QStringLiteral("WM_CLOSE;")});
+    EXPECT_EQ(handled_, (QStringList{command, QStringLiteral("WM_CLOSE;")}));
     EXPECT_TRUE(ServeUntil([&] { return server_.connectionCount() == 0; }));
 }
 

@@ -12,5 +12,7 @@ namespace quorvel::cli {
 // mistaken command line.
 int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The database: save, get, list, delete, status, duplicate, next-number.
+int Database(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 
 }  // namespace quorvel::cli

@@ -1,0 +1,50 @@
+#include "qt/single_instance.h"
+
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QStandardPaths>
+#include <QThread>
+
+namespace quorvel {
+
+QString InstanceLockDirectory() {
+    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+}
+
+namespace {
+
+QString LockFileName(QString name) {
+    // A channel may be given as a socket path; the lock still goes into the lock folder.
+    name.replace(u'/', u'_').replace(u'\\', u'_');
+    return name + QStringLiteral(".lock");
+}
+
+}  // namespace
+
+SingleInstance::SingleInstance(const QString& name, const QString& directory)
+    : lock_(QDir(directory).filePath(LockFileName(name))) {
+    // The lock is held for as long as the program runs, so age alone must not make it stale;
+    // only a dead holder does.
+    lock_.setStaleLockTime(0);
+}
+
+bool SingleInstance::acquire() {
+    return lock_.isLocked() || lock_.tryLock(0);
+}
+
+void SingleInstance::release() {
+    lock_.unlock();
+}
+
+SendResult HandOverToRunningInstance(const QString& file, int startupWaitMs) {
+    const QString command = QStringLiteral("WM_FILESELECT;") + file + QStringLiteral(";");
+    const QDeadlineTimer startup(startupWaitMs);
+    for (;;) {
+        SendResult result = SendCommand(command);
+        if (result.status != SendResult::NoReceiver || startup.hasExpired()) return result;
+        QThread::msleep(100);
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,38 @@
+#pragma once
+
+// One estimating program per user: its work files are shared, so a second start hands its file
+// over to the first and ends.
+
+#include <QLockFile>
+#include <QString>
+
+#include "qt/message_channel.h"
+
+namespace quorvel {
+
+// Where the instance lock lives: the user's runtime folder, else the temporary folder.
+QString InstanceLockDirectory();
+
+class SingleInstance {
+  public:
+    // The lock file is named after the channel, so a private channel brings a private lock.
+    explicit SingleInstance(const QString& name = MessageChannelName(),
+                            const QString& directory = InstanceLockDirectory());
+
+    // True when this process now is the running program. Fails at once, touching no other
+    // file, while a live process holds the lock; a lock left by a process that died is taken.
+    bool acquire();
+    void release();
+
+    QString lockFilePath() const { return lock_.fileName(); }
+
+  private:
+    QLockFile lock_;
+};
+
+// Passes a file named on the command line of a second start to the running program
+// ("WM_FILESELECT;file;"). The program may hold the lock but not listen yet, so a missing
+// receiver is retried for up to `startupWaitMs`.
+SendResult HandOverToRunningInstance(const QString& file, int startupWaitMs = 5000);
+
+}  // namespace quorvel

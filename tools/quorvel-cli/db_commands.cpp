@@ -1,0 +1,286 @@
+#include <cstdlib>
+#include <iostream>
+#include <random>
+
+#include "cli_commands.h"
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/text.h"
+#include "core/estimate_files.h"
+#include "core/totals_report.h"
+#include "core/workspace.h"
+#include "database/estimate_list.h"
+#include "database/estimate_store.h"
+#include "database/numbering.h"
+
+namespace quorvel::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kDbUsage =
+    "使い方: quorvel-cli db [--folder DIR] <サブコマンド>\n"
+    "  save FILE [--number N]       見積ファイルをデータベースに保存します\n"
+    "  get NUMBER OUT.est2          保存された見積をファイルに書き出します\n"
+    "  list [--status S] [--client C] [--tag T] [--search X] [--sort CODE] [--page P] "
+    "[--per-page N]\n"
+    "  delete NUMBER...             見積を削除します\n"
+    "  status CODE NUMBER...        ステータスを変更します (0〜6)\n"
+    "  duplicate NUMBER... [--auto | --prefix T | --suffix T | --series HEADER WIDTH START]\n"
+    "            [--delivery T] [--validity T] [--tag T] [--date YYYY-MM-DD]\n"
+    "  next-number [--client ID]    次の見積番号を発行します\n";
+
+class UsageError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+// Notices go to standard error; the command line asks no questions.
+class ConsoleUser : public ScriptedUser {
+  public:
+    explicit ConsoleUser(std::ostream& err) : err_(err) { setDefaultAnswer(Answer::Yes); }
+    int ask(const MessageRequest& request) override {
+        err_ << request.message << '\n';
+        return ScriptedUser::ask(request);
+    }
+
+  private:
+    std::ostream& err_;
+};
+
+class ScratchFolder {
+  public:
+    ScratchFolder() {
+        std::random_device random;
+        path_ = fs::temp_directory_path() /
+                ("quorvel-cli-" + std::to_string(random()) + std::to_string(random()));
+        fs::create_directories(path_ / "temp");
+    }
+    ~ScratchFolder() {
+        std::error_code ignored;
+        fs::remove_all(path_, ignored);
+    }
+    const fs::path& path() const { return path_; }
+
+  private:
+    fs::path path_;
+};
+
+int integerArgument(const std::string& text, const char* what) {
+    int value = 0;
+    if (!ParseInteger(text, value))
+        throw UsageError(std::string(what) + " は整数で指定します: " + text);
+    return value;
+}
+
+std::string json(const std::string& text) {
+    return JsonString(text);
+}
+
+int save(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
+    std::string file, number;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--number" && i + 1 < args.size()) {
+            number = args[++i];
+        } else if (file.empty()) {
+            file = args[i];
+        } else {
+            throw UsageError("余分な引数: " + args[i]);
+        }
+    }
+    if (file.empty()) throw UsageError("FILE がありません");
+    EstimateImage image = ReadEstimateFile(PathFromText(file));
+    ScratchFolder scratch;
+    EstimateDocument document;
+    document.options.taxOffset = image.taxOffset;
+    Workspace workspace(document, scratch.path());
+    workspace.Unpack(image);
+    workspace.RestoreHead("WRK");
+    // The totals the row shows are calculated, as the program does before every save.
+    TotalsReport totals = BuildTotalsReport(document, workspace, false);
+    if (!totals.ok) throw std::runtime_error(totals.message);
+    if (!number.empty()) document.header.set(header::EstimateNumber, number);
+    if (document.header.get(header::EstimateNumber).empty()) {
+        NumberingSettings settings = LoadNumberingSettings(db);
+        if (!settings.autoNumbering)
+            throw std::runtime_error("見積番号がありません (--number で指定します)");
+        auto issued = NextEstimateNumber(db, settings, document.header.get(header::ClientId));
+        if (!issued) return 1;
+        document.header.set(header::EstimateNumber, *issued);
+    }
+    workspace.SaveItems("WRK");
+    EstimateStore store(db);
+    if (!store.Save(workspace)) return 1;
+    out << document.header.get(header::EstimateNumber) << '\n';
+    return 0;
+}
+
+int get(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
+    if (args.size() != 2) throw UsageError("get NUMBER OUT.est2");
+    ScratchFolder scratch;
+    fs::path transfer = scratch.path() / "temp" / "dbsavefile.est2";
+    auto status = EstimateStore(db).Open(args[0], transfer);
+    if (!status) throw std::runtime_error("見積番号 " + args[0] + " はありません");
+    EstimateImage image = ReadEstimateFile(transfer);
+    int code = 0;
+    ParseInteger(*status, code);
+    image.header.set(header::Status, code);
+    WriteEstimateTextFile(PathFromText(args[1]), image);
+    out << args[1] << '\n';
+    return 0;
+}
+
+int list(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
+    ListQuery query;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if (i + 1 >= args.size()) throw UsageError("値がありません: " + args[i]);
+        const std::string& value = args[++i];
+        const std::string& option = args[i - 1];
+        if (option == "--status")
+            query.status = integerArgument(value, "--status");
+        else if (option == "--client")
+            query.client = value;
+        else if (option == "--tag")
+            query.tag = value;
+        else if (option == "--search")
+            query.search = value;
+        else if (option == "--sort")
+            query.sort = integerArgument(value, "--sort");
+        else if (option == "--page")
+            query.page = integerArgument(value, "--page");
+        else if (option == "--per-page")
+            query.perPage = integerArgument(value, "--per-page");
+        else
+            throw UsageError("不明なオプション: " + option);
+    }
+    ListPage page = QueryEstimateList(db, query);
+    out << "{\"count\":" << page.count << ",\"pages\":" << page.pages << ",\"page\":" << page.page
+        << ",\"rows\":[";
+    for (std::size_t i = 0; i < page.rows.size(); ++i) {
+        const ListRow& r = page.rows[i];
+        int code = -1;
+        ParseInteger(r.status, code);
+        std::string name = code >= 0 && code <= 6 ? kEstimateStatusNames[code] : "";
+        out << (i ? "," : "") << "{\"number\":" << json(r.number)
+            << ",\"status\":" << json(r.status) << ",\"status_name\":" << json(name)
+            << ",\"client\":" << json(r.client) << ",\"construction\":" << json(r.constructionName)
+            << ",\"site\":" << json(r.site) << ",\"amount\":" << json(r.amount)
+            << ",\"requester\":" << json(r.requester) << ",\"created\":" << json(r.created) << "}";
+    }
+    out << "]}\n";
+    return 0;
+}
+
+int duplicate(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
+    EstimateStore store(db);
+    DuplicateRequest request;
+    DuplicateDefaults series = store.CopySeries();
+    request.header = series.header;
+    request.width = series.width;
+    request.start = series.number;
+    std::vector<std::string> numbers;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        auto value = [&]() -> const std::string& {
+            if (i + 1 >= args.size()) throw UsageError("値がありません: " + a);
+            return args[++i];
+        };
+        if (a == "--auto") {
+            request.numbering = DuplicateRequest::Numbering::Automatic;
+        } else if (a == "--prefix" || a == "--suffix") {
+            request.numbering = a == "--prefix" ? DuplicateRequest::Numbering::Prefix
+                                                : DuplicateRequest::Numbering::Suffix;
+            request.affix = value();
+        } else if (a == "--series") {
+            request.numbering = DuplicateRequest::Numbering::Series;
+            request.header = value();
+            request.width = integerArgument(value(), "WIDTH");
+            request.start = integerArgument(value(), "START");
+        } else if (a == "--delivery") {
+            request.deliveryDate = value();
+        } else if (a == "--validity") {
+            request.validity = value();
+        } else if (a == "--tag") {
+            request.tag = value();
+        } else if (a == "--date") {
+            const std::string& d = value();
+            if (d.size() != 10 || d[4] != '-' || d[7] != '-') throw UsageError("--date YYYY-MM-DD");
+            request.date = CalendarDate{integerArgument(d.substr(0, 4), "--date"),
+                                        integerArgument(d.substr(5, 2), "--date"),
+                                        integerArgument(d.substr(8, 2), "--date")};
+        } else if (a.starts_with("--")) {
+            throw UsageError("不明なオプション: " + a);
+        } else {
+            numbers.push_back(a);
+        }
+    }
+    if (numbers.empty()) throw UsageError("NUMBER がありません");
+    auto made = store.Duplicate(numbers, request, LoadNumberingSettings(db), "");
+    for (const std::string& number : made)
+        out << number << '\n';
+    return made.size() == numbers.size() ? 0 : 1;
+}
+
+}  // namespace
+
+int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> args = allArgs;
+    fs::path folder;
+    if (args.size() >= 2 && args[0] == "--folder") {
+        folder = PathFromText(args[1]);
+        args.erase(args.begin(), args.begin() + 2);
+    }
+    if (args.empty()) {
+        err << kDbUsage;
+        return 2;
+    }
+    try {
+        if (folder.empty()) folder = ResolveDatabaseFolder(ResolveWorkFolder());
+        fs::create_directories(folder);
+        ConsoleUser user(err);
+        Databases db(DatabasePaths::In(folder), user, "quorvel-cli");
+        db.Prepare(ExecutableFolder(), {});
+        const std::string command = args[0];
+        std::vector<std::string> rest(args.begin() + 1, args.end());
+        if (command == "save") return save(db, rest, out);
+        if (command == "get") return get(db, rest, out);
+        if (command == "list") return list(db, rest, out);
+        if (command == "delete" || command == "status") {
+            EstimateStore store(db);
+            if (command == "delete") {
+                if (rest.empty()) throw UsageError("NUMBER がありません");
+                store.Delete(rest);
+            } else {
+                if (rest.size() < 2) throw UsageError("status CODE NUMBER...");
+                int code = integerArgument(rest[0], "CODE");
+                if (code < 0 || code > 6) throw UsageError("CODE は 0〜6 です");
+                store.SetStatus({rest.begin() + 1, rest.end()}, code);
+            }
+            return user.shown().empty() ? 0 : 1;
+        }
+        if (command == "duplicate") return duplicate(db, rest, out);
+        if (command == "next-number") {
+            std::string client;
+            if (rest.size() == 2 && rest[0] == "--client")
+                client = rest[1];
+            else if (!rest.empty())
+                throw UsageError("next-number [--client ID]");
+            NumberingSettings settings = LoadNumberingSettings(db);
+            settings.perClient = !client.empty();
+            auto number = NextEstimateNumber(db, settings, client);
+            if (!number) return 1;
+            out << *number << '\n';
+            return 0;
+        }
+        throw UsageError("不明なサブコマンド: " + command);
+    } catch (const UsageError& e) {
+        err << "quorvel-cli db: " << e.what() << '\n' << kDbUsage;
+        return 2;
+    } catch (const std::exception& e) {
+        err << "quorvel-cli db: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace quorvel::cli
