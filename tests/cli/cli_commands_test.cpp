@@ -110,3 +110,55 @@ TEST(Cli, ErrorsAndUsage) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST(Cli, DatabaseCommands) {
+    testing::TempFolder dir;
+    std::string folder = PathText(dir / "db");
+    auto db = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--folder", folder});
+        return run(cli::Database, args);
+    };
+    EstimateImage image = testing::SampleEstimate();
+    image.header.set(header::EstimateNumber, "");
+    WriteEstimateTextFile(dir / "a.est2", image);
+
+    // Without automatic numbering a number must be given.
+    EXPECT_EQ(db({"save", PathText(dir / "a.est2")}).status, 1);
+    CliRun saved = db({"save", PathText(dir / "a.est2"), "--number", "A-100"});
+    ASSERT_EQ(saved.status, 0) << saved.err;
+    EXPECT_EQ(saved.out, "A-100\n");
+    EXPECT_EQ(db({"save", PathText(dir / "a.est2"), "--number", "B'1"}).status, 0);
+
+    CliRun listed = db({"list", "--sort", "1", "--per-page", "1", "--page", "2"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_NE(listed.out.find("\"count\":2,\"pages\":2,\"page\":2"), std::string::npos)
+        << listed.out;
+    EXPECT_NE(listed.out.find("\"number\":\"B'1\""), std::string::npos);
+    EXPECT_NE(listed.out.find("\"status_name\":\"成約\""), std::string::npos);
+
+    CliRun got = db({"get", "A-100", PathText(dir / "out.est2")});
+    ASSERT_EQ(got.status, 0) << got.err;
+    EstimateImage back = ReadEstimateTextFile(dir / "out.est2");
+    EXPECT_EQ(back.header.get(header::EstimateNumber), "A-100");
+    EXPECT_EQ(back.sheets.at(1).size(), image.sheets.at(1).size());
+
+    CliRun copies = db({"duplicate", "A-100", "--prefix", "R-", "--tag", "複製"});
+    ASSERT_EQ(copies.status, 0) << copies.err;
+    EXPECT_EQ(copies.out, "R-A-100\n");
+    EXPECT_EQ(db({"status", "4", "R-A-100"}).status, 0);
+    EXPECT_NE(db({"list", "--status", "4"}).out.find("\"count\":1,"), std::string::npos);
+    EXPECT_EQ(db({"delete", "R-A-100", "B'1"}).status, 0);
+    EXPECT_NE(db({"list"}).out.find("\"count\":1,"), std::string::npos);
+
+    EXPECT_EQ(db({"next-number"}).out, "KT00001\n");
+    EXPECT_EQ(db({"next-number"}).out, "KT00002\n");
+    EXPECT_EQ(db({"status", "9", "A-100"}).status, 2);
+    EXPECT_EQ(db({"frobnicate"}).status, 2);
+    EXPECT_EQ(db({"get", "nothing", PathText(dir / "x.est2")}).status, 1);
+}
+
+}  // namespace
+}  // namespace quorvel
