@@ -55,7 +55,7 @@ void Workspace::writeHead(const fs::path& path) {
     WriteHeadFile(path, doc_.header, rows);
 }
 
-void Workspace::SaveRecord(Checkpoint mode) {
+void Workspace::SaveRecord(Checkpoint mode, bool writeBackup) {
     if (mode == Checkpoint::RedoNothing) return;
     if (mode == Checkpoint::Work) {
         ++undo_.count;
@@ -69,7 +69,7 @@ void Workspace::SaveRecord(Checkpoint mode) {
     writeHead(files_.headSnapshot(undo_.position));
     WriteSheetFile(files_.sheetSnapshot(undo_.position, doc_.openSection), lines, doc_.openSection);
     doc_.modified = true;
-    WriteBackup();
+    if (writeBackup) WriteBackup();
 }
 
 void Workspace::SaveItems(std::string_view ext) {

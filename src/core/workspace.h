@@ -43,7 +43,9 @@ class Workspace : public SectionLineStore {
     // Whether the take-off aggregation built breakdown tables (print data then refers to them).
     bool breakdownTableReferences = false;
 
-    void SaveRecord(Checkpoint mode);
+    // With writeBackup off the automatic backup keeps what it holds (start-up and a new estimate
+    // must not overwrite the backup of the estimate a crash interrupted).
+    void SaveRecord(Checkpoint mode, bool writeBackup = true);
     void SaveItems(std::string_view ext);
     void RestoreHead(std::string_view ext);
     void CommitCover();

@@ -1,0 +1,493 @@
+#include "core/session.h"
+
+#include <ctime>
+
+#include "common/amount_text.h"
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "core/calculation.h"
+#include "core/estimate_files.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Rows that own no detail sheet of their own are never the first open section.
+bool opensAsSection(int kind) {
+    return !(SectionKind::IsRangeTotal(kind) || SectionKind::IsExpense(kind) ||
+             kind == SectionKind::Discount || kind == SectionKind::ConsumptionTax ||
+             kind == SectionKind::Subtotal || kind == SectionKind::SpecialNote ||
+             kind == SectionKind::LegalWelfare);
+}
+
+int integerOr0(const std::string& text) {
+    int value = 0;
+    return ParseInteger(Trim(text), value) ? value : 0;
+}
+
+}  // namespace
+
+Session::Session(Folders folders, UserInteraction& user, SessionHooks hooks)
+    : folders_(std::move(folders)),
+      user_(user),
+      hooks_(std::move(hooks)),
+      workspace_(document_, folders_.work) {}
+
+Editions Session::DetectEditions(const fs::path& programFolder) {
+    auto present = [&](const char* name) {
+        return FileExists(programFolder / name) ||
+               FileExists(programFolder / (std::string(name) + ".exe"));
+    };
+    return {present("tubekit"), present("ventkit")};
+}
+
+EstimateDate Session::today() const {
+    if (hooks_.today) return hooks_.today();
+    std::time_t t = std::time(nullptr);
+    std::tm local = *std::localtime(&t);
+    return {local.tm_year + 1900, local.tm_mon + 1, local.tm_mday};
+}
+
+void Session::changed() {
+    if (hooks_.changed) hooks_.changed();
+}
+
+void Session::notice(const std::string& message) {
+    ShowNotice(user_, title_, "確認", message);
+}
+
+int Session::ask(MessageIcon icon, int buttons, const std::string& message) {
+    return AskUser(user_, title_, "確認", icon, buttons, message);
+}
+
+void Session::PrepareMainWindow(const std::string& commandLineFile) {
+    editions_ = DetectEditions(folders_.program);
+    title_ = kBaseTitle;
+    if (editions_.piping) title_ = "Quorvel・配管工事版";
+    if (editions_.duct) title_ = "Quorvel・ダクト工事版";
+    PrepareWorkFolder(folders_, editions_);
+    std::error_code ignored;
+    fs::create_directories(folders_.database, ignored);
+    commandLineFile_ = commandLineFile;
+    std::string dataDir;
+    try {
+        dataDir = ReadConfValue(folders_.work, "[Data_Dir]").value_or("");
+    } catch (const FormatError&) {
+        dataDir.clear();
+    }
+    dataFolder_ = dataDir.empty() ? folders_.work / "quorvel_data" : PathFromText(dataDir);
+    fs::create_directories(dataFolder_, ignored);
+}
+
+void Session::loadCalcDefaults() {
+    ApplyCalcDefaults(document_, LoadCalcDefaults(folders_.work));
+}
+
+void Session::FirstShow() {
+    if (hooks_.prepareDatabases) hooks_.prepareDatabases();
+    workspace_.RetireWorkFiles();
+    document_.NewDocument(today());
+    loadCalcDefaults();
+    document_.StoreSectionSettings();
+    Recalculate(document_, 0);
+    workspace_.ResetUndo();
+    // The backup still holds the last run's estimate until the user changes something.
+    workspace_.SaveRecord(Checkpoint::Work, false);
+    bool opened = false;
+    if (!commandLineFile_.empty()) {
+        opened = OpenEstimateFile(PathFromText(commandLineFile_));
+        if (opened) {
+            workspace_.SaveRecord(Checkpoint::Undo, false);
+            workspace_.SaveRecord(Checkpoint::Work, false);
+        }
+    }
+    if (!opened) NewEstimate(false);
+    workspace_.SaveItems("UND");
+    workspace_.SaveItems("WRK");
+    document_.modified = false;
+    changed();
+}
+
+bool Session::askToSaveChanges(int buttons) {
+    if (!document_.modified) return true;
+    int answer = ask(MessageIcon::Question, buttons, "編集中のデータを保存しますか？");
+    if (answer == Answer::Cancel) return false;
+    // A save that did not happen keeps the user where the changes are.
+    if (answer == Answer::Yes) return SaveThroughDialog();
+    return true;
+}
+
+void Session::resetToNewEstimate() {
+    workspace_.ResetUndo();
+    workspace_.RetireWorkFiles();
+    EstimateDate date = today();
+    document_.NewDocument(date);
+    loadCalcDefaults();
+    document_.StoreSectionSettings();
+    document_.header.set(header::DateYear, date.year - 1988);
+    document_.header.set(header::DataLevel, 0);
+    document_.header.set(header::Status, -1);
+    document_.breakdownTables.clear();
+    Recalculate(document_, 0);
+    workspace_.SaveItems("UND");
+    workspace_.SaveItems("WRK");
+    workspace_.SaveRecord(Checkpoint::Work, false);
+    workspace_.ResetUndo();
+    sheet_ = 1;
+    selection_ = {1, 1};
+    openedFile_.clear();
+    document_.modified = false;
+}
+
+bool Session::NewEstimate(bool askFirst) {
+    if (askFirst && !askToSaveChanges(Buttons::YesNoCancel)) return false;
+    resetToNewEstimate();
+    changed();
+    return true;
+}
+
+bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::string>& status) {
+    // The whole file is read before anything changes: a file that cannot be read leaves the
+    // open estimate as it is.
+    EstimateImage image;
+    try {
+        image = ReadEstimateFile(file);
+    } catch (const std::exception& e) {
+        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        return false;
+    }
+    resetToNewEstimate();
+    workspace_.Unpack(image);
+    openedFile_ = PathText(file);
+    workspace_.RestoreHead("WRK");
+    if (status) document_.header.set(header::Status, integerOr0(*status));
+    int first = 1;
+    for (int n = 1; n <= document_.sectionCount(); ++n) {
+        if (opensAsSection(document_.sections[n].get(section::Kind))) {
+            first = n;
+            break;
+        }
+    }
+    document_.OpenSection(first, workspace_.LoadSectionLines(first));
+    workspace_.SaveItems("UND");
+    Recalculate(document_, 0);
+    workspace_.SaveItems("WRK");
+    if (document_.sectionCount() == 1) {
+        sheet_ = first;
+        workspace_.SaveRecord(Checkpoint::Work, false);
+    } else {
+        sheet_ = 0;
+    }
+    selection_ = {1, 1};
+    // Opening changes nothing the user made: there is nothing to save yet.
+    document_.modified = false;
+    changed();
+    return true;
+}
+
+bool Session::OpenFileDialog() {
+    if (!askToSaveChanges(Buttons::YesNo)) return false;
+    FileRequest request{FileRequest::Mode::Open,         title_, PathText(dataFolder_), "",
+                        "Quorvelファイル(est2)|*.est2;", "est2"};
+    auto chosen = user_.chooseFile(request);
+    if (!chosen) return false;
+    lastFileName_ = *chosen;
+    return OpenEstimateFile(PathFromText(*chosen));
+}
+
+bool Session::OpenLegacyDialog() {
+    if (ask(MessageIcon::Question, Buttons::YesNo,
+            "編集中のデータが失われますが、よろしいですか？") != Answer::Yes) {
+        return false;
+    }
+    FileRequest request{FileRequest::Mode::Open,      title_, PathText(dataFolder_), "",
+                        "QuorvelVersion1(est)|*.est", "est"};
+    auto chosen = user_.chooseFile(request);
+    if (!chosen) return false;
+    return OpenEstimateFile(PathFromText(*chosen));
+}
+
+bool Session::OpenBackup() {
+    if (ask(MessageIcon::Question, Buttons::YesNo, "編集中のデータを保存しますか？") ==
+            Answer::Yes &&
+        !SaveThroughDialog()) {
+        return false;
+    }
+    return OpenEstimateFile(workspace_.files().backup());
+}
+
+bool Session::SaveToFile() {
+    if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
+    fs::path last = PathFromText(lastFileName_);
+    FileRequest request{
+        FileRequest::Mode::Save,
+        title_,
+        lastFileName_.empty() ? PathText(dataFolder_) : PathText(last.parent_path()),
+        PathText(last.filename()),
+        "Quorvelデータファイル|*.est2",
+        "est2"};
+    auto chosen = user_.chooseFile(request);
+    if (!chosen) return false;
+    try {
+        workspace_.WriteEstimateFile(PathFromText(*chosen));
+    } catch (const std::exception& e) {
+        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        return false;
+    }
+    lastFileName_ = *chosen;
+    document_.modified = false;
+    notice("データを保存しました。");
+    changed();
+    return true;
+}
+
+bool Session::SaveThroughDialog() {
+    if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
+    std::string command = hooks_.saveThroughDialog ? hooks_.saveThroughDialog() : std::string();
+    if (GetField(command, 1) != "WM_SAVECOMP") return false;
+    saveComplete(GetField(command, 2));
+    return true;
+}
+
+bool Session::CloseQuery() {
+    return askToSaveChanges(Buttons::YesNoCancel);
+}
+
+void Session::saveComplete(const std::string& file) {
+    if (!file.empty()) workspace_.WriteEstimateFile(PathFromText(file));
+    document_.modified = false;
+    changed();
+}
+
+void Session::ShowSheet(int target) {
+    if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
+    if (target <= 0) {
+        sheet_ = 0;
+        Recalculate(document_, 1);
+    } else {
+        workspace_.EnterSection(target);
+        sheet_ = target;
+    }
+    selection_ = {1, 1};
+    changed();
+}
+
+void Session::Undo() {
+    if (sheet_ > 0) {
+        workspace_.UndoDetail(user_, title_);
+    } else {
+        workspace_.UndoBreakdown();
+    }
+    changed();
+}
+
+void Session::Redo() {
+    if (sheet_ > 0) workspace_.RedoDetail();  // the breakdown sheet keeps no redo
+    changed();
+}
+
+bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint) {
+    if (sheet_ <= 0) return false;
+    auto fields = SplitFields(command);
+    auto field = [&](int n) { return n <= static_cast<int>(fields.size()) ? fields[n - 1] : ""; };
+    // Every number is read before anything changes.
+    Money money[10];
+    const int moneyFields[] = {5, 6, 7, 8, 9, 10, 11, 12, 14, 17};
+    for (int i = 0; i < 10; ++i)
+        money[i] = ParseAmount(field(moneyFields[i]));
+    Money category = ParseAmount(field(20));
+    auto integer = [&](int n) { return integerOr0(std::string(field(n))); };
+
+    workspace_.SaveRecord(Checkpoint::Undo);
+    int r = std::max(selection_.top, 1);
+    if (insert) {
+        user_.beep();
+        if (r <= document_.lineCount()) document_.InsertLine(r);
+    }
+    bool append = r > document_.lineCount();
+    while (document_.lineCount() < r - 1)
+        document_.lines.push_back(LineRecord());
+    if (append) document_.lines.push_back(LineRecord());
+    LineRecord& line = document_.lines[r];
+    line.set(line::Name, std::string(field(2)) + ";" + std::string(field(3)));
+    line.set(line::Unit, std::string(field(4)));
+    line.set(line::CostUnitPrice, money[0]);
+    line.set(line::SubmittedUnitPrice, money[1]);
+    line.set(line::CostExtraPrice, money[2]);
+    line.set(line::SubmittedExtraPrice, money[3]);
+    line.set(line::CostQuantity, money[4]);
+    line.set(line::SubmittedQuantity, money[5]);
+    if (!append) {
+        line.set(line::CostAmount, money[6]);
+        line.set(line::SubmittedAmount, money[7]);
+    }
+    line.set(line::Kind, integer(13));
+    line.set(line::DataGroup, money[8]);
+    line.set(line::Remark, std::string(field(15)));
+    line.set(line::Origin, integer(16));
+    line.set(line::LabourFactor, money[9]);
+    line.set(line::SectionNumber, integer(18));
+    line.set(line::RangeMarker, integer(19));
+    line.set(line::PriceCategory, category);
+    line.set(line::AmountText, std::string(field(21)));
+    line.set(line::BreakdownKey, std::string(field(22)));
+    Recalculate(document_, 0);
+    selection_.top = selection_.bottom = r + 1;
+    document_.modified = true;
+    if (checkpoint) workspace_.SaveRecord(Checkpoint::Work);
+    changed();
+    return true;
+}
+
+void Session::rename(const std::string& name) {
+    workspace_.SaveRecord(Checkpoint::Undo);
+    if (sheet_ > 0) {
+        document_.openRow().set(section::Name, name);
+        Recalculate(document_, 0);
+        workspace_.SaveItems("WRK");
+        workspace_.SaveRecord(Checkpoint::Work);
+    } else {
+        int row = std::max(selection_.top, 1);
+        while (document_.sectionCount() < row)
+            document_.sections.push_back(SectionRecord::NewSection());
+        document_.sections[row].set(section::Name, name);
+        workspace_.SaveItems("WRK");
+    }
+    ++selection_.top;
+    selection_.bottom = selection_.top;
+    document_.modified = true;
+}
+
+void Session::importSection(const std::string& file, int k) {
+    EstimateImage image = ReadEstimateFile(PathFromText(file));
+    workspace_.SaveItems("UND");
+    int r = std::max(selection_.top, 1);
+    while (document_.sectionCount() < r)
+        document_.sections.push_back(SectionRecord::NewSection());
+    SectionRecord& row = document_.sections[r];
+    if (k >= 1 && k <= image.sectionCount()) {
+        const SectionRecord& from = image.sections[k - 1];
+        row.set(section::Kind, SectionKind::Ordinary);
+        row.setRawText(section::Name, from.rawText(section::Name));
+        for (MoneyField f :
+             {section::TotalSubmitted, section::TotalCost, section::AmountRounding,
+              section::ExpenseRounding, section::QuantityDecimals, section::TotalLevel,
+              section::LabourRounding, section::TotalRounding}) {
+            row.set(f, from.get(f));
+        }
+        row.set(section::Option, from.get(section::Option));
+        row.setRawText(section::Note, from.rawText(section::Note));
+    }
+    auto lines = image.sheets.count(k) ? image.sheets.at(k) : std::vector<LineRecord>();
+    workspace_.save(r, lines);
+    // The imported section is the open one, so no older lines in memory can overwrite it.
+    document_.OpenSection(r, workspace_.LoadSectionLines(r));
+    Recalculate(document_, 1);
+    sheet_ = 0;
+    workspace_.SaveRecord(Checkpoint::Work);
+    document_.modified = true;
+}
+
+void Session::itemNote(const std::string& command) {
+    workspace_.SaveItems("UND");
+    int r = std::max(selection_.top, 1);
+    while (document_.sectionCount() < r)
+        document_.sections.push_back(SectionRecord::NewSection());
+    SectionRecord& row = document_.sections[r];
+    row.set(section::Name, GetField(command, 2));
+    row.set(section::Kind, SectionKind::SpecialNote);
+    row.set(section::Option, integerOr0(GetField(command, 13)));
+    row.set(section::Note, GetField(command, 21));
+    Recalculate(document_, 1);
+    workspace_.SaveItems("WRK");
+    sheet_ = 0;
+    ++selection_.top;
+    selection_.bottom = selection_.top;
+    document_.modified = true;
+}
+
+std::string Session::Intake(const std::string& command) {
+    const std::string name = GetField(command, 1);
+    if (page_ == Page::Takeoff) {
+        if (name == "WM_DATAWRITE" && hooks_.takeoffRow) hooks_.takeoffRow(command);
+        return {};
+    }
+    try {
+        if (name == "WM_DATAWRITE") {
+            WriteLine(command, false, true);
+        } else if (name == "WM_DATAWRITE_DISP" || name == "WM_MULTIWRITE") {
+            WriteLine(command, false, false);
+        } else if (name == "WM_CALCDATA") {
+            WriteLine(command, true, true);
+        } else if (name == "WM_DATADISP") {
+            Recalculate(document_, 0);
+        } else if (name == "WM_FILESELECT") {
+            // A file handed over (a second start, an outside tool): unsaved changes are asked
+            // about first, so nothing typed is lost.
+            if (askToSaveChanges(Buttons::YesNoCancel)) {
+                OpenEstimateFile(PathFromText(GetField(command, 2)));
+            }
+        } else if (name == "WM_KEITO") {
+            rename(GetField(command, 2));
+        } else if (name == "WM_UNDOWRITE" || name == "WM_UNDORECORD") {
+            workspace_.SaveRecord(Checkpoint::Undo);
+        } else if (name == "WM_SAVERECORD") {
+            workspace_.SaveRecord(Checkpoint::Work);
+        } else if (name == "WM_ITEM_UNDO_SAVE") {
+            workspace_.SaveItems("UND");
+        } else if (name == "WM_AUTOUP") {
+            selection_.top = selection_.bottom = std::max(selection_.top - 1, 1);
+        } else if (name == "WM_AUTODOWN") {
+            selection_.top = selection_.bottom = selection_.top + 1;
+        } else if (name == "WM_CLOSE") {
+            document_.modified = false;
+            closeRequested_ = true;
+        } else if (name == "WM_SAVECOMP") {
+            saveComplete(GetField(command, 2));
+        } else if (name == "WM_INITIALIZE") {
+            NewEstimate(false);
+        } else if (name == "WM_FILEADD") {
+            int k = integerOr0(GetField(command, 3));
+            importSection(GetField(command, 2), k == 0 ? 1 : k);
+        } else if (name == "WM_ITEMNOTE") {
+            itemNote(command);
+        } else if (name == "WM_ITEM_DATADISP") {
+            Recalculate(document_, 1);
+            workspace_.SaveItems("WRK");
+            sheet_ = 0;
+        } else {
+            return {};
+        }
+    } catch (const std::exception& e) {
+        // A malformed command from outside is reported, never half-applied silently.
+        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        return std::string("ERROR;") + e.what() + ";";
+    }
+    changed();
+    return "OK;";
+}
+
+std::string Session::statusText(int panel) const {
+    switch (panel) {
+        case 2:
+            return GetField(commandLineFile_, 3);
+        case 3:
+            return PathText(dataFolder_);
+        case 4:
+            return openedFile_.empty() ? PathText(folders_.database / "quorvelR7.db3")
+                                       : openedFile_;
+        case 5:
+            return std::to_string(workspace_.counters().position) + "/" +
+                   std::to_string(workspace_.counters().count);
+        case 6:
+            return std::to_string(workspace_.counters().takeoffPosition) + "/" +
+                   std::to_string(workspace_.counters().takeoffCount);
+        default:
+            return {};
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,127 @@
+#pragma once
+
+// The estimate program's life without its window: start-up, the one open estimate, new, open,
+// save and close, the sheet and selection the user is on, and the intake of command strings
+// from the program's dialogs and from outside tools. The window shows it and forwards gestures.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/folders.h"
+#include "common/user_interaction.h"
+#include "core/calc_defaults.h"
+#include "core/document.h"
+#include "core/workspace.h"
+
+namespace quorvel {
+
+// What the session needs from the parts built on top of it.
+struct SessionHooks {
+    // Copies and creates the database files (start-up).
+    std::function<void()> prepareDatabases;
+    // Runs the save dialog (database mode): its command string, "WM_SAVECOMP;..." after a save,
+    // empty after a cancel.
+    std::function<std::string()> saveThroughDialog;
+    // A take-off row received while the take-off page is shown.
+    std::function<void(const std::string&)> takeoffRow;
+    // Something the window shows has changed.
+    std::function<void()> changed;
+    std::function<EstimateDate()> today;
+};
+
+enum class Page { Estimate, Takeoff, Cover, List };
+
+struct Selection {
+    int top = 1;
+    int bottom = 1;
+};
+
+class Session {
+  public:
+    static constexpr const char* kBaseTitle = "積算・見積ソフト「Quorvel」";
+
+    Session(Folders folders, UserInteraction& user, SessionHooks hooks = {});
+
+    // Editions: a tubekit or ventkit program (with or without .exe) in the program folder.
+    static Editions DetectEditions(const std::filesystem::path& programFolder);
+
+    // The work folder and its repairs, the editions and the title; the command-line file.
+    void PrepareMainWindow(const std::string& commandLineFile);
+    // Databases, settings and the first estimate (the command-line file when there is one).
+    void FirstShow();
+
+    // 新規作成: asks to save a changed estimate first; false when the user stays.
+    bool NewEstimate(bool ask = true);
+    // Opens an estimate file (legacy .EST/.est by extension); false when it could not be read,
+    // after telling the user; the open estimate then stays as it was.
+    bool OpenEstimateFile(const std::filesystem::path& file,
+                          const std::optional<std::string>& status = std::nullopt);
+    bool OpenFileDialog();
+    bool OpenLegacyDialog();
+    bool OpenBackup();
+    bool SaveToFile();
+    // The database save dialog; true when the estimate was saved.
+    bool SaveThroughDialog();
+    // The window is closing: false keeps it open.
+    bool CloseQuery();
+
+    // A command string, from a dialog or delivered by the message channel. Returns the reply.
+    std::string Intake(const std::string& command);
+    // Writes one line from the line fields of a write command at the selection.
+    bool WriteLine(const std::string& command, bool insert, bool checkpoint);
+
+    // 0 shows the breakdown sheet, n enters section n.
+    void ShowSheet(int sheet);
+    int sheet() const { return sheet_; }
+    Page page() const { return page_; }
+    void SetPage(Page page) { page_ = page; }
+    Selection& selection() { return selection_; }
+
+    void Undo();
+    void Redo();
+
+    EstimateDocument& document() { return document_; }
+    Workspace& workspace() { return workspace_; }
+    const Folders& folders() const { return folders_; }
+    Editions editions() const { return editions_; }
+    UserInteraction& user() { return user_; }
+    const std::string& title() const { return title_; }
+    bool closeRequested() const { return closeRequested_; }
+    const std::filesystem::path& estimateDataFolder() const { return dataFolder_; }
+    const std::string& lastFileName() const { return lastFileName_; }
+    // Status bar panels 2 to 6.
+    std::string statusText(int panel) const;
+
+  private:
+    void notice(const std::string& message);
+    int ask(MessageIcon icon, int buttons, const std::string& message);
+    // The save question of new, open and close: false when the user stays.
+    bool askToSaveChanges(int buttons);
+    void resetToNewEstimate();
+    void loadCalcDefaults();
+    void changed();
+    void importSection(const std::string& file, int k);
+    void itemNote(const std::string& command);
+    void rename(const std::string& name);
+    void saveComplete(const std::string& file);
+    EstimateDate today() const;
+
+    Folders folders_;
+    UserInteraction& user_;
+    SessionHooks hooks_;
+    EstimateDocument document_;
+    Workspace workspace_;
+    Editions editions_;
+    std::string title_ = kBaseTitle;
+    std::string commandLineFile_;
+    std::string lastFileName_;
+    std::string openedFile_;
+    std::filesystem::path dataFolder_;
+    int sheet_ = 1;
+    Page page_ = Page::Estimate;
+    Selection selection_;
+    bool closeRequested_ = false;
+};
+
+}  // namespace quorvel

@@ -1,0 +1,342 @@
+#include "core/session.h"
+
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "core/calculation.h"
+#include "core/estimate_text.h"
+#include "support/legacy_builder.h"
+#include "support/sample_estimate.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::TempFolder;
+
+Money M(long long whole) {
+    return Money::fromInteger(whole);
+}
+
+// An estimate file with the given section names; section n has one line of 1 x 1000n yen.
+void writeEstimate(const fs::path& file, std::vector<std::string> names) {
+    EstimateImage image;
+    int n = 0;
+    for (const std::string& name : names) {
+        SectionRecord row = SectionRecord::NewSection();
+        row.set(section::Name, name);
+        row.set(section::TotalCost, M(800 * (n + 1)));  // as the program saved them
+        row.set(section::TotalSubmitted, M(1000 * (n + 1)));
+        image.sections.push_back(row);
+        LineRecord line;
+        line.set(line::Name, name + "の品;仕様");
+        line.set(line::Kind, 10);
+        line.set(line::CostQuantity, M(1));
+        line.set(line::SubmittedQuantity, M(1));
+        line.set(line::CostUnitPrice, M(800 * (n + 1)));
+        line.set(line::SubmittedUnitPrice, M(1000 * (n + 1)));
+        image.sheets[++n] = {line};
+    }
+    WriteEstimateTextFile(file, image);
+}
+
+class SessionTest : public ::testing::Test {
+  protected:
+    SessionTest() {
+        fs::create_directories(root / "program");
+        folders = {root / "work", root / "db", root / "program"};
+    }
+
+    Session& start(const std::string& commandLine = "") {
+        SessionHooks hooks;
+        hooks.saveThroughDialog = [this] {
+            ++dialogs;
+            return dialogAnswer;
+        };
+        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
+        session = std::make_unique<Session>(folders, user, hooks);
+        session->PrepareMainWindow(commandLine);
+        session->FirstShow();
+        return *session;
+    }
+
+    std::string line(const std::string& name, int price) {
+        return "WM_DATAWRITE;" + name + ";仕様;m;" + std::to_string(price - 100) + ";" +
+               std::to_string(price) + ";0;0;2;2;0;0;10;11999;;30000;;;;;;;";
+    }
+
+    TempFolder root;
+    Folders folders;
+    ScriptedUser user;
+    std::unique_ptr<Session> session;
+    std::string dialogAnswer;
+    int dialogs = 0;
+};
+
+TEST_F(SessionTest, FirstStartGivesAnEmptyEstimateAndItsFolders) {
+    Session& s = start();
+    EXPECT_TRUE(fs::is_directory(root / "work" / "temp"));
+    EXPECT_TRUE(fs::is_directory(root / "work" / "quorvel_data"));
+    EXPECT_EQ(s.title(), "積算・見積ソフト「Quorvel」");
+    EXPECT_EQ(s.sheet(), 1);
+    EXPECT_FALSE(s.document().modified);
+    EXPECT_EQ(s.document().header.get(header::DateYear), 2026 - 1988);
+    EXPECT_EQ(s.document().header.get(header::Status), -1);
+    EXPECT_EQ(s.document().header.get(header::DataLevel), 0);
+    EXPECT_EQ(s.statusText(3), PathText(root / "work" / "quorvel_data"));
+    EXPECT_EQ(s.statusText(5), "0/0");
+    EXPECT_TRUE(fs::exists(root / "work" / "temp" / "HEAD.WRK"));
+    EXPECT_TRUE(user.shown().empty());
+}
+
+TEST(SessionEditions, DetectedByTheTakeoffPrograms) {
+    struct Case {
+        std::vector<const char*> files;
+        bool piping, duct;
+        const char* title;
+    };
+    for (const Case& c :
+         {Case{{}, false, false, "積算・見積ソフト「Quorvel」"},
+          Case{{"tubekit.exe"}, true, false, "Quorvel・配管工事版"},
+          Case{{"tubekit"}, true, false, "Quorvel・配管工事版"},
+          Case{{"ventkit"}, false, true, "Quorvel・ダクト工事版"},
+          Case{{"tubekit.exe", "ventkit.exe"}, true, true, "Quorvel・ダクト工事版"}}) {
+        TempFolder root;
+        fs::create_directories(root / "program");
+        for (const char* file : c.files)
+            WriteFileAtomically(root / "program" / file, "");
+        ScriptedUser user;
+        Session s({root / "work", root / "db", root / "program"}, user);
+        s.PrepareMainWindow("");
+        EXPECT_EQ(s.editions().piping, c.piping);
+        EXPECT_EQ(s.editions().duct, c.duct);
+        EXPECT_EQ(s.title(), c.title);
+        EXPECT_EQ(fs::is_directory(root / "work" / "ex_data"), c.piping);
+    }
+}
+
+TEST_F(SessionTest, StartingWithAFileOpensItUnchanged) {
+    writeEstimate(root / "one.est2", {"給水設備"});
+    writeEstimate(root / "two.est2", {"給水設備", "排水設備"});
+    Session& one = start(PathText(root / "one.est2"));
+    EXPECT_EQ(one.sheet(), 1);                 // one section: its detail sheet
+    ASSERT_EQ(one.document().lineCount(), 2);  // the section name comes first by default
+    EXPECT_EQ(one.document().lines[1].get(line::Kind), LineKind::Title);
+    EXPECT_FALSE(one.document().modified);
+    EXPECT_EQ(one.document().totals.grandSubmitted, M(1000));
+
+    Session& two = start(PathText(root / "two.est2"));
+    EXPECT_EQ(two.sheet(), 0);  // several: the breakdown sheet
+    EXPECT_EQ(two.document().totals.grandSubmitted, M(3000));
+}
+
+TEST_F(SessionTest, TheBackupOfTheLastRunSurvivesTheNextStart) {
+    Session& s = start();
+    s.Intake(line("配管", 1000));
+    auto backup = ReadFileBytes(root / "work" / "backup" / "backup.est2");
+    ASSERT_TRUE(backup);
+    Session& next = start();
+    EXPECT_EQ(ReadFileBytes(root / "work" / "backup" / "backup.est2"), backup);
+    user.queueAnswer(Answer::No);
+    ASSERT_TRUE(next.OpenBackup());
+    EXPECT_EQ(next.document().lineCount(), 1);
+    EXPECT_EQ(next.document().lines[1].get(line::Name), "配管;仕様");
+}
+
+TEST_F(SessionTest, LegacyFilesByTheirExactExtension) {
+    testing::LegacyFile file;
+    file.sections.push_back(testing::LegacyRecord(testing::kLegacySectionSize).setInt(0, 10));
+    file.add(testing::LegacyLine(1, 10)).add(testing::LegacyLinesEnd());
+    std::string legacy = file.bytes();
+    WriteFileAtomically(root / "old.EST", legacy);
+    WriteFileAtomically(root / "old.Est", legacy);
+    Session& s = start();
+    EXPECT_TRUE(s.OpenEstimateFile(root / "old.EST"));
+    EXPECT_EQ(s.document().lineCount(), 1);
+    EXPECT_FALSE(s.OpenEstimateFile(root / "old.Est"));  // read as estimate text: not one
+    EXPECT_NE(user.lastMessage().find("old.Est"), std::string::npos);
+    EXPECT_EQ(s.document().lineCount(), 1);  // the open estimate stays as it was
+}
+
+TEST_F(SessionTest, TheSaveQuestionOfNewAndClose) {
+    Session& s = start();
+    s.Intake(line("配管", 1000));
+    ASSERT_TRUE(s.document().modified);
+
+    user.queueAnswer(Answer::Cancel);
+    EXPECT_FALSE(s.NewEstimate());
+    EXPECT_EQ(s.document().lineCount(), 1);
+    EXPECT_EQ(user.lastMessage(), "編集中のデータを保存しますか？");
+    EXPECT_EQ(user.shown().back().request.buttons, Buttons::YesNoCancel);
+
+    user.queueAnswer(Answer::Yes);  // the save dialog is cancelled: the estimate stays
+    EXPECT_FALSE(s.CloseQuery());
+    EXPECT_EQ(dialogs, 1);
+
+    dialogAnswer = "WM_SAVECOMP;";
+    user.queueAnswer(Answer::Yes);
+    EXPECT_TRUE(s.CloseQuery());
+    EXPECT_FALSE(s.document().modified);
+
+    s.Intake(line("配管", 1000));
+    user.queueAnswer(Answer::No);
+    EXPECT_TRUE(s.NewEstimate());
+    EXPECT_EQ(s.document().lineCount(), 0);
+    EXPECT_FALSE(s.document().modified);
+    EXPECT_TRUE(s.CloseQuery());  // nothing changed: no question
+    EXPECT_EQ(dialogs, 2);
+}
+
+TEST_F(SessionTest, SaveToFileAndOpenAgain) {
+    Session& s = start();
+    s.Intake(line("配管用炭素鋼鋼管", 1500));
+    s.Intake(line("仕切弁", 3000));
+    user.queueFile(PathText(root / "saved.est2"));
+    ASSERT_TRUE(s.SaveToFile());
+    EXPECT_EQ(user.lastMessage(), "データを保存しました。");
+    EXPECT_FALSE(s.document().modified);
+    EXPECT_EQ(user.filesShown().back().filter, "Quorvelデータファイル|*.est2");
+    EXPECT_TRUE(s.NewEstimate());
+    user.queueFile(PathText(root / "saved.est2"));
+    ASSERT_TRUE(s.OpenFileDialog());
+    EXPECT_EQ(s.document().lineCount(), 2);
+    EXPECT_EQ(s.document().totals.grandSubmitted, M(9000));
+    EXPECT_EQ(s.lastFileName(), PathText(root / "saved.est2"));
+}
+
+TEST_F(SessionTest, WriteLineAppendsPastTheEndAndMovesDown) {
+    Session& s = start();
+    s.Intake(line("一", 100));
+    s.Intake(line("二", 200));
+    s.selection() = {5, 5};
+    EXPECT_EQ(s.Intake(line("五", 500)), "OK;");
+    auto& lines = s.document().lines;
+    ASSERT_EQ(s.document().lineCount(), 5);
+    EXPECT_EQ(lines[3].get(line::Kind), 0);
+    EXPECT_EQ(lines[4].get(line::Kind), 0);
+    EXPECT_EQ(lines[5].get(line::Name), "五;仕様");
+    EXPECT_EQ(lines[5].get(line::SubmittedAmount), M(1000));
+    EXPECT_EQ(lines[5].get(line::Origin), 30000);
+    EXPECT_EQ(s.selection().top, 6);
+    EXPECT_EQ(ReadSheetFile(root / "work" / "temp" / "WITEM1.WRK").size(), 5u);
+
+    s.selection() = {1, 1};
+    s.Intake("WM_AUTOUP;");
+    EXPECT_EQ(s.selection().top, 1);
+    s.Intake("WM_AUTODOWN;");
+    EXPECT_EQ(s.selection().top, 2);
+
+    // Insert at the selection: the line goes in, the rest moves down.
+    s.Intake("WM_CALCDATA;挿入;;式;0;50;0;0;1;1;0;0;10;11999;;;;;;;;;");
+    EXPECT_EQ(user.beeps(), 1);
+    EXPECT_EQ(lines[2].get(line::Name), "挿入;");
+    EXPECT_EQ(lines[3].get(line::Name), "二;仕様");
+}
+
+TEST_F(SessionTest, WritesWithAndWithoutCheckpoints) {
+    Session& s = start();
+    int before = s.workspace().counters().count;
+    s.Intake("WM_MULTIWRITE;a;;式;0;1;0;0;1;1;0;0;10;11999;;;;;;;;;");
+    s.Intake("WM_MULTIWRITE;b;;式;0;1;0;0;1;1;0;0;10;11999;;;;;;;;;");
+    EXPECT_EQ(s.workspace().counters().count, before);
+    s.Intake("WM_SAVERECORD;");
+    EXPECT_EQ(s.workspace().counters().count, before + 1);
+    EXPECT_EQ(s.document().lineCount(), 2);
+
+    // A number that is not a number changes nothing and says so.
+    user.setDefaultAnswer(Answer::Ok);
+    std::string reply = s.Intake("WM_DATAWRITE;x;;式;abc;1;0;0;1;1;0;0;10;;;;;;;;;;");
+    EXPECT_EQ(reply.rfind("ERROR;", 0), 0u);
+    EXPECT_EQ(s.document().lineCount(), 2);
+
+    // On the breakdown sheet writes are ignored.
+    s.ShowSheet(0);
+    s.Intake(line("無視", 100));
+    s.ShowSheet(1);
+    EXPECT_EQ(s.document().lineCount(), 2);
+    EXPECT_EQ(s.Intake("WM_NOTHING;"), "");
+}
+
+TEST_F(SessionTest, SectionCommands) {
+    Session& s = start();
+    s.Intake("WM_KEITO;給水設備;");
+    EXPECT_EQ(s.document().sections[1].get(section::Name), "給水設備");
+    s.ShowSheet(0);
+    s.selection() = {3, 3};
+    s.Intake("WM_KEITO;空調設備;");
+    EXPECT_EQ(s.document().sectionCount(), 3);
+    EXPECT_EQ(s.document().sections[3].get(section::Name), "空調設備");
+
+    // The second section of a three-section file into the selected row 2.
+    writeEstimate(root / "three.est2", {"甲", "乙", "丙"});
+    s.selection() = {2, 2};
+    s.Intake("WM_FILEADD;" + PathText(root / "three.est2") + ";2;");
+    EXPECT_EQ(s.sheet(), 0);
+    EXPECT_EQ(s.document().sections[2].get(section::Name), "乙");
+    auto imported = ReadSheetFile(root / "work" / "temp" / "WITEM2.WRK");
+    ASSERT_EQ(imported.size(), 1u);
+    EXPECT_EQ(imported[0].get(line::Name), "乙の品;仕様");
+    EXPECT_EQ(s.document().totals.grandSubmitted, M(2000));
+
+    s.selection() = {4, 4};
+    s.Intake("WM_ITEMNOTE;本見積に電気工事は含みません;;;;;;;;;;;3;;;;;;;;備考;");
+    const SectionRecord& note = s.document().sections[4];
+    EXPECT_EQ(note.get(section::Kind), SectionKind::SpecialNote);
+    EXPECT_EQ(note.get(section::Option), 3);
+    EXPECT_EQ(note.get(section::Note), "備考");
+    EXPECT_EQ(s.selection().top, 5);
+
+    s.Intake("WM_CLOSE;");
+    EXPECT_TRUE(s.closeRequested());
+    EXPECT_FALSE(s.document().modified);
+}
+
+TEST_F(SessionTest, FileCommands) {
+    Session& s = start();
+    s.Intake(line("配管", 1000));
+    s.Intake("WM_SAVECOMP;" + PathText(root / "by-command.est2") + ";");
+    EXPECT_FALSE(s.document().modified);
+    EXPECT_EQ(ReadEstimateTextFile(root / "by-command.est2").sheets.at(1).size(), 1u);
+    s.Intake(line("配管", 1000));
+    s.Intake("WM_INITIALIZE;");
+    EXPECT_EQ(s.document().lineCount(), 0);
+
+    // A file handed over while there are changes: the user is asked first.
+    s.Intake(line("配管", 1000));
+    user.queueAnswer(Answer::Cancel);
+    s.Intake("WM_FILESELECT;" + PathText(root / "by-command.est2") + ";");
+    EXPECT_EQ(s.document().lineCount(), 1);
+    EXPECT_TRUE(s.document().modified);
+    user.queueAnswer(Answer::No);
+    s.Intake("WM_FILESELECT;" + PathText(root / "by-command.est2") + ";");
+    EXPECT_EQ(s.statusText(4), PathText(root / "by-command.est2"));
+
+    // The take-off page takes only take-off rows.
+    std::vector<std::string> rows;
+    SessionHooks hooks;
+    hooks.takeoffRow = [&](const std::string& row) { rows.push_back(row); };
+    Session other(folders, user, hooks);
+    other.PrepareMainWindow("");
+    other.FirstShow();
+    other.SetPage(Page::Takeoff);
+    other.Intake(line("管", 100));
+    other.Intake("WM_KEITO;x;");
+    EXPECT_EQ(rows.size(), 1u);
+    EXPECT_EQ(other.document().lineCount(), 0);
+    EXPECT_EQ(other.document().sections[1].get(section::Name), "");
+}
+
+TEST_F(SessionTest, UndoRedoThroughTheSession) {
+    Session& s = start();
+    s.Intake(line("一", 100));
+    s.Intake(line("二", 200));
+    s.Undo();
+    EXPECT_EQ(s.document().lineCount(), 1);
+    s.Redo();
+    EXPECT_EQ(s.document().lineCount(), 2);
+    EXPECT_EQ(s.statusText(5), "2/2");
+}
+
+}  // namespace
+}  // namespace quorvel
