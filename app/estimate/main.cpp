@@ -1,13 +1,24 @@
 #include <QApplication>
+#include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QStatusBar>
 #include <QTimer>
 #include <iostream>
 
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "common/folders.h"
+#include "common/platform.h"
+#include "core/session.h"
+#include "database/databases.h"
+#include "database/estimate_store.h"
+#include "database/save_dialog.h"
 #include "estimate_window.h"
 #include "qt/japanese_fonts.h"
 #include "qt/message_channel.h"
 #include "qt/program_options.h"
+#include "qt/qt_user_interaction.h"
 #include "qt/single_instance.h"
 #include "quorvel_version.h"
 
@@ -38,6 +49,16 @@ void TellAlreadyRunning() {
     }
 }
 
+// Without anyone to answer, messages go to standard error and questions are answered No.
+class ConsoleUser : public quorvel::ScriptedUser {
+  public:
+    ConsoleUser() { setDefaultAnswer(quorvel::Answer::No); }
+    int ask(const quorvel::MessageRequest& request) override {
+        std::cerr << request.message << '\n';
+        return ScriptedUser::ask(request);
+    }
+};
+
 // The first command-line argument that is not an option, as an absolute path: the running
 // program has a working folder of its own.
 QString CommandLineFile() {
@@ -47,6 +68,35 @@ QString CommandLineFile() {
     }
     return {};
 }
+
+// Asks the session before the window closes and keeps the window's place for the next start.
+class CloseGuard : public QObject {
+  public:
+    CloseGuard(quorvel::Session& session, QWidget& window)
+        : QObject(&window), session_(session), window_(window) {}
+
+  protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &window_ && event->type() == QEvent::Close) {
+            if (!session_.closeRequested() && !session_.CloseQuery()) {
+                event->ignore();
+                return true;
+            }
+            const QRect g = window_.geometry();
+            try {
+                quorvel::SaveWindowPlacement(session_.folders().work, "FQuorvel", g.top(), g.left(),
+                                             g.width(), g.height());
+            } catch (const std::exception&) {
+                // The next start opens the window where the system puts it.
+            }
+        }
+        return false;
+    }
+
+  private:
+    quorvel::Session& session_;
+    QWidget& window_;
+};
 
 }  // namespace
 
@@ -74,19 +124,65 @@ int main(int argc, char* argv[]) {
     }
 
     quorvel::EstimateWindow window;
-    quorvel::MessageChannelServer channel;
-    channel.setHandler([&window](const QString& text) -> QString {
-        if (text.section(u';', 0, 0) == QStringLiteral("WM_CLOSE")) {
-            window.close();
-            return {};
+    std::unique_ptr<quorvel::UserInteraction> user;
+    if (DialogsWanted()) {
+        user = std::make_unique<quorvel::QtUserInteraction>(&window);
+    } else {
+        user = std::make_unique<ConsoleUser>();
+    }
+
+    quorvel::Folders folders{quorvel::ResolveWorkFolder(), {}, quorvel::ExecutableFolder()};
+    std::unique_ptr<quorvel::Databases> databases;
+    std::unique_ptr<quorvel::Session> sessionHolder;
+    quorvel::SessionHooks hooks;
+    hooks.prepareDatabases = [&] {
+        quorvel::Session& s = *sessionHolder;
+        databases = std::make_unique<quorvel::Databases>(
+            quorvel::DatabasePaths::In(s.folders().database), *user, s.title());
+        databases->Prepare(s.folders().program, s.editions());
+    };
+    hooks.saveThroughDialog = [&]() -> std::string {
+        quorvel::Session& s = *sessionHolder;
+        quorvel::EstimateStore store(*databases);
+        quorvel::SaveDialogLogic dialog(*databases, store, s.workspace(), s.document(),
+                                        quorvel::LoadNumberingSettings(*databases), s.title());
+        dialog.Open();
+        bool closed = dialog.Save();
+        if (!closed && !dialog.number().empty()) dialog.Save();  // a number was just issued
+        return dialog.commandString();
+    };
+    hooks.changed = [&] {
+        quorvel::Session& s = *sessionHolder;
+        window.statusBar()->showMessage(
+            QString::fromStdString(s.statusText(4) + "   " + s.statusText(5)));
+    };
+    sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
+    quorvel::Session& session = *sessionHolder;
+    session.PrepareMainWindow(CommandLineFile().toStdString());
+    window.setWindowTitle(QString::fromStdString(session.title()));
+    try {
+        quorvel::WindowPlacement placement =
+            quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");
+        if (placement.shouldRestore()) {
+            window.setGeometry(placement.left, placement.top, placement.width, placement.height);
         }
-        return QStringLiteral("unknown");
+    } catch (const std::exception&) {
+        // An unreadable placement file: the window opens where the system puts it.
+    }
+    window.installEventFilter(new CloseGuard(session, window));
+    window.show();
+    session.FirstShow();
+
+    quorvel::MessageChannelServer channel;
+    channel.setHandler([&](const QString& text) -> QString {
+        std::string reply = session.Intake(text.toStdString());
+        if (session.closeRequested()) QTimer::singleShot(0, &window, &QWidget::close);
+        return QString::fromStdString(reply);
     });
     if (!channel.listen()) {
         // The program works without the channel; only outside tools cannot reach it.
         std::cerr << "quorvel_ex_r7: " << channel.errorString().toStdString() << '\n';
     }
-    window.show();
     if (quitAfterShow) QTimer::singleShot(0, &app, &QCoreApplication::quit);
     return app.exec();
 }

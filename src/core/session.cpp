@@ -69,6 +69,9 @@ void Session::PrepareMainWindow(const std::string& commandLineFile) {
     if (editions_.piping) title_ = "Quorvel・配管工事版";
     if (editions_.duct) title_ = "Quorvel・ダクト工事版";
     PrepareWorkFolder(folders_, editions_);
+    // After the first run's population, so a Network_conf.conf shipped in the factory settings
+    // counts.
+    if (folders_.database.empty()) folders_.database = ResolveDatabaseFolder(folders_.work);
     std::error_code ignored;
     fs::create_directories(folders_.database, ignored);
     commandLineFile_ = commandLineFile;

@@ -46,7 +46,8 @@ class Session {
     // Editions: a tubekit or ventkit program (with or without .exe) in the program folder.
     static Editions DetectEditions(const std::filesystem::path& programFolder);
 
-    // The work folder and its repairs, the editions and the title; the command-line file.
+    // The work folder and its repairs, the database folder (resolved here when the folders left
+    // it empty), the editions and the title; the command-line file.
     void PrepareMainWindow(const std::string& commandLineFile);
     // Databases, settings and the first estimate (the command-line file when there is one).
     void FirstShow();

@@ -7,6 +7,7 @@
 #include <QFileInfo>
 #include <QLocalSocket>
 #include <QProcess>
+
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
@@ -14,6 +15,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include "core/work_files.h"
 
 #include <sys/socket.h>
 #include <sys/un.h>
@@ -420,6 +422,8 @@ class EstimateProgramTest : public testing::Test {
         env.insert(QStringLiteral("QUORVEL_WORKFOLDER"), work_.path());
         env.insert(QStringLiteral("XDG_RUNTIME_DIR"), runtime_.path());
         env.insert(QStringLiteral("QUORVEL_NO_DIALOGS"), QStringLiteral("1"));
+        // The database folder follows the data folder: keep it inside the test's folder too.
+        env.insert(QStringLiteral("XDG_DATA_HOME"), work_.path() + QStringLiteral("/data"));
         process->setProcessEnvironment(env);
         process->start(QStringLiteral(QUORVEL_EX_R7_PATH), args);
         started_.push_back(std::move(process));
@@ -488,6 +492,33 @@ TEST_F(EstimateProgramTest, ASecondStartEndsQuietlyAndWmCloseEndsTheFirst) {
     EXPECT_EQ(files(), before);
 
     EXPECT_TRUE(closesWithSuccess(first));
+}
+
+// Lines sent by an outside tool with quorvel-send land in the open estimate's work files.
+TEST_F(EstimateProgramTest, LinesSentFromOutsideReachTheWorkFiles) {
+    QProcess& program = start();
+    ASSERT_TRUE(waitUntilServing(program));
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVEL_CHANNEL"), channel_);
+    for (const QString& text :
+         {QStringLiteral("WM_DATAWRITE;配管用炭素鋼鋼管;SGP "
+                         "20A;ｍ;520;690;0;0;12.5;12.5;0;0;20;11999;;;;;;;;;"),
+          QStringLiteral(
+              "WM_DATAWRITE;仕切弁;10K 20A;個;2450;3260;0;0;2;2;0;0;10;11999;;;;;;;;;")}) {
+        QProcess send;
+        send.setProcessEnvironment(env);
+        send.start(QStringLiteral(QUORVEL_SEND_PATH), {text});
+        ASSERT_TRUE(send.waitForFinished(20000));
+        EXPECT_EQ(send.exitCode(), 0) << send.readAllStandardError().toStdString();
+    }
+    EXPECT_TRUE(closesWithSuccess(program));
+    const auto lines =
+        ReadSheetFile(std::filesystem::path(work_.path().toStdString()) / "temp" / "WITEM1.WRK");
+    ASSERT_EQ(lines.size(), 2u);
+    EXPECT_EQ(lines[0].get(line::Name), "配管用炭素鋼鋼管;SGP 20A");
+    EXPECT_EQ(lines[0].get(line::SubmittedAmount), Money::fromInteger(8625));
+    EXPECT_EQ(lines[1].get(line::Name), "仕切弁;10K 20A");
+    EXPECT_EQ(lines[1].get(line::CostAmount), Money::fromInteger(4900));
 }
 
 TEST_F(EstimateProgramTest, AStartAfterACrashTakesOverLockAndChannel) {
