@@ -158,7 +158,7 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
     EstimateImage image;
     try {
         image = ReadEstimateFile(file);
-    } catch (const std::exception& e) {
+    } catch (const std::runtime_error& e) {
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         return false;
     }
@@ -464,7 +464,7 @@ std::string Session::Intake(const std::string& command) {
         } else {
             return {};
         }
-    } catch (const std::exception& e) {
+    } catch (const std::runtime_error& e) {
         // A malformed command from outside is reported, never half-applied silently.
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         return std::string("ERROR;") + e.what() + ";";

@@ -162,3 +162,63 @@ TEST(Cli, DatabaseCommands) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+CliRun apply(const std::vector<std::string>& args, const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    int status = cli::Apply(args, in, out, err);
+    return {status, out.str(), err.str()};
+}
+
+TEST(Cli, ApplyRunsAScriptOnAnEstimate) {
+    testing::TempFolder dir;
+    WriteEstimateTextFile(dir / "in.est2", twoSections());
+    std::string in = PathText(dir / "in.est2"), out = PathText(dir / "out.est2");
+    CliRun r =
+        apply({in, out},
+              "@sheet 1\n"
+              "@select 2\n"
+              "WM_DATAWRITE;保温;t20;ｍ;500;600;0;0;10;10;0;0;20;11999;;;;;;;;;\n"
+              "@select 1\n"
+              "WM_AUTOUP;\r\n"
+              "WM_DATAWRITE;配管用炭素鋼鋼管;SGP 25A;ｍ;700;900;0;0;5;5;0;0;20;11999;;;;;;;;;\n"
+              "@undo\n"
+              "@redo\n"
+              "@sheet 0\n"
+              "@select 2\n"
+              "WM_KEITO;排水衛生設備;\n"
+              "@answer cancel\n"
+              "WM_FILESELECT;" +
+                  in + ";\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.err, "編集中のデータを保存しますか？\n");  // the question answered by the script
+    EstimateImage result = ReadEstimateTextFile(dir / "out.est2");
+    const auto& lines = result.sheets.at(1);
+    ASSERT_GE(lines.size(), 2u);
+    EXPECT_EQ(lines[lines.size() - 2].get(line::Name), "配管用炭素鋼鋼管;SGP 25A");
+    EXPECT_EQ(lines.back().get(line::Name), "保温;t20");
+    EXPECT_EQ(result.sections[1].get(section::Name), "排水衛生設備");
+}
+
+TEST(Cli, ApplyStopsAtAnUnknownActionWithItsLine) {
+    testing::TempFolder dir;
+    WriteEstimateTextFile(dir / "in.est2", twoSections());
+    std::string in = PathText(dir / "in.est2"), out = PathText(dir / "out.est2");
+    CliRun unknown = apply({in, out}, "@sheet 1\n@ActionDoesNotExist\n");
+    EXPECT_EQ(unknown.status, 2);
+    EXPECT_NE(unknown.err.find("2行目"), std::string::npos) << unknown.err;
+    EXPECT_FALSE(fs::exists(dir / "out.est2"));
+    EXPECT_EQ(apply({in, out}, "@select x\n").status, 2);
+    CliRun unanswered = apply(
+        {in, out},
+        "@sheet 1\nWM_DATAWRITE;a;;式;0;1;0;0;1;1;0;0;10;;;;;;;;;;\nWM_FILESELECT;" + in + ";\n");
+    EXPECT_EQ(unanswered.status, 2);
+    EXPECT_NE(unanswered.err.find("3行目"), std::string::npos) << unanswered.err;
+    EXPECT_EQ(apply({PathText(dir / "none.est2"), out}, "").status, 1);
+}
+
+}  // namespace
+}  // namespace quorvel

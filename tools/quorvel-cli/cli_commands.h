@@ -2,6 +2,7 @@
 
 // The commands of quorvel-cli, apart from the process around them so tests can run them.
 
+#include <istream>
 #include <ostream>
 #include <string>
 #include <vector>
@@ -12,6 +13,9 @@ namespace quorvel::cli {
 // mistaken command line.
 int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Opens an estimate headless, runs a script of command strings and @-lines on it and writes it.
+int Apply(const std::vector<std::string>& args, std::istream& script, std::ostream& out,
+          std::ostream& err);
 // The database: save, get, list, delete, status, duplicate, next-number.
 int Database(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 

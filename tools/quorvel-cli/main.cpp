@@ -14,6 +14,7 @@ constexpr std::string_view kUsage =
     "使い方: quorvel-cli <コマンド> [引数...]\n"
     "  totals FILE [--lines]  見積ファイルを計算し、合計を JSON で表示します\n"
     "  convert IN OUT.est2    見積ファイル (.est2, .EST, .est) を見積テキストに書き出します\n"
+    "  apply IN OUT.est2 < SCRIPT  見積にコマンドを適用して保存します\n"
     "  db [--folder DIR] ...  見積データベース (db --help で詳しく表示します)\n"
     "  --version              バージョンを表示します\n"
     "  --help                 この説明を表示します\n";
@@ -38,6 +39,7 @@ int main(int argc, char* argv[]) {
     if (command == "totals") return quorvel::cli::Totals(args, std::cout, std::cerr);
     if (command == "convert") return quorvel::cli::Convert(args, std::cout, std::cerr);
     if (command == "db") return quorvel::cli::Database(args, std::cout, std::cerr);
+    if (command == "apply") return quorvel::cli::Apply(args, std::cin, std::cout, std::cerr);
     std::cerr << "quorvel-cli: 不明なコマンドです: " << command << '\n'
               << "quorvel-cli --help で使い方を表示します。\n";
     return 2;

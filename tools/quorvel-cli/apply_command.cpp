@@ -1,0 +1,134 @@
+#include <random>
+
+#include "cli_commands.h"
+#include "common/files.h"
+#include "common/platform.h"
+#include "common/text.h"
+#include "core/actions.h"
+#include "core/session.h"
+
+namespace quorvel::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Shows every notice and question on standard error, one per line, and answers from the
+// script's @answer lines.
+class ScriptUser : public ScriptedUser {
+  public:
+    explicit ScriptUser(std::ostream& err) : err_(err) {}
+    int ask(const MessageRequest& request) override {
+        err_ << ReplaceAll(StripLineBreaks(ReplaceAll(request.message, "\r\n", " ")), "\n", " ")
+             << '\n';
+        return ScriptedUser::ask(request);
+    }
+
+  private:
+    std::ostream& err_;
+};
+
+class ScriptError : public std::runtime_error {
+  public:
+    using std::runtime_error::runtime_error;
+};
+
+}  // namespace
+
+int Apply(const std::vector<std::string>& args, std::istream& script, std::ostream& out,
+          std::ostream& err) {
+    if (args.size() != 2) {
+        err << "使い方: quorvel-cli apply IN OUT.est2 < SCRIPT\n";
+        return 2;
+    }
+    std::random_device random;
+    fs::path scratch = fs::temp_directory_path() /
+                       ("quorvel-apply-" + std::to_string(random()) + std::to_string(random()));
+    struct Cleanup {
+        fs::path path;
+        ~Cleanup() {
+            std::error_code ignored;
+            fs::remove_all(path, ignored);
+        }
+    } cleanup{scratch};
+
+    ScriptUser user(err);
+    Session session({scratch / "work", scratch / "db", ExecutableFolder()}, user);
+    session.PrepareMainWindow("");
+    session.FirstShow();
+    if (!session.OpenEstimateFile(PathFromText(args[0]))) return 1;
+
+    int lineNumber = 0;
+    std::string line;
+    try {
+        while (std::getline(script, line)) {
+            ++lineNumber;
+            if (!line.empty() && line.back() == '\r') line.pop_back();
+            if (Trim(line).empty()) continue;
+            if (line[0] != '@') {
+                session.Intake(line);
+                continue;
+            }
+            auto words = SplitFields(ReplaceAll(line.substr(1), " ", ";"));
+            std::string word(words[0]);
+            auto number = [&](std::size_t i) {
+                int value = 0;
+                if (i >= words.size() || !ParseInteger(words[i], value)) {
+                    throw ScriptError("数値がありません: " + line);
+                }
+                return value;
+            };
+            if (word == "sheet") {
+                int n = number(1);
+                if (n < 0) throw ScriptError("シート番号が正しくありません: " + line);
+                session.ShowSheet(n);
+            } else if (word == "select") {
+                int top = number(1);
+                int bottom = words.size() > 2 ? number(2) : top;
+                if (top < 1 || bottom < top)
+                    throw ScriptError("選択範囲が正しくありません: " + line);
+                session.selection() = {top, bottom};
+            } else if (word == "answer") {
+                std::string answer = Trim(line.substr(7));
+                if (answer == "yes")
+                    user.queueAnswer(Answer::Yes);
+                else if (answer == "no")
+                    user.queueAnswer(Answer::No);
+                else if (answer == "cancel")
+                    user.queueAnswer(Answer::Cancel);
+                else if (answer == "ok")
+                    user.queueAnswer(Answer::Ok);
+                else
+                    user.queuePrompt(answer);
+            } else if (word == "undo") {
+                session.Undo();
+            } else if (word == "redo") {
+                session.Redo();
+            } else {
+                const ActionTable& actions = MainWindowActions();
+                auto action = actions.find(word);
+                if (action == actions.end()) throw ScriptError("不明な操作です: @" + word);
+                action->second(session);
+            }
+        }
+    } catch (const ScriptError& e) {
+        err << "quorvel-cli apply: " << lineNumber << "行目: " << e.what() << '\n';
+        return 2;
+    } catch (const std::logic_error& e) {
+        // A question the script gave no answer for.
+        err << "quorvel-cli apply: " << lineNumber << "行目: 答えのない問い合わせです: " << e.what()
+            << '\n';
+        return 2;
+    }
+    try {
+        if (session.sheet() > 0) session.workspace().SaveRecord(Checkpoint::Work, false);
+        session.workspace().WriteEstimateFile(PathFromText(args[1]));
+    } catch (const std::exception& e) {
+        err << "quorvel-cli apply: " << e.what() << '\n';
+        return 1;
+    }
+    out << args[1] << '\n';
+    return 0;
+}
+
+}  // namespace quorvel::cli
