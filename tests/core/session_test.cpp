@@ -340,3 +340,39 @@ TEST_F(SessionTest, UndoRedoThroughTheSession) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+TEST_F(SessionTest, CheckpointAndDisplayCommands) {
+    Session& s = start();
+    s.Intake(line("一", 100));
+    const int count = s.workspace().counters().count;
+    fs::path temp = root / "work" / "temp";
+
+    s.Intake("WM_DATAWRITE_DISP;二;;式;0;300;0;0;1;1;0;0;10;11999;;;;;;;;;");
+    EXPECT_EQ(s.document().lineCount(), 2);
+    EXPECT_EQ(s.workspace().counters().count, count);  // no closing checkpoint
+
+    // A change made in memory shows after WM_DATADISP recalculates.
+    s.document().lines[2].set(line::SubmittedUnitPrice, M(500));
+    s.Intake("WM_DATADISP;");
+    EXPECT_EQ(s.document().totals.sectionSubmitted, M(700));
+
+    for (const char* command : {"WM_UNDOWRITE;", "WM_UNDORECORD;"}) {
+        fs::remove(temp / (std::to_string(count) + "WITEM1.UND"));
+        s.Intake(command);
+        EXPECT_TRUE(fs::exists(temp / (std::to_string(count) + "WITEM1.UND"))) << command;
+        EXPECT_EQ(s.workspace().counters().count, count) << command;
+    }
+    fs::remove(temp / "HEAD.UND");
+    s.Intake("WM_ITEM_UNDO_SAVE;");
+    EXPECT_TRUE(fs::exists(temp / "HEAD.UND"));
+
+    s.Intake("WM_ITEM_DATADISP;");
+    EXPECT_EQ(s.sheet(), 0);
+    EXPECT_EQ(ReadHeadFile(temp / "HEAD.WRK")->header.get(header::GrandTotalSubmitted), M(700));
+}
+
+}  // namespace
+}  // namespace quorvel
