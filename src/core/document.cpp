@@ -80,15 +80,34 @@ void EstimateDocument::InsertLine(int r) {
     AdjustRangesForInsert(lines, r);
 }
 
+bool RefersToRange(int kind) {
+    return (kind >= 50 && kind <= 79) || kind == LineKind::RangeSumHiding ||
+           kind == LineKind::RangeSumShowing;
+}
+
+void AdjustRangesForDelete(std::vector<LineRecord>& lines, int r) {
+    const Money one = Money::fromInteger(1);
+    const Money row = Money::fromInteger(r);
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        LineRecord& line = lines[i];
+        if (!RefersToRange(line.get(line::Kind))) continue;
+        Money first = line.get(line::RangeFirst);
+        Money last = line.get(line::RangeLast);
+        if (first > row) {
+            line.set(line::RangeFirst, first - one);
+            line.set(line::RangeLast, last - one);
+        } else if (last >= row) {
+            line.set(line::RangeLast, last - one);
+        }
+    }
+}
+
 void AdjustRangesForInsert(std::vector<LineRecord>& lines, int r) {
     const Money one = Money::fromInteger(1);
     const Money row = Money::fromInteger(r);
     for (std::size_t i = 1; i < lines.size(); ++i) {
         LineRecord& line = lines[i];
-        int kind = line.get(line::Kind);
-        bool refersToRange = (kind >= 50 && kind <= 79) || kind == LineKind::RangeSumHiding ||
-                             kind == LineKind::RangeSumShowing;
-        if (!refersToRange) continue;
+        if (!RefersToRange(line.get(line::Kind))) continue;
         Money first = line.get(line::RangeFirst);
         Money last = line.get(line::RangeLast);
         if (first >= row) {

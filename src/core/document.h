@@ -89,8 +89,11 @@ class EstimateDocument {
     static LineRecord PlaceholderLine();
 };
 
-// Keeps the ranges of percentage lines and range sums pointing at the same lines after an
-// insertion at row r.
+// Lines that refer to a range of rows of their sheet (percentage lines, range sums 93 and 94).
+bool RefersToRange(int kind);
+// Keep those ranges pointing at the same lines after an insertion at row r, or after the line at
+// row r was removed.
 void AdjustRangesForInsert(std::vector<LineRecord>& lines, int r);
+void AdjustRangesForDelete(std::vector<LineRecord>& lines, int r);
 
 }  // namespace quorvel

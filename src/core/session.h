@@ -93,6 +93,10 @@ class Session {
     const std::string& lastFileName() const { return lastFileName_; }
     // Status bar panels 2 to 6.
     std::string statusText(int panel) const;
+    // Tells the window that what it shows has changed (the redraw of an edit).
+    void NotifyChanged() { changed(); }
+    // Whether a detail sheet (line mode) or the breakdown sheet (section mode) is shown.
+    bool lineMode() const { return sheet_ > 0; }
 
   private:
     void notice(const std::string& message);

@@ -1,11 +1,11 @@
-#include <random>
 
 #include "cli_commands.h"
 #include "common/files.h"
 #include "common/platform.h"
 #include "common/text.h"
-#include "core/actions.h"
 #include "core/session.h"
+#include "editing/actions.h"
+#include "scratch_folder.h"
 
 namespace quorvel::cli {
 
@@ -41,19 +41,9 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
         err << "使い方: quorvel-cli apply IN OUT.est2 < SCRIPT\n";
         return 2;
     }
-    std::random_device random;
-    fs::path scratch = fs::temp_directory_path() /
-                       ("quorvel-apply-" + std::to_string(random()) + std::to_string(random()));
-    struct Cleanup {
-        fs::path path;
-        ~Cleanup() {
-            std::error_code ignored;
-            fs::remove_all(path, ignored);
-        }
-    } cleanup{scratch};
-
+    ScratchFolder scratch;
     ScriptUser user(err);
-    Session session({scratch / "work", scratch / "db", ExecutableFolder()}, user);
+    Session session({scratch.path() / "work", scratch.path() / "db", ExecutableFolder()}, user);
     session.PrepareMainWindow("");
     session.FirstShow();
     if (!session.OpenEstimateFile(PathFromText(args[0]))) return 1;
@@ -69,7 +59,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                 session.Intake(line);
                 continue;
             }
-            auto words = SplitFields(ReplaceAll(line.substr(1), " ", ";"));
+            const std::string spaced = ReplaceAll(line.substr(1), " ", ";");
+            auto words = SplitFields(spaced);  // views into spaced
             std::string word(words[0]);
             auto number = [&](std::size_t i) {
                 int value = 0;

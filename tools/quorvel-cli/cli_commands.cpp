@@ -1,6 +1,5 @@
 #include "cli_commands.h"
-
-#include <random>
+#include "scratch_folder.h"
 
 #include "common/files.h"
 #include "core/document.h"
@@ -13,28 +12,7 @@ namespace quorvel::cli {
 
 namespace fs = std::filesystem;
 
-namespace {
-
-// A work folder of its own for one command, so the user's open estimate is never touched.
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("quorvel-cli-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(path_ / "temp");
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
-};
-
-}  // namespace
+namespace {}  // namespace
 
 int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
     std::string file;

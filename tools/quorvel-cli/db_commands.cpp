@@ -1,6 +1,5 @@
 #include <cstdlib>
 #include <iostream>
-#include <random>
 
 #include "cli_commands.h"
 #include "common/files.h"
@@ -12,6 +11,7 @@
 #include "database/estimate_list.h"
 #include "database/estimate_store.h"
 #include "database/numbering.h"
+#include "scratch_folder.h"
 
 namespace quorvel::cli {
 
@@ -47,24 +47,6 @@ class ConsoleUser : public ScriptedUser {
 
   private:
     std::ostream& err_;
-};
-
-class ScratchFolder {
-  public:
-    ScratchFolder() {
-        std::random_device random;
-        path_ = fs::temp_directory_path() /
-                ("quorvel-cli-" + std::to_string(random()) + std::to_string(random()));
-        fs::create_directories(path_ / "temp");
-    }
-    ~ScratchFolder() {
-        std::error_code ignored;
-        fs::remove_all(path_, ignored);
-    }
-    const fs::path& path() const { return path_; }
-
-  private:
-    fs::path path_;
 };
 
 int integerArgument(const std::string& text, const char* what) {

@@ -1,0 +1,17 @@
+#include "editing/actions.h"
+
+namespace quorvel {
+
+const ActionTable& MainWindowActions() {
+    static const ActionTable table = [] {
+        ActionTable t;
+        RegisterLineActions(t);
+        RegisterStructuralActions(t);
+        RegisterExpenseActions(t);
+        RegisterSectionActions(t);
+        return t;
+    }();
+    return table;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,36 @@
+#include "editing/edit_frame.h"
+
+#include "core/calculation.h"
+
+namespace quorvel {
+
+bool LineEdit(Session& session, const std::function<bool()>& change) {
+    session.workspace().SaveRecord(Checkpoint::Undo);
+    if (!change()) return false;
+    CalcOutcome outcome = Recalculate(session.document(), 0);
+    if (!outcome.ok) Notice(session, outcome.message);
+    session.workspace().SaveRecord(Checkpoint::Work);
+    session.NotifyChanged();
+    return true;
+}
+
+bool SectionEdit(Session& session, const std::function<bool()>& change) {
+    session.workspace().SaveItems("UND");
+    if (!change()) return false;
+    Recalculate(session.document(), 1);
+    session.workspace().SaveItems("WRK");
+    session.document().modified = true;
+    session.NotifyChanged();
+    return true;
+}
+
+void Notice(Session& session, const std::string& message) {
+    ShowNotice(session.user(), session.title(), "確認", message);
+}
+
+int Ask(Session& session, int buttons, const std::string& message) {
+    return AskUser(session.user(), session.title(), "確認", MessageIcon::Question, buttons,
+                   message);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,353 @@
+#include "editing/expense_dialog.h"
+
+#include <algorithm>
+#include <stdexcept>
+
+#include "common/amount_text.h"
+#include "common/cp932.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "core/calculation.h"
+#include "core/session.h"
+#include "editing/edit_frame.h"
+#include "editing/settings_dialog.h"
+
+namespace quorvel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr int kExpenseLineGroup = 99993;  // + the target index
+constexpr int kPatternLineGroup = 99994;
+constexpr int kSumLineGroup = 99993;
+constexpr std::size_t kExpenseNameBytes = 40;
+
+const char* const kDefaultNames[] = {"消耗品雑材料", "運搬交通費", "現場管理費", "現場調査費"};
+
+int clampTarget(int target) {
+    return std::clamp(target, 0, static_cast<int>(kExpenseTargetLabels.size()) - 1);
+}
+
+// The text cut to at most the given number of CP932 bytes, never inside a character.
+std::string cutToBytes(const std::string& utf8, std::size_t limit) {
+    std::string bytes = EncodeCp932(utf8);
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        std::size_t length = std::max<std::size_t>(Cp932CharLength(bytes, end), 1);
+        if (end + length > limit) break;
+        end += length;
+    }
+    return DecodeCp932Lenient(std::string_view(bytes).substr(0, end));
+}
+
+// Names go into ';'-separated files and command strings, where a ';' would shift every field
+// after it.
+std::string fieldText(const std::string& text) {
+    return ReplaceAll(text, ";", "；");
+}
+
+// A rate as the files and commands hold it; anything that is not a number counts as zero.
+Money rateOf(const std::string& text) {
+    return ParseDecimal(Trim(text)).value_or(Money());
+}
+
+// The lines of a pattern or names file, at most limit of them; nullopt when the file is
+// missing or unreadable (after telling the user why).
+std::optional<std::vector<std::string>> readLines(Session& session, const fs::path& file,
+                                                  std::size_t limit) {
+    std::optional<std::vector<std::string>> lines;
+    try {
+        lines = ReadTextLines(file);
+    } catch (const std::runtime_error& e) {
+        AskUser(session.user(), session.title(), "確認", MessageIcon::Error, Buttons::Ok, e.what());
+        return std::nullopt;
+    }
+    if (lines && lines->size() > limit) lines->resize(limit);
+    return lines;
+}
+
+std::string joinFields(const std::vector<std::string>& fields) {
+    std::string text;
+    for (const std::string& field : fields)
+        text += field + ";";
+    return text;
+}
+
+// Refuses, with the message of each enclosing range sum, a row inside a hiding range sum: the
+// calculation stops on any expense there.
+bool rowOutsideHidingRanges(Session& session, int row) {
+    const EstimateDocument& doc = session.document();
+    bool accepted = true;
+    for (int i = 1; i <= doc.lineCount(); ++i) {
+        const LineRecord& line = doc.lines[i];
+        if (line.get(line::Kind) != LineKind::RangeSumHiding) continue;
+        if (row >= line.get(line::RangeFirst).wholeUnits() &&
+            row <= line.get(line::RangeLast).wholeUnits()) {
+            Notice(session, RangeSumContentMessage(i));
+            accepted = false;
+        }
+    }
+    return accepted;
+}
+
+// A breakdown row an expense may not replace: one with amounts that is no discount or expense.
+bool holdsEstimate(const SectionRecord& row) {
+    int kind = row.get(section::Kind);
+    if (kind == SectionKind::Discount || SectionKind::IsExpense(kind)) return false;
+    return !row.get(section::TotalSubmitted).isZero() || !row.get(section::TotalCost).isZero();
+}
+
+constexpr const char* kExpenseOverEstimate = "すでに積算データが存在しますので経費にはできません";
+
+}  // namespace
+
+fs::path ExpenseNamesFile(const fs::path& workFolder) {
+    return workFolder / "data" / "KEIHI_name.DAT";
+}
+
+fs::path ExpensePatternFile(const fs::path& workFolder, int n) {
+    return workFolder / "data" / ("keihi_0" + std::to_string(n) + ".dat");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ExpensePatternEditor::ExpensePatternEditor(fs::path file) : file_(std::move(file)) {
+    auto lines = ReadTextLines(file_);
+    if (!lines) return;
+    std::size_t count = std::min<std::size_t>(lines->size(), kExpensePatternRows);
+    for (std::size_t i = 0; i < count; ++i) {
+        const std::string& text = (*lines)[i];
+        ExpensePatternRow& row = rows_[i];
+        row.name = GetField(text, 1);
+        row.shortName = GetField(text, 2);
+        row.unit = GetField(text, 3);
+        // Rates keep their decimals: a pattern saved again must enter what it entered before.
+        row.costRate = rateOf(GetField(text, 4));
+        row.submittedRate = rateOf(GetField(text, 5));
+        int kind = 0;
+        if (!ParseInteger(Trim(GetField(text, 6)), kind)) kind = LineKind::Expense;
+        row.loadedKind = kind;
+        if (LineKind::IsExpense(kind)) row.target = kind - LineKind::Expense;
+    }
+}
+
+std::string ExpensePatternEditor::statusText() const {
+    return PathText(file_);
+}
+
+void ExpensePatternEditor::Register() {
+    auto rate = [](Money value) { return value.isZero() ? std::string() : value.toPlainText(); };
+    std::vector<std::string> lines;
+    for (const ExpensePatternRow& row : rows_) {
+        int kind = row.target ? LineKind::Expense + clampTarget(*row.target) : row.loadedKind;
+        lines.push_back(
+            joinFields({fieldText(row.name), fieldText(row.shortName), fieldText(row.unit),
+                        rate(row.costRate), rate(row.submittedRate), std::to_string(kind)}));
+    }
+    std::error_code ignored;
+    fs::create_directories(file_.parent_path(), ignored);
+    WriteTextLines(file_, lines);
+    open_ = false;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+ExpenseDialogLogic::ExpenseDialogLogic(Session& session)
+    : session_(session), lineMode_(session.lineMode()), caption_(session.title()) {
+    for (int i = 0; i < kExpenseNameButtons; ++i)
+        names_[i].caption = i < 4 ? kDefaultNames[i] : "諸 経 費";
+    if (auto lines =
+            readLines(session_, ExpenseNamesFile(session_.folders().work), kExpenseNameButtons)) {
+        for (std::size_t i = 0; i < lines->size(); ++i) {
+            names_[i].caption = GetField((*lines)[i], 1);
+            int tag = 0;
+            names_[i].target = ParseInteger(Trim(GetField((*lines)[i], 2)), tag) ? tag : 0;
+        }
+    }
+    fillPatternCaptions();
+}
+
+std::string ExpenseDialogLogic::unitText(ExpenseUnit unit) {
+    return unit == ExpenseUnit::Percent ? "％" : "式";
+}
+
+void ExpenseDialogLogic::setTarget(int target) {
+    if (target < 0 || target >= static_cast<int>(kExpenseTargetLabels.size())) {
+        throw std::out_of_range("no such 計算対象 choice");
+    }
+    target_ = target;
+}
+
+void ExpenseDialogLogic::setCut(int level) {
+    if (level < 0 || level >= static_cast<int>(kDigitLevelLabels.size())) {
+        throw std::out_of_range("no such 計算後の有効桁 choice");
+    }
+    cut_ = level;
+}
+
+void ExpenseDialogLogic::ClickName(int n) {
+    const ExpenseNameButton& button = names_.at(n - 1);
+    expenseName_ = cutToBytes(button.caption, kExpenseNameBytes);
+    target_ = clampTarget(button.target);
+}
+
+void ExpenseDialogLogic::RenameName(int n) {
+    ExpenseNameButton& button = names_.at(n - 1);
+    auto typed =
+        session_.user().prompt({"QuorvelVer2", "経費名称を入力してください", button.caption});
+    if (!typed) return;
+    button.caption = fieldText(*typed);
+    button.target = target_;
+    std::vector<std::string> lines;
+    for (const ExpenseNameButton& name : names_)
+        lines.push_back(joinFields({name.caption, std::to_string(name.target)}));
+    fs::path file = ExpenseNamesFile(session_.folders().work);
+    try {
+        std::error_code ignored;
+        fs::create_directories(file.parent_path(), ignored);
+        WriteTextLines(file, lines);
+    } catch (const FileError& e) {
+        AskUser(session_.user(), session_.title(), "確認", MessageIcon::Error, Buttons::Ok,
+                e.what());
+        return;
+    }
+    Notice(session_, std::string("計算対象:") + kExpenseTargetLabels[target_] + "\r\n" +
+                         "として登録しました。");
+}
+
+void ExpenseDialogLogic::ClickRate(int percent) {
+    costRate_ = submittedRate_ = Money::fromInteger(percent);
+}
+
+void ExpenseDialogLogic::Calculate() {
+    if (costRate_.isZero() || submittedRate_.isZero()) {
+        Notice(session_, "掛け率が入力されていません。");
+        return;
+    }
+    if (lineMode_) {
+        calculateLine();
+    } else {
+        calculateSection();
+    }
+}
+
+void ExpenseDialogLogic::calculateLine() {
+    // The selection moves down after every expense, possibly into a hiding range sum.
+    if (!rowOutsideHidingRanges(session_, std::max(session_.selection().top, 1))) return;
+    session_.Intake(joinFields(
+        {"WM_DATAWRITE", fieldText(expenseName_), "", unitText(unit_), "0", "0", "0", "0",
+         costRate_.toPlainText(), submittedRate_.toPlainText(), "0", "0",
+         std::to_string(LineKind::Expense + target_), std::to_string(kExpenseLineGroup + target_),
+         "", "", "", "", std::to_string(cut_)}));
+}
+
+void ExpenseDialogLogic::calculateSection() {
+    EstimateDocument& doc = session_.document();
+    int target = std::max(session_.selection().bottom, 1);
+    // The selection moves down after every expense, possibly onto a section with amounts,
+    // which the expense would wipe out.
+    if (target <= doc.sectionCount() && holdsEstimate(doc.sections[target])) {
+        Notice(session_, kExpenseOverEstimate);
+        return;
+    }
+    SectionEdit(session_, [&] {
+        while (doc.sectionCount() < target)
+            doc.sections.push_back(SectionRecord::NewSection());
+        SectionRecord row;
+        row.set(section::Kind, SectionKind::Expense + target_);
+        row.set(section::Name, expenseName_);
+        row.set(section::Note, "");
+        row.set(section::ExpenseCostPercent, costRate_);
+        row.set(section::ExpenseSubmittedPercent, submittedRate_);
+        row.set(section::ExpenseLevel, Money::fromInteger(cut_));
+        row.set(section::TotalLevel, Money::fromInteger(unit_ == ExpenseUnit::Percent ? 1 : 2));
+        row.set(section::TotalRounding, Money::fromInteger(cut_));
+        doc.sections[target] = row;
+        session_.selection().top = session_.selection().bottom = target + 1;
+        return true;
+    });
+}
+
+void ExpenseDialogLogic::fillPatternCaptions() {
+    for (int n = 1; n <= kExpensePatterns; ++n) {
+        std::string& caption = patternCaptions_[n - 1];
+        caption.clear();
+        auto lines = readLines(session_, ExpensePatternFile(session_.folders().work, n),
+                               kExpensePatternRows);
+        if (!lines) continue;
+        for (const std::string& line : *lines) {
+            std::string shortName = GetField(line, 2);
+            if (!shortName.empty()) caption += shortName + "(" + GetField(line, 5) + "%) ";
+        }
+    }
+}
+
+void ExpenseDialogLogic::EnterPattern(int n) {
+    if (!lineMode_) return;
+    auto lines =
+        readLines(session_, ExpensePatternFile(session_.folders().work, n), kExpensePatternRows);
+    if (!lines) return;
+    std::vector<std::string> commands;
+    for (const std::string& line : *lines) {
+        Money submitted = rateOf(GetField(line, 5));
+        if (submitted.isZero()) continue;
+        int kind = 0;
+        ParseInteger(Trim(GetField(line, 6)), kind);
+        commands.push_back(joinFields(
+            {"WM_MULTIWRITE", fieldText(GetField(line, 1)), "", GetField(line, 3), "0", "0", "0",
+             "0", rateOf(GetField(line, 4)).toPlainText(), submitted.toPlainText(), "0", "0",
+             std::to_string(kind), std::to_string(kPatternLineGroup)}));
+    }
+    commands.push_back(
+        joinFields({"WM_MULTIWRITE", "【合　　計】", "", "", "0", "0", "0", "0", "0", "0", "0", "0",
+                    std::to_string(LineKind::SumLine), std::to_string(kSumLineGroup)}));
+    // Every row the pattern fills must be free of hiding range sums, or none is written.
+    int first = std::max(session_.selection().top, 1);
+    for (int row = first; row < first + static_cast<int>(commands.size()); ++row) {
+        if (!rowOutsideHidingRanges(session_, row)) return;
+    }
+    for (const std::string& command : commands)
+        session_.Intake(command);
+    // The series closes with a checkpoint, so the work files and the undo history hold it.
+    session_.Intake("WM_SAVERECORD;");
+    open_ = false;
+}
+
+void ExpenseDialogLogic::EditPattern(int n,
+                                     const std::function<void(ExpensePatternEditor&)>& host) {
+    if (!lineMode_) return;
+    try {
+        ExpensePatternEditor editor(ExpensePatternFile(session_.folders().work, n));
+        if (host) host(editor);
+    } catch (const std::runtime_error& e) {
+        AskUser(session_.user(), session_.title(), "確認", MessageIcon::Error, Buttons::Ok,
+                e.what());
+    }
+    fillPatternCaptions();
+}
+
+// ---------------------------------------------------------------------------------------------
+
+std::optional<ExpenseDialogLogic> OpenExpenseDialog(Session& session) {
+    if (session.lineMode()) {
+        if (!rowOutsideHidingRanges(session, std::max(session.selection().bottom, 1))) {
+            return std::nullopt;
+        }
+        return ExpenseDialogLogic(session);
+    }
+    EstimateDocument& doc = session.document();
+    if (session.selection().top <= 1) {
+        Notice(session, "先頭行に諸経費を入れる事はできません。");
+        return std::nullopt;
+    }
+    int bottom = session.selection().bottom;
+    if (bottom <= doc.sectionCount() && holdsEstimate(doc.sections[bottom])) {
+        Notice(session, kExpenseOverEstimate);
+        return std::nullopt;
+    }
+    session.workspace().SaveItems("UND");
+    return ExpenseDialogLogic(session);
+}
+
+}  // namespace quorvel

@@ -1,0 +1,385 @@
+#include "editing/line_actions.h"
+
+#include <algorithm>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "core/calculation.h"
+#include "core/estimate_text.h"
+#include "core/session.h"
+#include "editing/actions.h"
+#include "editing/edit_frame.h"
+
+namespace quorvel {
+
+namespace {
+
+namespace fs = std::filesystem;
+
+constexpr std::string_view kVersionLine = "[Version]=2.00";
+
+fs::path copyBufferPath(Session& session) {
+    return session.workspace().files().folder() / "copydata.tmp";
+}
+
+fs::path clipboardBufferPath(Session& session) {
+    return session.workspace().files().folder() / "clipdata.tmp";
+}
+
+EstimateDocument& doc(Session& session) {
+    return session.document();
+}
+
+int lineCount(Session& session) {
+    return session.document().lineCount();
+}
+
+// The row the commands work at: the top of the selection.
+int editRow(Session& session) {
+    return std::max(session.selection().top, 1);
+}
+
+// The last selected row that holds a line.
+int lastSelectedLine(Session& session) {
+    return std::min(std::max(session.selection().bottom, editRow(session)), lineCount(session));
+}
+
+void selectRow(Session& session, int row) {
+    session.selection() = {row, row};
+}
+
+void growTo(EstimateDocument& document, int count) {
+    while (document.lineCount() < count)
+        document.lines.push_back(LineRecord());
+}
+
+void showError(Session& session, const std::string& message) {
+    AskUser(session.user(), session.title(), "確認", MessageIcon::Error, Buttons::Ok, message);
+}
+
+void recalculate(Session& session) {
+    CalcOutcome outcome = Recalculate(session.document(), 0);
+    if (!outcome.ok) Notice(session, outcome.message);
+}
+
+void insertLines(Session& session) {
+    const int row = editRow(session);
+    const int count = std::max(session.selection().bottom, row) - row + 1;
+    LineEdit(session, [&] {
+        if (row <= lineCount(session)) {
+            for (int i = 0; i < count; ++i)
+                doc(session).InsertLine(row);
+        }
+        return true;
+    });
+}
+
+void deleteLines(Session& session) {
+    const int row = editRow(session);
+    if (row > lineCount(session)) return;
+    const int count = lastSelectedLine(session) - row + 1;
+    LineEdit(session, [&] {
+        std::vector<LineRecord>& lines = doc(session).lines;
+        for (int i = 0; i < count; ++i) {
+            lines.erase(lines.begin() + row);
+            AdjustRangesForDelete(lines, row);
+        }
+        selectRow(session, row);
+        return true;
+    });
+}
+
+void eraseLines(Session& session) {
+    const int row = editRow(session);
+    if (row > lineCount(session)) return;
+    const int last = lastSelectedLine(session);
+    for (int i = row; i <= last; ++i) {
+        if (doc(session).lines[i].get(line::Kind) >= LineKind::Title) return;
+    }
+    LineEdit(session, [&] {
+        for (int i = row; i <= last; ++i)
+            doc(session).lines[i] = LineRecord();
+        return true;
+    });
+}
+
+// Moves the top selected line one row; ranges keep their row numbers, so the line may enter or
+// leave a range.
+void moveLine(Session& session, int step) {
+    const int row = editRow(session);
+    const int target = row + step;
+    if (row > lineCount(session) || target < 1 || target > lineCount(session)) return;
+    LineEdit(session, [&] {
+        std::swap(doc(session).lines[row], doc(session).lines[target]);
+        selectRow(session, target);
+        return true;
+    });
+}
+
+// The version line, then one line text per line; the section number is written as 0.
+std::string bufferText(const std::vector<LineRecord>& lines) {
+    std::string bytes(kVersionLine);
+    bytes += "\r\n";
+    for (const LineRecord& line : lines) {
+        bytes += FormatDataLine(line, {});
+        bytes += "\r\n";
+    }
+    return bytes;
+}
+
+bool writeBuffer(Session& session, const fs::path& file, const std::vector<LineRecord>& lines) {
+    try {
+        WriteFileAtomically(file, bufferText(lines));
+        return true;
+    } catch (const FileError& e) {
+        showError(session, e.what());
+        return false;
+    }
+}
+
+bool copyLines(Session& session) {
+    const int row = editRow(session);
+    std::vector<LineRecord> copied;
+    for (int i = row; i <= lastSelectedLine(session); ++i)
+        copied.push_back(doc(session).lines[i]);
+    return writeBuffer(session, copyBufferPath(session), copied);
+}
+
+// The line texts of a buffer file; nullopt when it is missing or does not start with the
+// version line.
+std::optional<std::vector<std::string>> readBuffer(Session& session, const fs::path& file) {
+    std::optional<std::string> bytes;
+    try {
+        bytes = ReadFileBytes(file);
+    } catch (const FileError& e) {
+        showError(session, e.what());
+        return std::nullopt;
+    }
+    if (!bytes) return std::nullopt;
+    std::vector<std::string> lines = SplitLines(*bytes);
+    if (lines.empty() || lines[0] != kVersionLine) return std::nullopt;
+    lines.erase(lines.begin());
+    return lines;
+}
+
+// Pastes a buffer file from the selected row down, inserting or overwriting. A line that cannot
+// be read stops the paste; the lines before it stay and are calculated and written like any
+// other paste.
+void pasteBuffer(Session& session, const fs::path& file, bool insert) {
+    int row = editRow(session);
+    if (insert) selectRow(session, row);
+    bool pasted = LineEdit(session, [&] {
+        auto buffer = readBuffer(session, file);
+        if (!buffer) return false;
+        EstimateDocument& document = doc(session);
+        growTo(document, row - 1);
+        const std::string fileName = PathText(file);
+        for (std::size_t i = 0; i < buffer->size(); ++i) {
+            LineRecord line;
+            try {
+                line = ParseDataLine((*buffer)[i], fileName, static_cast<int>(i) + 2);
+            } catch (const FormatError& e) {
+                showError(session, e.reason());
+                break;
+            }
+            line.set(line::SectionNumber, 0);
+            if (insert && row <= document.lineCount()) document.InsertLine(row);
+            growTo(document, row);
+            document.lines[row] = line;
+            ++row;
+        }
+        return true;
+    });
+    // The selection may have changed even when nothing was pasted.
+    if (!pasted) session.NotifyChanged();
+}
+
+// Every clipboard line becomes a text-only line whose name is the line as it is; its first ';'
+// separates name and specification.
+void pasteClipboard(Session& session) {
+    std::vector<std::string> texts = SplitLines(session.user().clipboardText());
+    if (texts.empty()) return;
+    std::vector<LineRecord> lines;
+    for (const std::string& text : texts) {
+        LineRecord line;
+        line.set(line::Name, text);
+        line.set(line::Kind, LineKind::TextOnly);
+        lines.push_back(line);
+    }
+    const fs::path file = clipboardBufferPath(session);
+    if (!writeBuffer(session, file, lines)) return;
+    pasteBuffer(session, file, true);
+}
+
+void selectAll(Session& session) {
+    session.selection() = {1, std::max(lineCount(session), 1)};
+    session.NotifyChanged();
+}
+
+void selectFirst(Session& session) {
+    selectRow(session, 1);
+    session.NotifyChanged();
+}
+
+void cancelSelection(Session& session) {
+    if (lineCount(session) < 1) return;
+    selectFirst(session);
+}
+
+void selectLast(Session& session) {
+    if (lineCount(session) < 1) return;
+    selectRow(session, lineCount(session));
+    session.NotifyChanged();
+}
+
+// Line mode's rename: a new name for the open section, kept in the section list.
+void renameOpenSection(Session& session) {
+    EstimateDocument& document = doc(session);
+    auto name = session.user().prompt(
+        {session.title(), "内訳名入力", document.openRow().get(section::Name)});
+    if (!name) return;
+    session.workspace().SaveItems("UND");
+    document.openRow().set(section::Name, *name);
+    session.workspace().SaveItems("WRK");
+    recalculate(session);
+    session.workspace().SaveRecord(Checkpoint::Work);
+    session.NotifyChanged();
+}
+
+// The name picked for the open section comes back as the WM_KEITO command the section-name list
+// answers with; the one-line prompt stands in for the list.
+void pickSectionName(Session& session) {
+    auto name = session.user().prompt(
+        {session.title(), "内訳名選択", doc(session).openRow().get(section::Name)});
+    if (!name) return;
+    session.Intake("WM_KEITO;" + *name + ";");
+}
+
+// Names a total or sum line; the specification is dropped. Not an undo step and no recalculation,
+// but the estimate counts as changed so closing asks to save it.
+void renameTotalLine(Session& session, int row) {
+    LineRecord& line = doc(session).lines[row];
+    std::string name = line.get(line::Name);
+    auto entered =
+        session.user().prompt({session.title(), "名称を入力してください", GetField(name, 1)});
+    if (!entered) return;
+    line.set(line::Name, *entered + ";");
+    doc(session).modified = true;
+    session.NotifyChanged();
+}
+
+// The legal welfare lines are replaced as a whole: they are selected, deleted on Yes, and the
+// legal welfare command takes over.
+void reenterLegalWelfare(Session& session) {
+    const std::vector<LineRecord>& lines = doc(session).lines;
+    int first = 0;
+    int last = 0;
+    for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
+        int kind = lines[i].get(line::Kind);
+        if (kind != LineKind::LegalWelfare && kind != LineKind::LegalWelfareTotal) continue;
+        if (first == 0) first = i;
+        last = i;
+    }
+    session.selection() = {first, last};
+    session.NotifyChanged();
+    if (Ask(session, Buttons::YesNo, "法定福利費を再入力しますか？") != Answer::Yes) return;
+    deleteLines(session);
+    const ActionTable& actions = MainWindowActions();
+    if (auto welfare = actions.find("Actionhoutei"); welfare != actions.end()) {
+        welfare->second(session);
+    }
+}
+
+// The row edit (grid double-click, 新規データ入力). The dialogs are the window's; here runs what
+// needs none.
+void editTheRow(Session& session) {
+    const int row = editRow(session);
+    switch (EditorForRow(session.document(), row)) {
+        case RowEditor::NotEditable:
+            Notice(session, "このデータはここでは修正できません");
+            break;
+        case RowEditor::Caption:
+            renameTotalLine(session, row);
+            break;
+        case RowEditor::LegalWelfare:
+            reenterLegalWelfare(session);
+            break;
+        case RowEditor::SectionName:
+            renameOpenSection(session);
+            break;
+        case RowEditor::LineEntry:
+        case RowEditor::TakeoffLineEntry:
+        case RowEditor::CalculatedUnitPrice:
+            break;
+    }
+}
+
+// Runs the line-mode command in line mode and the section list's meaning of the same action
+// otherwise. On the take-off page the take-off sheet has commands of its own.
+void add(ActionTable& table, const std::string& name, void (*lineCommand)(Session&)) {
+    table[name] = [name, lineCommand](Session& session) {
+        if (!session.lineMode()) {
+            RunSectionModeAction(name, session);
+            return;
+        }
+        if (session.page() == Page::Takeoff) return;
+        lineCommand(session);
+    };
+}
+
+}  // namespace
+
+RowEditor EditorForRow(const EstimateDocument& document, int row) {
+    if (row < 1 || row > document.lineCount()) return RowEditor::LineEntry;
+    const int kind = document.lines[row].get(line::Kind);
+    if (LineKind::IsPercentage(kind)) return RowEditor::CalculatedUnitPrice;
+    switch (kind) {
+        case LineKind::ConsumptionTax:
+            return RowEditor::NotEditable;
+        case LineKind::RangeSumHiding:
+        case LineKind::RangeSumShowing:
+        case LineKind::Subtotal:
+        case LineKind::MidSum:
+        case LineKind::SumLine:
+            return RowEditor::Caption;
+        case LineKind::LegalWelfare:
+        case LineKind::LegalWelfareTotal:
+            return RowEditor::LegalWelfare;
+        case LineKind::Title:
+            return RowEditor::SectionName;
+        default:
+            break;
+    }
+    if (kind > LineKind::Title && kind <= 200) return RowEditor::TakeoffLineEntry;
+    return RowEditor::LineEntry;
+}
+
+void RegisterLineActions(ActionTable& table) {
+    add(table, "ActionInsert", insertLines);
+    add(table, "ActionDelete", deleteLines);
+    add(table, "ActionErase", eraseLines);
+    add(table, "ActionMoveUp", [](Session& s) { moveLine(s, -1); });
+    add(table, "ActionMoveDown", [](Session& s) { moveLine(s, +1); });
+    add(table, "ActionCopy", [](Session& s) { copyLines(s); });
+    // Lines that did not reach the copy buffer are not deleted.
+    add(table, "ActionCut", [](Session& s) {
+        if (copyLines(s)) deleteLines(s);
+    });
+    add(table, "Actionpaste1", [](Session& s) { pasteBuffer(s, copyBufferPath(s), true); });
+    add(table, "ActionPaste2", [](Session& s) { pasteBuffer(s, copyBufferPath(s), false); });
+    add(table, "ActionFromClipboard", pasteClipboard);
+    add(table, "ActionallSelect", selectAll);
+    add(table, "ActionAllCancel", cancelSelection);
+    add(table, "ActionTopLine", selectFirst);
+    add(table, "ActionLastLine", selectLast);
+    add(table, "ActionItemNameIn", renameOpenSection);
+    add(table, "ActionItemname", pickSectionName);
+    add(table, "act_newdata", editTheRow);
+}
+
+}  // namespace quorvel
