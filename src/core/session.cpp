@@ -337,7 +337,8 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
     line.set(line::PriceCategory, category);
     line.set(line::AmountText, std::string(field(21)));
     line.set(line::BreakdownKey, std::string(field(22)));
-    Recalculate(document_, 0);
+    CalcOutcome outcome = Recalculate(document_, 0);
+    if (!outcome.ok) notice(outcome.message);
     selection_.top = selection_.bottom = r + 1;
     document_.modified = true;
     if (checkpoint) workspace_.SaveRecord(Checkpoint::Work);
@@ -347,6 +348,8 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
 
 void Session::rename(const std::string& name) {
     workspace_.SaveRecord(Checkpoint::Undo);
+    // On the breakdown sheet the rename is a breakdown edit: its own undo snapshot.
+    if (sheet_ <= 0) workspace_.SaveItems("UND");
     if (sheet_ > 0) {
         document_.openRow().set(section::Name, name);
         Recalculate(document_, 0);

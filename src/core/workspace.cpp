@@ -75,6 +75,46 @@ void Workspace::SaveRecord(Checkpoint mode, bool writeBackup) {
 void Workspace::SaveItems(std::string_view ext) {
     prepareHeaderForWriting(false);
     writeHead(files_.head(ext));
+    if (ext == "UND") snapshotSectionFiles();
+}
+
+// WITEMn.WRK, WITEMn.PUP and DATASORTn.WRK of a folder (no numbered snapshots).
+std::vector<fs::path> Workspace::sectionFiles(const fs::path& folder) const {
+    std::vector<fs::path> found;
+    std::error_code ec;
+    for (fs::directory_iterator it(folder, ec), end; !ec && it != end; it.increment(ec)) {
+        std::string name = PathText(it->path().filename());
+        bool sheetOrTakeoff =
+            name.rfind("WITEM", 0) == 0 && (name.ends_with(".WRK") || name.ends_with(".PUP"));
+        bool settings = name.rfind("DATASORT", 0) == 0 && name.ends_with(".WRK");
+        if (sheetOrTakeoff || settings) found.push_back(it->path());
+    }
+    return found;
+}
+
+// Hard links cost nothing and keep the old contents, since every writer replaces a file by a
+// rename; a copy where the file system has no links.
+void Workspace::snapshotSectionFiles() {
+    std::error_code ec;
+    fs::remove_all(sectionSnapshotFolder(), ec);
+    fs::create_directories(sectionSnapshotFolder(), ec);
+    for (const fs::path& file : sectionFiles(files_.folder())) {
+        fs::path target = sectionSnapshotFolder() / file.filename();
+        fs::create_hard_link(file, target, ec);
+        if (ec) CopyFileBytes(file, target);
+    }
+}
+
+void Workspace::restoreSectionFiles() {
+    if (!fs::is_directory(sectionSnapshotFolder())) return;
+    for (const fs::path& file : sectionFiles(files_.folder()))
+        removeQuietly(file);
+    for (const fs::path& kept : sectionFiles(sectionSnapshotFolder())) {
+        CopyFileBytes(kept, files_.folder() / kept.filename());
+    }
+    dataCache_.clear();
+    for (auto& [n, generation] : sheetGeneration_)
+        ++generation;
 }
 
 void Workspace::RestoreHead(std::string_view ext) {
@@ -124,10 +164,11 @@ void Workspace::writeSheet(int section, const std::vector<LineRecord>& lines) {
 
 void Workspace::RetireWorkFiles() {
     dataCache_.clear();
+    std::error_code ignored;
+    fs::remove_all(sectionSnapshotFolder(), ignored);
     for (const fs::path& old : files_.filesWithExtension({"UND", "bak", "bup", "brk"})) {
         removeQuietly(old);
     }
-    std::error_code ignored;
     if (FileExists(files_.head())) fs::rename(files_.head(), files_.head("bak"), ignored);
     for (const fs::path& path : files_.filesWithExtension({"PUP"})) {
         fs::path renamed = path;
@@ -141,6 +182,8 @@ void Workspace::RetireWorkFiles() {
 
 void Workspace::DeleteWorkFiles() {
     dataCache_.clear();
+    std::error_code ignored;
+    fs::remove_all(sectionSnapshotFolder(), ignored);
     for (const fs::path& path : files_.filesWithExtension({"PUP", "WRK"}))
         removeQuietly(path);
 }
@@ -193,6 +236,9 @@ UndoResult Workspace::RedoDetail() {
 
 void Workspace::UndoBreakdown() {
     RestoreHead("UND");
+    restoreSectionFiles();
+    // The open section's lines come from its file as it was before the edit.
+    doc_.OpenSection(doc_.openSection, LoadSectionLines(doc_.openSection));
     Recalculate(doc_, 0);
     SaveItems("WRK");
 }

@@ -46,6 +46,8 @@ class Workspace : public SectionLineStore {
     // With writeBackup off the automatic backup keeps what it holds (start-up and a new estimate
     // must not overwrite the backup of the estimate a crash interrupted).
     void SaveRecord(Checkpoint mode, bool writeBackup = true);
+    // With "UND" the section files (detail, take-off and settings files) are kept beside the
+    // breakdown snapshot too, so undoing an edit that moved sections moves their files back.
     void SaveItems(std::string_view ext);
     void RestoreHead(std::string_view ext);
     void CommitCover();
@@ -85,6 +87,10 @@ class Workspace : public SectionLineStore {
 
   private:
     void prepareHeaderForWriting(bool detailTax);
+    std::filesystem::path sectionSnapshotFolder() const { return files_.folder() / "itemsundo"; }
+    std::vector<std::filesystem::path> sectionFiles(const std::filesystem::path& folder) const;
+    void snapshotSectionFiles();
+    void restoreSectionFiles();
     void writeHead(const std::filesystem::path& path);
     void restoreSnapshotLines(const std::vector<LineRecord>& snapshot);
     UndoResult restoreDetail(Checkpoint mode);

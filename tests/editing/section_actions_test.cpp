@@ -614,3 +614,42 @@ TEST(SectionActionsCli, AScriptCutsPastesAndInsertsSections) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Undo on the breakdown sheet after sections moved brings their files back with them.
+TEST(SectionUndo, UndoAfterInsertingASectionPutsTheLinesBack) {
+    testing::TempFolder root;
+    std::filesystem::create_directories(root / "program");
+    ScriptedUser user;
+    SessionHooks hooks;
+    hooks.today = [] { return EstimateDate{2026, 12, 12}; };
+    Session s({root / "work", root / "db", root / "program"}, user, hooks);
+    s.PrepareMainWindow("");
+    s.FirstShow();
+    // Three sections A, B, C with one line each.
+    for (int n = 1; n <= 3; ++n) {
+        s.ShowSheet(n);
+        s.selection() = {1, 1};
+        s.Intake(std::string("WM_DATAWRITE;") + std::string(1, static_cast<char>('A' + n - 1)) +
+                 ";;式;0;100;0;0;1;1;0;0;10;11999;;;;;;;;;");
+    }
+    s.ShowSheet(0);
+    s.selection() = {2, 2};
+    user.queueAnswer(Answer::Yes);
+    MainWindowActions().at("ActionInsert")(s);
+    ASSERT_EQ(s.document().sectionCount(), 4);
+    s.Undo();
+    ASSERT_EQ(s.document().sectionCount(), 3);
+    for (int n = 1; n <= 3; ++n) {
+        auto lines = s.workspace().LoadSectionLines(n);
+        ASSERT_EQ(lines.size(), 1u) << n;
+        EXPECT_EQ(lines[0].get(line::Name), std::string(1, static_cast<char>('A' + n - 1)) + ";")
+            << n;
+    }
+    EXPECT_FALSE(std::filesystem::exists(root / "work" / "temp" / "WITEM4.WRK"));
+}
+
+}  // namespace
+}  // namespace quorvel
