@@ -1,0 +1,293 @@
+#include "editing/line_entry.h"
+
+#include <algorithm>
+
+#include "common/amount_text.h"
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "core/work_files.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr int kKinds[] = {10, 20, 11, 21, 15, 25, 30, 12, 22};
+constexpr std::size_t kListLimit = 20;
+
+std::filesystem::path unitFile(Session& s) {
+    return s.folders().work / "conf" / "cilist.lst";
+}
+std::filesystem::path textFile(Session& s) {
+    return s.folders().work / "conf" / "comment.DAT";
+}
+
+std::vector<std::string> readList(const std::filesystem::path& file) {
+    try {
+        return ReadTextLines(file).value_or(std::vector<std::string>());
+    } catch (const FormatError&) {
+        return {};
+    }
+}
+
+bool hasFraction(Money value) {
+    return value.truncated() != value;
+}
+
+}  // namespace
+
+int KindOfChoice(int choice) {
+    return choice >= 0 && choice <= 8 ? kKinds[choice] : 10;
+}
+
+int ChoiceOfKind(int kind) {
+    switch (kind) {
+        case 11:
+            return 2;
+        case 12:
+            return 7;
+        case 15:
+            return 4;
+        case 20:
+        case 120:
+            return 1;
+        case 21:
+            return 3;
+        case 22:
+            return 8;
+        case 25:
+            return 5;
+        case 30:
+            return 6;
+        default:
+            return 0;
+    }
+}
+
+LineEntryLogic::LineEntryLogic(Session& session) : session_(session) {}
+
+void LineEntryLogic::Create() {
+    auto units = readList(unitFile(session_));
+    if (!units.empty()) units_ = units;
+}
+
+void LineEntryLogic::Show(int row, const std::string& pendingCommand,
+                          const std::array<std::string, 6>& groupNames) {
+    groupNames_ = groupNames;
+    amountTexts_ = readList(textFile(session_));
+    std::vector<std::string> names;
+    for (int i = 1; i <= 4; ++i) {
+        std::optional<std::string> value;
+        try {
+            value =
+                ReadConfValue(session_.folders().work, "[KINGAKU_NAME" + std::to_string(i) + "]");
+        } catch (const FormatError&) {
+        }
+        names.push_back(value.value_or(""));
+    }
+    amountTexts_.insert(amountTexts_.begin(), names.begin(), names.end());
+    kingakuNames_ = 4;
+    command_ = pendingCommand;
+    open_ = true;
+    loadRow(row < 1 ? 1 : row);
+}
+
+void LineEntryLogic::Destroy() {
+    try {
+        if (!units_.empty()) WriteTextLines(unitFile(session_), units_);
+        std::vector<std::string> own(
+            amountTexts_.begin() + std::min<std::size_t>(kingakuNames_, amountTexts_.size()),
+            amountTexts_.end());
+        if (!own.empty()) WriteTextLines(textFile(session_), own);
+    } catch (const FileError&) {
+        // The lists are a convenience; a folder that cannot be written loses only them.
+    }
+}
+
+void LineEntryLogic::loadRow(int row) {
+    row_ = row;
+    quantityHeading_ = "数　　 量";
+    priceHeading_ = "単　　 価";
+    label_.clear();
+    enabled_.fill(true);
+    fields_ = LineEntryFields();
+    int kind = 0;
+    Money group = Money::fromInteger(11999);
+    if (GetField(command_, 1) == "[code]") {
+        auto money = [&](int n) { return ParseAmount(GetField(command_, n)); };
+        fields_.name = GetField(command_, 2);
+        fields_.specification = GetField(command_, 3);
+        fields_.unit = GetField(command_, 4);
+        fields_.costPrice = money(5);
+        fields_.price = money(6);
+        fields_.costQuantity = money(7);
+        fields_.quantity = money(8);
+        fields_.costExtra = money(9);
+        fields_.extra = money(10);
+        fields_.labourFactor = money(11);
+        int choice = 0;
+        fields_.choice = ParseInteger(GetField(command_, 12), choice) ? choice : 0;
+        fields_.amountText = GetField(command_, 13);
+        focusStart();
+        return;
+    }
+    auto lines = ReadSheetFile(session_.workspace().files().sheet(session_.document().openSection));
+    if (row >= 1 && row <= static_cast<int>(lines.size())) {
+        const LineRecord& line = lines[row - 1];
+        std::string name = line.get(line::Name);
+        auto split = name.find(';');
+        fields_.name = name.substr(0, split);
+        fields_.specification = split == std::string::npos ? "" : name.substr(split + 1);
+        fields_.unit = line.get(line::Unit);
+        fields_.costQuantity = line.get(line::CostQuantity);
+        fields_.quantity = line.get(line::SubmittedQuantity);
+        fields_.costPrice = line.get(line::CostUnitPrice);
+        fields_.price = line.get(line::SubmittedUnitPrice);
+        fields_.costExtra = line.get(line::CostExtraPrice);
+        fields_.extra = line.get(line::SubmittedExtraPrice);
+        fields_.labourFactor = line.get(line::LabourFactor);
+        fields_.remark = line.get(line::Remark);
+        fields_.amountText = line.get(line::AmountText);
+        fields_.category = line.get(line::PriceCategory) == Money::fromInteger(1) ? 1 : 0;
+        kind = line.get(line::Kind);
+        fields_.choice = ChoiceOfKind(kind);
+        group = line.get(line::DataGroup);
+    }
+    bool percentage = (kind >= 50 && kind <= 56) || (kind >= 70 && kind <= 76);
+    if (percentage || (kind >= 60 && kind <= 66)) {
+        quantityHeading_ = "範　囲";
+        priceHeading_ = percentage ? "掛  率(%)" : "単　価(\\)";
+        for (int tag : {6, 9, 10})
+            enabled_[tag] = false;
+    } else if (kind == LineKind::ConsumptionTax) {
+        quantityHeading_ = "消費税率";
+        for (int tag : {5, 6, 8, 9, 10})
+            enabled_[tag] = false;
+    }
+    std::int64_t code = group.wholeUnits();
+    int button = code < 12001    ? 0
+                 : code <= 15000 ? 1
+                 : code <= 18000 ? 2
+                 : code <= 21000 ? 3
+                 : code <= 24000 ? 4
+                                 : 5;
+    groupTitle_ = "データグループ指定[" + groupNames_[button] + "]";
+    if (kind >= 50 && kind <= 56) label_ = "単価掛率";
+    if (kind >= 60 && kind <= 66) label_ = "歩掛掛率";
+    if (kind >= 70 && kind <= 76) label_ = "付帯掛率";
+    if (LineKind::IsExpense(kind)) label_ = "経費関係";
+    if (kind == LineKind::ConsumptionTax) label_ = "消費税";
+    if (kind == LineKind::SumLine) label_ = "合計線";
+    focusStart();
+}
+
+void LineEntryLogic::Enter(int tag) {
+    if (tag == -1) tag = kAmountTextField;
+    for (int f = tag + 1; f <= kFieldCount; ++f) {
+        if (stopBoxes[f] && enabled_[f]) {
+            focus_ = f;
+            return;
+        }
+    }
+    if (stopBoxes[tag == 0 ? 1 : tag]) {
+        Write(11999);
+        return;
+    }
+    for (int f = tag + 1; f <= kFieldCount; ++f) {
+        if (enabled_[f]) {
+            focus_ = f;
+            return;
+        }
+    }
+}
+
+bool LineEntryLogic::refuse(const std::string& message) {
+    AskUser(session_.user(), "QUORVEL", "確認", MessageIcon::None, Buttons::Ok | Buttons::Cancel,
+            message);
+    return false;
+}
+
+bool LineEntryLogic::Write(int dataGroup) {
+    LineEntryFields& f = fields_;
+    if (f.name.find(';') != std::string::npos || f.specification.find(';') != std::string::npos) {
+        return refuse("名称、仕様に\";\"は使用できません。");
+    }
+    int choice = f.choice;
+    if (hasFraction(f.quantity) || hasFraction(f.costQuantity)) {
+        if (choice == 0) choice = 1;
+        if (choice == 2) choice = 3;
+        if (choice == 4) choice = 5;
+    }
+    if (f.quantity.isZero() && f.costPrice.isZero() && f.price.isZero() && f.costExtra.isZero() &&
+        f.extra.isZero() && f.labourFactor.isZero() && f.unit.empty()) {
+        choice = 6;
+    }
+    if (!f.costPrice.isZero() || !f.price.isZero()) {
+        if (choice == 4 || choice == 6) choice = 0;
+        if (choice == 5) choice = 1;
+    }
+    std::string amountText = choice >= 4 && choice <= 6 ? f.amountText : "";
+    int kind = KindOfChoice(choice);
+
+    // The lists remember what was used: a unit moves to the top, a new text goes to the end.
+    if (!f.unit.empty()) {
+        units_.erase(std::remove(units_.begin(), units_.end(), f.unit), units_.end());
+        units_.insert(units_.begin(), f.unit);
+        if (units_.size() > kListLimit) units_.resize(kListLimit);
+    }
+    if (!amountText.empty() &&
+        std::find(amountTexts_.begin(), amountTexts_.end(), amountText) == amountTexts_.end()) {
+        amountTexts_.push_back(amountText);
+        if (amountTexts_.size() > kListLimit)
+            amountTexts_.erase(amountTexts_.begin() + kingakuNames_);
+    }
+    Money costPrice = f.costPrice, price = f.price;
+    if (kind != 10 && kind != 11 && kind != 12 && kind != 20 && kind != 21 && kind != 22) {
+        costPrice = price = Money();
+    }
+    if (f.costQuantity.isNegative() || f.quantity.isNegative() || costPrice.isNegative() ||
+        price.isNegative()) {
+        return refuse("減額機能を使用し、－抜きで入力して下さい。");
+    }
+    auto m = [](Money value) { return value.toPlainText(); };
+    command_ = "WM_DATAWRITE;" + f.name + ";" + f.specification + ";" + f.unit + ";" +
+               m(costPrice) + ";" + m(price) + ";" + m(f.costExtra) + ";" + m(f.extra) + ";" +
+               m(f.costQuantity) + ";" + m(f.quantity) + ";0;0;" + std::to_string(kind) + ";" +
+               std::to_string(dataGroup) + ";" + StripLineBreaks(f.remark) + ";30000;" +
+               m(f.labourFactor) + ";" + std::to_string(session_.document().openSection) + ";0;" +
+               std::to_string(f.category) + ";" + amountText + ";";
+    session_.selection() = {row_, row_};
+    session_.WriteLine(command_, false, true);
+    ++row_;
+    if (continuous) {
+        loadRow(row_);
+    } else {
+        open_ = false;
+    }
+    return true;
+}
+
+void LineEntryLogic::Previous() {
+    if (row_ == 1) return;
+    loadRow(row_ - 1);
+    session_.selection().top = session_.selection().bottom = row_;
+}
+
+void LineEntryLogic::Next() {
+    loadRow(row_ + 1);
+    session_.selection().top = session_.selection().bottom = row_;
+}
+
+void LineEntryLogic::TakePrevious() {
+    if (row_ == 1) return;
+    int row = row_;
+    loadRow(row_ - 1);
+    row_ = row;
+}
+
+void LineEntryLogic::Cancel() {
+    command_.clear();
+    open_ = false;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,93 @@
+#pragma once
+
+// The line entry dialog without its window: the fields of one line, which of them Enter stops
+// at, the checks and adjustments of a write, the WM_DATAWRITE it sends, continuous entry and
+// the unit and amount-text lists it remembers.
+
+#include <array>
+#include <string>
+#include <vector>
+
+#include "core/session.h"
+
+namespace quorvel {
+
+struct LineEntryFields {
+    std::string name, specification, unit;
+    Money costQuantity, costPrice, costExtra;
+    Money quantity, price, extra;
+    Money labourFactor;
+    std::string remark, amountText;
+    int category = 0;  // 0 通常, 1 労務費
+    int choice = 0;    // the FLAG choice, 0 to 8
+};
+
+// The FLAG choices' kinds, in their order; any other index stands for 10.
+int KindOfChoice(int choice);
+int ChoiceOfKind(int kind);
+
+class LineEntryLogic {
+  public:
+    // Tags of the fields, in Enter order: 1 name … 11 remark; 0 is "start".
+    static constexpr int kFieldCount = 11;
+    static constexpr int kAmountTextField = 3;  // the amount-text box counts as the unit
+
+    explicit LineEntryLogic(Session& session);
+
+    // Created once with the main window: the unit list from its file.
+    void Create();
+    // Shown on a row of the open section; a pending "[code]" command fills the fields instead.
+    void Show(int row, const std::string& pendingCommand = {},
+              const std::array<std::string, 6>& groupNames = {"Group1", "Group2", "Group3",
+                                                              "Group4", "Group5", "Group6"});
+    // Saves the lists (the window placement is the window's).
+    void Destroy();
+
+    LineEntryFields& fields() { return fields_; }
+    int row() const { return row_; }
+    int focus() const { return focus_; }
+    bool open() const { return open_; }
+    bool enabled(int tag) const { return enabled_[tag]; }
+    const std::string& quantityHeading() const { return quantityHeading_; }
+    const std::string& priceHeading() const { return priceHeading_; }
+    const std::string& groupTitle() const { return groupTitle_; }
+    const std::string& label() const { return label_; }
+    const std::vector<std::string>& units() const { return units_; }
+    const std::vector<std::string>& amountTexts() const { return amountTexts_; }
+    const std::string& commandString() const { return command_; }
+    Money costPreview() const { return fields_.costQuantity * fields_.costPrice; }
+    Money submittedPreview() const { return fields_.quantity * fields_.price; }
+
+    // Stop boxes SB1 to SB11 and continuous entry.
+    std::array<bool, kFieldCount + 1> stopBoxes{};
+    bool continuous = true;
+
+    // Enter in the field with this tag (0: start): moves the focus or writes the line.
+    void Enter(int tag);
+    // Writes with a data group code (積算転記 11999, or a group button's code); false when the
+    // entry was refused.
+    bool Write(int dataGroup = 11999);
+    void Previous();      // ←
+    void Next();          // →
+    void TakePrevious();  // 前のDATAを取得
+    void Cancel();        // キャンセル
+
+  private:
+    void loadRow(int row);
+    void focusStart() { Enter(0); }
+    bool refuse(const std::string& message);
+
+    Session& session_;
+    LineEntryFields fields_;
+    std::array<bool, kFieldCount + 1> enabled_{};
+    std::array<std::string, 6> groupNames_;
+    std::string quantityHeading_, priceHeading_, groupTitle_, label_;
+    std::vector<std::string> units_, amountTexts_;
+    int kingakuNames_ = 0;  // leading amount texts that come from the settings
+    std::string command_;
+    int row_ = 1;
+    int focus_ = 0;
+    bool open_ = false;
+};
+
+}  // namespace quorvel
