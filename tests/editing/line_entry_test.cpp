@@ -70,7 +70,9 @@ TEST_F(LineEntryTest, TheKindFollowsWhatWasTyped) {
         EXPECT_EQ(line.get(line::Kind), c.kind);
         EXPECT_EQ(line.get(line::AmountText), c.amountText);
         EXPECT_EQ(line.get(line::Origin), 30000);
-        if (c.kind == 15) EXPECT_EQ(line.get(line::SubmittedUnitPrice), Money());
+        if (c.kind == 15) {
+            EXPECT_EQ(line.get(line::SubmittedUnitPrice), Money());
+        }
         EXPECT_EQ(entry->row(), ++row);  // continuous entry goes on with the next row
     }
 }

@@ -1,0 +1,185 @@
+#include "qt/painter_canvas.h"
+
+#include <QColor>
+#include <QFont>
+#include <QFontMetrics>
+#include <QImage>
+#include <QImageReader>
+#include <QPageLayout>
+#include <QPageSize>
+#include <QPdfWriter>
+#include <QPen>
+#include <algorithm>
+#include <cmath>
+
+#include "common/files.h"
+#include "qt/japanese_fonts.h"
+
+namespace quorvel {
+
+namespace {
+
+QColor ToQColor(print::Colour colour) {
+    // Styles store colours in the Windows layout 0x00BBGGRR.
+    return QColor(static_cast<int>(colour & 0xFF), static_cast<int>((colour >> 8) & 0xFF),
+                  static_cast<int>((colour >> 16) & 0xFF));
+}
+
+Qt::PenStyle ToQtPenStyle(print::PenStyle style) {
+    switch (style) {
+        case print::PenStyle::Dash:
+            return Qt::DashLine;
+        case print::PenStyle::Dot:
+            return Qt::DotLine;
+        case print::PenStyle::DashDot:
+            return Qt::DashDotLine;
+        case print::PenStyle::DashDotDot:
+            return Qt::DashDotDotLine;
+        case print::PenStyle::Solid:
+            break;
+    }
+    return Qt::SolidLine;
+}
+
+Qt::BrushStyle ToQtBrushStyle(print::FillStyle fill) {
+    switch (fill) {
+        case print::FillStyle::Clear:
+            return Qt::NoBrush;
+        case print::FillStyle::Horizontal:
+            return Qt::HorPattern;
+        case print::FillStyle::Vertical:
+            return Qt::VerPattern;
+        case print::FillStyle::ForwardDiagonal:
+            return Qt::FDiagPattern;
+        case print::FillStyle::BackwardDiagonal:
+            return Qt::BDiagPattern;
+        case print::FillStyle::Cross:
+            return Qt::CrossPattern;
+        case print::FillStyle::DiagonalCross:
+            return Qt::DiagCrossPattern;
+        case print::FillStyle::Solid:
+            break;
+    }
+    return Qt::SolidPattern;
+}
+
+QPen ToQPen(const print::Pen& pen) {
+    // Round ends, as the Windows pens the styles were drawn for.
+    return QPen(ToQColor(pen.colour), pen.width, ToQtPenStyle(pen.style), Qt::RoundCap,
+                Qt::RoundJoin);
+}
+
+// The area of the two corners, the right and bottom edges excluded as Windows fills them.
+QRect ToQRect(const print::DeviceRect& rect) {
+    int left = std::min(rect.corner1.x, rect.corner2.x);
+    int top = std::min(rect.corner1.y, rect.corner2.y);
+    return QRect(left, top, std::abs(rect.corner2.x - rect.corner1.x),
+                 std::abs(rect.corner2.y - rect.corner1.y));
+}
+
+QString ToQString(const std::filesystem::path& path) {
+    return QString::fromStdWString(path.wstring());
+}
+
+QPageSize PageSizeOf(int windowsPaper) {
+    QPageSize::PageSizeId id = QPageSize::id(windowsPaper);
+    // Paper numbers Qt does not know (0 included) print on A4, the usual paper of estimates.
+    if (windowsPaper <= 0 || id == QPageSize::Custom) id = QPageSize::A4;
+    return QPageSize(id);
+}
+
+}  // namespace
+
+PainterCanvas::PainterCanvas(QPainter& painter, int dpiX, int dpiY, bool printer)
+    : painter_(painter), dpiX_(dpiX), dpiY_(dpiY), printer_(printer) {}
+
+void PainterCanvas::drawLine(print::DevicePoint from, print::DevicePoint to,
+                             const print::Pen& pen) {
+    painter_.setPen(ToQPen(pen));
+    painter_.drawLine(QPoint(from.x, from.y), QPoint(to.x, to.y));
+}
+
+void PainterCanvas::drawRect(const print::DeviceRect& rect, const print::Pen& pen) {
+    painter_.setPen(ToQPen(pen));
+    painter_.setBrush(Qt::NoBrush);
+    painter_.drawRect(ToQRect(rect));
+}
+
+void PainterCanvas::fillRect(const print::DeviceRect& rect, print::FillStyle fill,
+                             print::Colour colour) {
+    Qt::BrushStyle style = ToQtBrushStyle(fill);
+    if (style == Qt::NoBrush) return;
+    painter_.fillRect(ToQRect(rect), QBrush(ToQColor(colour), style));
+}
+
+void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
+                             const print::Font& font, print::Colour colour) {
+    QString windowsFamily = QString::fromUtf8(font.family.data(), qsizetype(font.family.size()));
+    QString family = ResolveJapaneseFamily(windowsFamily);
+    QFont qfont(family.isEmpty() ? windowsFamily : family);
+    // Points at this surface's resolution, so the preview scales with its zoom and the printer
+    // prints the true size whatever the device reports as its logical resolution.
+    qfont.setPixelSize(std::max(1, static_cast<int>(std::lround(font.pointSize * dpiY_ / 72.0))));
+    qfont.setBold(font.style == print::FontStyle::Bold ||
+                  font.style == print::FontStyle::BoldItalic);
+    qfont.setItalic(font.style == print::FontStyle::Italic ||
+                    font.style == print::FontStyle::BoldItalic);
+    painter_.setFont(qfont);
+    painter_.setPen(ToQColor(colour));
+    painter_.setBackgroundMode(Qt::TransparentMode);
+    const int ascent = QFontMetrics(qfont, painter_.device()).ascent();
+    painter_.drawText(QPoint(topLeft.x, topLeft.y + ascent),
+                      QString::fromUtf8(text.data(), qsizetype(text.size())));
+}
+
+std::optional<print::PixelSize> PainterCanvas::pictureSize(const std::filesystem::path& file) {
+    QImageReader reader(ToQString(file));
+    QSize size = reader.size();
+    if (!size.isValid()) size = reader.read().size();
+    if (!size.isValid() || size.isEmpty()) return std::nullopt;
+    return print::PixelSize{size.width(), size.height()};
+}
+
+void PainterCanvas::drawPicture(const std::filesystem::path& file, print::DevicePoint topLeft,
+                                print::PixelSize size) {
+    QImage image(ToQString(file));
+    if (image.isNull()) return;
+    painter_.save();
+    painter_.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter_.drawImage(QRect(topLeft.x, topLeft.y, size.width, size.height), image);
+    painter_.restore();
+}
+
+void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
+              int pageCount, int dpi) {
+    int paper = print::kA4Paper;
+    bool landscape = false;
+    for (const print::StyleElement& element : print::FirstPageElements(style)) {
+        if (const auto* header = element.as<print::PageHeader>()) {
+            paper = header->paperSize;
+            landscape = header->isLandscape();
+            break;
+        }
+    }
+    QPdfWriter writer(file);
+    writer.setResolution(dpi);
+    // Style positions count from the printable area, which on a PDF page is the whole page.
+    writer.setPageLayout(QPageLayout(PageSizeOf(paper),
+                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                                     QMarginsF(0, 0, 0, 0)));
+    QPainter painter;
+    if (!painter.begin(&writer)) {
+        throw FileError(file.toStdString(), "PDFファイルを作成できません");
+    }
+    PainterCanvas canvas(painter, dpi, dpi, true);
+    for (int page = 1; page <= pageCount; ++page) {
+        if (page > 1) writer.newPage();
+        renderer.drawPage(
+            canvas, page == 1 ? print::PassKind::FirstPageForm : print::PassKind::LaterPageForm,
+            page);
+        renderer.drawPage(canvas, print::PassKind::Items, page);
+    }
+    painter.end();
+}
+
+}  // namespace quorvel

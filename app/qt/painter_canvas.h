@@ -1,0 +1,47 @@
+#pragma once
+
+// The page canvas on a QPainter: the print preview, the printer and PDF files all draw through
+// it. Windows font names of the styles are mapped to the installed Japanese families.
+
+#include <QPainter>
+#include <QString>
+
+#include "print/canvas.h"
+#include "print/renderer.h"
+#include "print/style.h"
+
+namespace quorvel {
+
+class PainterCanvas : public print::Canvas {
+  public:
+    // The painter must be active on a device of the given resolution. printer is true for paper
+    // and PDF output, which leave out the preview-only elements.
+    PainterCanvas(QPainter& painter, int dpiX, int dpiY, bool printer);
+
+    int dpiX() const override { return dpiX_; }
+    int dpiY() const override { return dpiY_; }
+    bool isPrinter() const override { return printer_; }
+    void drawLine(print::DevicePoint from, print::DevicePoint to, const print::Pen& pen) override;
+    void drawRect(const print::DeviceRect& rect, const print::Pen& pen) override;
+    void fillRect(const print::DeviceRect& rect, print::FillStyle fill,
+                  print::Colour colour) override;
+    void drawText(print::DevicePoint topLeft, std::string_view text, const print::Font& font,
+                  print::Colour colour) override;
+    std::optional<print::PixelSize> pictureSize(const std::filesystem::path& file) override;
+    void drawPicture(const std::filesystem::path& file, print::DevicePoint topLeft,
+                     print::PixelSize size) override;
+
+  private:
+    QPainter& painter_;
+    int dpiX_;
+    int dpiY_;
+    bool printer_;
+};
+
+// Writes pages 1 to pageCount of the renderer's style to a PDF file at the given resolution, on
+// the style's paper size and orientation: each page's form, then its items. Throws what the
+// renderer throws, and FileError when the file cannot be written.
+void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
+              int pageCount, int dpi = 600);
+
+}  // namespace quorvel

@@ -1,0 +1,162 @@
+#pragma once
+
+// How the print program takes over from the estimate program: the one launch argument, the
+// folders it names, the print program's own settings file, the company data it reads, and the
+// print-data files it lists at start and deletes at close. Nothing else passes between the two
+// programs.
+
+#include <cstdint>
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace quorvel::print {
+
+// The fields of the launch argument: mark;"folder";"folder";"style";"version"; — every field
+// followed by ';', a missing field empty. Texts are UTF-8.
+struct LaunchParameters {
+    std::string discountMark;  // written in front of discount amounts
+    std::string dataFolder;    // the estimate program's work folder
+    std::string sharedFolder;  // where the company data lives
+    std::string style;         // the layout style path
+    std::string versionLabel;  // shown on the option tab
+
+    // Double quotes only group: they are removed, and a ';' between a pair of them belongs to
+    // the value. Once the system has already removed the quotes, a ';' inside a value shifts
+    // the later fields, as it does for every ';'-separated text.
+    static LaunchParameters parse(std::string_view argument);
+
+    friend bool operator==(const LaunchParameters&, const LaunchParameters&) = default;
+};
+
+// The print program's two folders and the files it finds in them.
+struct PrintFolders {
+    std::filesystem::path data;    // print data, the program's settings and window placement
+    std::filesystem::path shared;  // company data
+
+    // Each launch folder that is given. Without them the data folder is the program folder and
+    // the shared folder the network folder recorded there, or else the program folder too.
+    static PrintFolders resolve(const LaunchParameters& launch,
+                                const std::filesystem::path& programFolder);
+
+    std::filesystem::path printDataFolder() const { return data / "printdata"; }
+    std::filesystem::path settingsFile() const { return data / "conf" / "fprintview.conf"; }
+    std::filesystem::path estimateSettingsFile() const { return data / "conf" / "Quorvel.conf"; }
+    std::filesystem::path newStyleTemplate() const { return data / "style" / "newstyle.nsl"; }
+    std::filesystem::path companyFile() const { return shared / "conf" / "USER_DATA.conf"; }
+};
+
+// Form name of the print window's placement file (conf/fprintview.ini in the data folder).
+inline constexpr std::string_view kPrintWindowName = "fprintview";
+
+// The print program's own settings (conf/fprintview.conf).
+struct PrintViewSettings {
+    bool statusBar = true;
+    // The style in use at the last close; set, even to an empty text, whenever the file has a
+    // [LastFile] line, and then it wins over the style of the launch.
+    std::optional<std::string> lastFile;
+
+    friend bool operator==(const PrintViewSettings&, const PrintViewSettings&) = default;
+};
+
+// Defaults when the file is missing. The file is only ever written by this program and is
+// rewritten at every close, so one that cannot be read gives the defaults too instead of
+// keeping the program from starting.
+PrintViewSettings ReadPrintViewSettings(const std::filesystem::path& settingsFile);
+// [Version]=2.01, [Status_bar]=True|False, [LastFile]=style, in that order. Throws FileError.
+void WritePrintViewSettings(const std::filesystem::path& settingsFile, bool statusBar,
+                            std::string_view currentStyle);
+
+// The own-company texts of the estimate program's settings, read and never written here.
+struct CompanyValues {
+    std::string officeName1;  // blanks kept, so the name can be set in place with them
+    std::string officeName2;
+    std::string service;
+    std::string zipCode;
+    std::string address1;
+    std::string address2;
+    std::string tel;
+    std::string fax;
+    std::string url;
+    std::string email;
+
+    friend bool operator==(const CompanyValues&, const CompanyValues&) = default;
+};
+
+// Empty values when the file is missing; every value but the first office name is trimmed.
+// Throws FormatError for a file that is not CP932 text.
+CompanyValues ReadCompanyValues(const std::filesystem::path& companyFile);
+
+// The print-data files one print program saw at its first show. It deletes exactly these at
+// close: files that appear later belong to the print program started for them.
+class PrintList {
+  public:
+    PrintList() = default;
+
+    // Every regular file directly in the folder whose name ends in ".dat" (without regard to
+    // case, so ".dat" itself counts), ordered by name without regard to ASCII case. A missing
+    // folder gives an empty list. Links and folders are never listed, so nothing outside the
+    // folder is read or deleted through them.
+    static PrintList scan(const std::filesystem::path& printDataFolder);
+
+    const std::filesystem::path& folder() const { return folder_; }
+    std::vector<std::string> names() const;
+    bool empty() const { return files_.empty(); }
+    // The print data shown first; nullopt for an empty list.
+    std::optional<std::string> first() const;
+    std::filesystem::path pathOf(std::string_view name) const;
+
+    // Deletes the listed files, ignoring failures. A file rewritten since it was listed (the
+    // estimate printed again for a newer print program) is left for that program. Returns the
+    // number of files deleted.
+    int removeListed() const;
+
+  private:
+    struct Entry {
+        std::string name;
+        std::uintmax_t size = 0;
+        std::filesystem::file_time_type written;
+    };
+    std::filesystem::path folder_;
+    std::vector<Entry> files_;
+};
+
+// One print program's hand-off state from start to close.
+class PrintSession {
+  public:
+    // Reads the launch argument and the program's settings. The style of the launch is current
+    // unless the settings file names the last one. Throws nothing for missing files.
+    PrintSession(std::string_view launchArgument, const std::filesystem::path& programFolder);
+
+    const LaunchParameters& launch() const { return launch_; }
+    const PrintFolders& folders() const { return folders_; }
+    const std::string& discountMark() const { return launch_.discountMark; }
+    const std::string& versionLabel() const { return launch_.versionLabel; }
+
+    const std::string& currentStyle() const { return currentStyle_; }
+    void setCurrentStyle(std::string style) { currentStyle_ = std::move(style); }
+    bool statusBar() const { return statusBar_; }
+    void setStatusBar(bool shown) { statusBar_ = shown; }
+
+    // At the window's first show; later calls keep the first list.
+    const PrintList& listPrintData();
+    const PrintList& printList() const { return printList_; }
+    // The print data shown first, when any was listed.
+    std::optional<std::string> firstPrintData() const { return printList_.first(); }
+
+    // At close: deletes the listed print data (failures ignored), then rewrites the settings
+    // file. Throws FileError when the settings cannot be written; the print data is gone then.
+    void close();
+
+  private:
+    LaunchParameters launch_;
+    PrintFolders folders_;
+    std::string currentStyle_;
+    bool statusBar_ = true;
+    bool listed_ = false;
+    PrintList printList_;
+};
+
+}  // namespace quorvel::print
