@@ -2,6 +2,7 @@
 
 // The commands of quorvel-cli, apart from the process around them so tests can run them.
 
+#include <filesystem>
 #include <istream>
 #include <ostream>
 #include <string>
@@ -18,5 +19,11 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
           std::ostream& err);
 // The database: save, get, list, delete, status, duplicate, next-number.
 int Database(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// Prints an estimate through a style (the factory style unless --style names one) into a PDF
+// file: the form of each page, and its items once the renderer draws them. Needs a
+// QGuiApplication.
+int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The style the programs ship with, in the style folder beside them.
+std::filesystem::path FactoryStyleFile();
 
 }  // namespace quorvel::cli

@@ -1,5 +1,7 @@
 // Command-line access to the estimating data, for scripts and batch work.
 
+#include <QGuiApplication>
+
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -15,6 +17,8 @@ constexpr std::string_view kUsage =
     "  totals FILE [--lines]  見積ファイルを計算し、合計を JSON で表示します\n"
     "  convert IN OUT.est2    見積ファイル (.est2, .EST, .est) を見積テキストに書き出します\n"
     "  apply IN OUT.est2 < SCRIPT  見積にコマンドを適用して保存します\n"
+    "  render IN OUT.pdf [--style FILE] [--company FILE] [--pages N]\n"
+    "                         見積をスタイルで PDF に印刷します\n"
     "  db [--folder DIR] ...  見積データベース (db --help で詳しく表示します)\n"
     "  --version              バージョンを表示します\n"
     "  --help                 この説明を表示します\n";
@@ -39,6 +43,12 @@ int main(int argc, char* argv[]) {
     if (command == "totals") return quorvel::cli::Totals(args, std::cout, std::cerr);
     if (command == "convert") return quorvel::cli::Convert(args, std::cout, std::cerr);
     if (command == "db") return quorvel::cli::Database(args, std::cout, std::cerr);
+    if (command == "render") {
+        // Pages are drawn with Qt's fonts, which need a GUI application but no display.
+        if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+        QGuiApplication app(argc, argv);
+        return quorvel::cli::Render(args, std::cout, std::cerr);
+    }
     if (command == "apply") return quorvel::cli::Apply(args, std::cin, std::cout, std::cerr);
     std::cerr << "quorvel-cli: 不明なコマンドです: " << command << '\n'
               << "quorvel-cli --help で使い方を表示します。\n";

@@ -1,0 +1,212 @@
+#include <gtest/gtest.h>
+
+#include <QProcess>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QString>
+#include <QTemporaryDir>
+
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "cli_commands.h"
+#include "common/files.h"
+#include "common/money.h"
+#include "core/estimate_image.h"
+#include "core/estimate_text.h"
+#include "core/records.h"
+#include "print/style_file.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string FileBytes(const fs::path& path) {
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+fs::path FactoryStyle(const char* name) {
+    return cli::FactoryStyleFile().parent_path() / PathFromText(name);
+}
+
+struct FactoryStyleCase {
+    const char* name;  // of the test
+    const char* file;
+    bool landscape;
+    double pageWidth;  // mm
+};
+
+class FactoryStyles : public ::testing::TestWithParam<FactoryStyleCase> {};
+
+TEST_P(FactoryStyles, ReadCompletelyAndWriteBackUnchanged) {
+    const FactoryStyleCase& c = GetParam();
+    const fs::path path = FactoryStyle(c.file);
+    ASSERT_TRUE(fs::is_regular_file(path)) << PathText(path);
+    const std::string bytes = FileBytes(path);
+    // CR LF line ends only.
+    for (std::size_t i = bytes.find('\n'); i != std::string::npos; i = bytes.find('\n', i + 1)) {
+        ASSERT_GT(i, 0u);
+        ASSERT_EQ(bytes[i - 1], '\r') << "bare LF at byte " << i;
+    }
+
+    const print::Style style = print::ReadStyle(path);  // throws for bytes that are not CP932
+
+    // Every line is an element kind the renderer knows, and every number is a number.
+    for (const print::StyleElement& element : style.elements) {
+        EXPECT_EQ(element.as<print::OtherLine>(), nullptr) << "line " << element.lineNumber;
+        EXPECT_NO_THROW(print::CheckNumbers(element, c.file)) << "line " << element.lineNumber;
+    }
+    auto first = print::FirstPageElements(style);
+    auto later = print::LaterPageElements(style);
+    ASSERT_FALSE(first.empty());
+    ASSERT_FALSE(later.empty());
+    const auto* firstHeader = first.front().as<print::PageHeader>();
+    const auto* laterHeader = later.front().as<print::PageHeader>();
+    ASSERT_NE(firstHeader, nullptr);
+    ASSERT_NE(laterHeader, nullptr);
+    EXPECT_EQ(firstHeader->paperSize, print::kA4Paper);
+    EXPECT_EQ(firstHeader->isLandscape(), c.landscape);
+    EXPECT_GT(firstHeader->rowsPerPage.value(), 0);
+    EXPECT_GT(laterHeader->rowsPerPage.value(), firstHeader->rowsPerPage.value());
+    EXPECT_GT(laterHeader->rowPitch.value(), Money());
+
+    // The cover shows the addressee, number, date and total; the later pages their number.
+    std::set<int> coverCodes;
+    std::set<int> laterCompanyCodes;
+    for (const print::StyleElement& element : first) {
+        if (const auto* cover = element.as<print::CoverField>()) {
+            coverCodes.insert(cover->code.value());
+        }
+    }
+    for (const print::StyleElement& element : later) {
+        if (const auto* company = element.as<print::CompanyField>()) {
+            laterCompanyCodes.insert(company->code.value());
+        }
+    }
+    for (int code : {1, 4, 5, 6, 7, 8}) {
+        EXPECT_TRUE(coverCodes.contains(code)) << "cover code " << code;
+    }
+    EXPECT_TRUE(laterCompanyCodes.contains(14));
+    EXPECT_TRUE(laterCompanyCodes.contains(16));
+
+    // 60 data positions; name, unit, quantity, unit price and amount print inside the page.
+    ASSERT_EQ(style.dataPositions.size(), static_cast<std::size_t>(print::kDataPositionCount));
+    const Money width = Money::fromInteger(static_cast<int>(c.pageWidth));
+    for (int column : {0, 2, 3, 5, 6, 9}) {
+        const print::DataPosition* position = print::FindDataPosition(style, column, 1);
+        ASSERT_NE(position, nullptr);
+        EXPECT_NO_THROW(print::CheckNumbers(*position, column, c.file));
+        EXPECT_GT(position->x.value(), Money()) << "column " << column;
+        EXPECT_LT(position->x.value(), width) << "column " << column;
+    }
+
+    // Written back with the project's writer, the file is byte for byte the same.
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const fs::path copy = PathFromText(folder.filePath("copy.sle").toStdString());
+    print::WriteStyle(copy, style);
+    EXPECT_EQ(FileBytes(copy), bytes);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Shipped, FactoryStyles,
+    ::testing::Values(FactoryStyleCase{"Portrait", "A4縦STYLE01blue.sle", false, 210},
+                      FactoryStyleCase{"Landscape", "A4横STYLE02blue.sle", true, 297},
+                      FactoryStyleCase{"NewStyleTemplate", "newstyle.nsl", false, 210}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+// The text of a PDF without its blanks and line breaks (titles drawn a character at a time come
+// out spaced), or nothing when pdftotext is not installed.
+std::optional<QString> PdfText(const QString& pdf) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) return std::nullopt;
+    QProcess process;
+    process.start(tool, {"-enc", "UTF-8", pdf, "-"});
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return QString();
+    QString text = QString::fromUtf8(process.readAllStandardOutput());
+    text.remove(QRegularExpression(QStringLiteral("[\\s\u3000]")));
+    return text;
+}
+
+class RenderCommand : public ::testing::Test {
+  protected:
+    void SetUp() override {
+        ASSERT_TRUE(folder_.isValid());
+        EstimateImage image;
+        image.header.set(header::Addressee1, "株式会社山田工務店");
+        image.header.set(header::Honorific, "御中");
+        image.header.set(header::ConstructionName, "山田邸新築工事");
+        image.header.set(header::Site1, "東京都練馬区");
+        image.header.set(header::EstimateNumber, "R7-0042");
+        image.header.set(header::DateYear, 37);
+        image.header.set(header::DateMonth, 6);
+        image.header.set(header::DateDay, 12);
+        image.header.set(header::GrandTotalSubmitted, Money::fromInteger(1650000));
+        image.header.set(header::TaxSubmitted, Money::fromInteger(150000));
+        estimate_ = folder_.filePath("estimate.est2").toStdString();
+        WriteEstimateTextFile(PathFromText(estimate_), image);
+    }
+
+    int render(std::vector<std::string> args) {
+        out_.str({});
+        err_.str({});
+        return cli::Render(args, out_, err_);
+    }
+
+    QTemporaryDir folder_;
+    std::string estimate_;
+    std::ostringstream out_, err_;
+};
+
+TEST_F(RenderCommand, PrintsTheCoverThroughEachFactoryStyle) {
+    for (const char* name : {"", "A4縦STYLE01blue.sle", "A4横STYLE02blue.sle"}) {
+        SCOPED_TRACE(name);
+        const QString pdf = folder_.filePath("out.pdf");
+        std::vector<std::string> args{estimate_, pdf.toStdString(), "--pages", "2"};
+        if (*name != '\0') {
+            args.push_back("--style");
+            args.push_back(PathText(FactoryStyle(name)));
+        }
+        ASSERT_EQ(render(args), 0) << err_.str();
+        EXPECT_EQ(out_.str(), pdf.toStdString() + "\n");
+        EXPECT_TRUE(FileBytes(PathFromText(pdf.toStdString())).starts_with("%PDF"));
+
+        const std::optional<QString> text = PdfText(pdf);
+        if (!text) continue;  // pdftotext is not installed
+        EXPECT_TRUE(text->contains("御見積書")) << text->toStdString();
+        EXPECT_TRUE(text->contains("株式会社山田工務店御中")) << text->toStdString();
+        EXPECT_TRUE(text->contains("R7-0042"));
+        EXPECT_TRUE(text->contains("山田邸新築工事"));
+        EXPECT_TRUE(text->contains("1,650,000"));
+        EXPECT_TRUE(text->contains("150,000"));
+        EXPECT_TRUE(text->contains("内訳明細書"));  // the later-page form on page 2
+        EXPECT_TRUE(text->contains("P-2"));
+    }
+}
+
+TEST_F(RenderCommand, RefusesMistakenCommandLinesAndMissingFiles) {
+    const std::string pdf = folder_.filePath("out.pdf").toStdString();
+    EXPECT_EQ(render({estimate_}), 2);
+    EXPECT_NE(err_.str().find("render"), std::string::npos);
+    EXPECT_EQ(render({estimate_, pdf, "--pages", "0"}), 2);
+    EXPECT_EQ(render({estimate_, pdf, "--colour"}), 2);
+
+    EXPECT_EQ(render({estimate_, pdf, "--style", folder_.filePath("none.sle").toStdString()}), 1);
+    EXPECT_NE(err_.str().find("none.sle"), std::string::npos) << err_.str();
+    EXPECT_FALSE(fs::exists(PathFromText(pdf)));
+
+    EXPECT_EQ(render({folder_.filePath("none.est2").toStdString(), pdf}), 1);
+    EXPECT_FALSE(err_.str().empty());
+    EXPECT_FALSE(fs::exists(PathFromText(pdf)));
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,87 @@
+// quorvel-cli render: an estimate printed through a style into a PDF file.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+
+#include "cli_commands.h"
+#include "common/files.h"
+#include "common/platform.h"
+#include "common/text.h"
+#include "core/estimate_files.h"
+#include "core/estimate_image.h"
+#include "print/print_hand_off.h"
+#include "print/renderer.h"
+#include "print/style_file.h"
+#include "qt/painter_canvas.h"
+
+namespace quorvel::cli {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr const char* kRenderUsage =
+    "使い方: quorvel-cli render IN.est2 OUT.pdf [--style FILE] [--company USER_DATA.conf] "
+    "[--pages N] [--dpi N]\n";
+
+bool ParsePositive(const std::string& text, int& value) {
+    return ParseInteger(text, value) && value > 0;
+}
+
+}  // namespace
+
+fs::path FactoryStyleFile() {
+    return ExecutableFolder() / "style" / PathFromText("A4縦STYLE01blue.sle");
+}
+
+int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
+    std::vector<std::string> files;
+    std::optional<fs::path> style;
+    std::optional<fs::path> company;
+    int pages = 1;
+    int dpi = 300;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& arg = args[i];
+        const bool hasValue = i + 1 < args.size();
+        if (arg == "--style" && hasValue) {
+            style = PathFromText(args[++i]);
+        } else if (arg == "--company" && hasValue) {
+            company = PathFromText(args[++i]);
+        } else if (arg == "--pages" && hasValue && ParsePositive(args[i + 1], pages)) {
+            ++i;
+        } else if (arg == "--dpi" && hasValue && ParsePositive(args[i + 1], dpi)) {
+            ++i;
+        } else if (!arg.starts_with("--")) {
+            files.push_back(arg);
+        } else {
+            err << kRenderUsage;
+            return 2;
+        }
+    }
+    if (files.size() != 2) {
+        err << kRenderUsage;
+        return 2;
+    }
+    const fs::path styleFile = style.value_or(FactoryStyleFile());
+    try {
+        // A missing style would read as an empty one and print blank pages.
+        if (!fs::is_regular_file(styleFile)) {
+            throw FileError(styleFile, "スタイルファイルがありません");
+        }
+        const print::Style layout = print::ReadStyle(styleFile);
+        const EstimateImage image = ReadEstimateFile(PathFromText(files[0]));
+        print::Renderer renderer(layout, PathText(styleFile.filename()));
+        renderer.setCoverValues(print::CoverValuesOf(image, print::HonorificSeparator({})));
+        if (company) renderer.setCompanyValues(print::ReadCompanyValues(*company));
+        renderer.setPictureFolder(styleFile.parent_path());
+        WritePdf(QString::fromStdString(files[1]), renderer, layout, pages, dpi);
+        out << files[1] << '\n';
+        return 0;
+    } catch (const std::exception& e) {
+        err << "quorvel-cli: " << e.what() << '\n';
+        return 1;
+    }
+}
+
+}  // namespace quorvel::cli
