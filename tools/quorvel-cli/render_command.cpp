@@ -10,10 +10,13 @@
 #include "common/text.h"
 #include "core/estimate_files.h"
 #include "core/estimate_image.h"
+#include "core/estimate_text.h"
+#include "print/item_pass.h"
 #include "print/print_hand_off.h"
 #include "print/renderer.h"
 #include "print/style_file.h"
 #include "qt/painter_canvas.h"
+#include "scratch_folder.h"
 
 namespace quorvel::cli {
 
@@ -39,7 +42,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::vector<std::string> files;
     std::optional<fs::path> style;
     std::optional<fs::path> company;
-    int pages = 1;
+    int pages = 0;  // 0: as many as the rows need
     int dpi = 300;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -75,6 +78,15 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         renderer.setCoverValues(print::CoverValuesOf(image, print::HonorificSeparator({})));
         if (company) renderer.setCompanyValues(print::ReadCompanyValues(*company));
         renderer.setPictureFolder(styleFile.parent_path());
+        // The rows come from print data, which leaves hidden lines out.
+        ScratchFolder scratch;
+        const fs::path printData = scratch.path() / "printdata.dat";
+        TextWriteOptions printOptions;
+        printOptions.printData = true;
+        WriteEstimateTextFile(printData, image, printOptions);
+        print::ItemRows rows(layout, PathText(styleFile.filename()), printData, "△");
+        renderer.setItemPass(rows.asItemPass());
+        if (pages == 0) pages = print::CountPages(layout, printData);
         WritePdf(QString::fromStdString(files[1]), renderer, layout, pages, dpi);
         out << files[1] << '\n';
         return 0;

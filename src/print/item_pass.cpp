@@ -1,0 +1,619 @@
+#include "print/item_pass.h"
+
+#include <optional>
+#include <string_view>
+
+#include "common/amount_text.h"
+#include "common/files.h"
+#include "common/text.h"
+#include "print/style_file.h"
+
+namespace quorvel::print {
+
+namespace {
+
+constexpr std::string_view kTitleEnd = "</TITLE>";
+constexpr std::string_view kListStart = "<ITEM>";
+constexpr std::string_view kListEnd = "</ITEM>";
+constexpr std::string_view kDataStart = "<DATA>";
+constexpr std::string_view kDataEnd = "</DATA>";
+constexpr std::string_view kClaimStart = "<SEIKYU>";
+constexpr std::string_view kClaimEnd = "</SEIKYU>";
+constexpr std::string_view kFileEnd = "</EOF>";
+constexpr std::string_view kSingleSection = "[ItemMax]=1";
+constexpr std::string_view kTaxCaption = "  [消  費  税] ";
+constexpr std::string_view kTotalCaption = "  【合　    計】";
+constexpr std::string_view kFullWidthBlank = "　";
+constexpr std::string_view kPercent = "％";
+constexpr std::string_view kLumpSum = "式";
+
+// A detail row's kind that is not a number is drawn as an ordinary item.
+constexpr int kDefaultDetailKind = 10;
+
+bool InRange(int value, int low, int high) {
+    return value >= low && value <= high;
+}
+
+int IntegerOr(std::string_view text, int fallback) {
+    int value = 0;
+    return ParseInteger(Trim(text), value) ? value : fallback;
+}
+
+std::string TrimAsciiBlanks(std::string_view text) {
+    std::size_t first = text.find_first_not_of(' ');
+    if (first == std::string_view::npos) return {};
+    std::size_t last = text.find_last_not_of(' ');
+    return std::string(text.substr(first, last - first + 1));
+}
+
+std::string PadLeft(std::string text, std::size_t width) {
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string Repeat(std::string_view text, int count) {
+    std::string out;
+    for (int i = 0; i < count; ++i)
+        out += text;
+    return out;
+}
+
+const PageHeader* HeaderIn(std::span<const StyleElement> elements) {
+    for (const StyleElement& element : elements) {
+        if (const auto* header = element.as<PageHeader>()) return header;
+    }
+    return nullptr;
+}
+
+const CompanyField* SectionNameField(const Style& style) {
+    for (const StyleElement& element : style.elements) {
+        const auto* field = element.as<CompanyField>();
+        if (field == nullptr) continue;
+        int code = field->code.value();
+        if (code == kSectionNameCode || code == kSectionNameCode + 20 ||
+            code == kSectionNameCode + 40) {
+            return field;
+        }
+    }
+    return nullptr;
+}
+
+// Field 2 of each line of the first breakdown list.
+std::vector<std::string> SectionNamesOf(const std::vector<std::string>& lines) {
+    std::vector<std::string> names;
+    bool inside = false;
+    for (const std::string& line : lines) {
+        if (line == kListEnd) break;
+        if (inside) names.push_back(GetField(line, 2));
+        if (line == kListStart) inside = true;
+    }
+    return names;
+}
+
+// Draws the rows of one page into the data columns.
+class RowPainter {
+  public:
+    RowPainter(const Style& style, const std::string& styleName, const std::string& discountMark,
+               Canvas& canvas, Renderer& renderer)
+        : style_(style),
+          styleName_(styleName),
+          discountMark_(discountMark),
+          canvas_(canvas),
+          renderer_(renderer),
+          settings_(renderer.pageSettings()),
+          y_(settings_.firstRowY) {}
+
+    void advance() { y_ += settings_.rowPitch; }
+
+    // Returns whether the row takes a line of the page.
+    bool sectionRow(const std::string& row);
+    bool detailRow(const std::string& row);
+
+  private:
+    std::string numberText(Money value) const {
+        return renderer_.noThousandsSeparators() ? value.toPlainText() : FormatAmount(value);
+    }
+
+    void draw(int column, const std::string& text, bool numeric) {
+        for (int set = 1; set <= kDataPositionSets; ++set) {
+            const DataPosition* position = FindDataPosition(style_, column, set);
+            if (position == nullptr) continue;
+            CheckNumbers(*position, column, styleName_);
+            Millimetres pitch =
+                numeric ? position->pitch.value() : Money::fromInteger(position->textPitch());
+            renderer_.drawText(
+                canvas_, {text, position->x.value(), y_ + position->y.value(), position->fontName,
+                          position->fontSizeFor(column), FontStyleFromText(position->fontStyle),
+                          position->colour, pitch, false});
+        }
+    }
+
+    void text(int column, const std::string& value) { draw(column, value, false); }
+
+    void amount(int column, Money value) {
+        std::string formatted = numberText(value);
+        if (column == 8 || column == 16) formatted = discountMark_ + " " + formatted;
+        // Padding to the column's width and trimming again leaves only the inner blank.
+        draw(column, TrimAsciiBlanks(formatted), true);
+    }
+
+    void amountField(int column, const std::string& row, int field) {
+        amount(column, ParseAmount(GetField(row, field)));
+    }
+
+    // Unit prices of sub-totals: forms 25 and 26 in square brackets, 27 and 28 in round ones;
+    // 25 and 27 at the unit-price column, 26 and 28 at the cost unit-price column.
+    void bracketed(int form, Money value) {
+        const bool square = form == 25 || form == 26;
+        const int column = (form == 25 || form == 27) ? 5 : 12;
+        std::string inner = PadLeft(numberText(value), 10);
+        draw(column, (square ? "[" : "(") + inner + (square ? "]" : ")"), true);
+    }
+
+    void lumpSum() {
+        amount(3, Money::fromInteger(1));
+        text(2, std::string(kLumpSum));
+    }
+
+    void onesInQuantities() {
+        amount(3, Money::fromInteger(1));
+        amount(10, Money::fromInteger(1));
+    }
+
+    void name(const std::string& row) {
+        if (!settings_.separateNameAndSpecification) {
+            text(0, GetField(row, 2) + GetField(row, 3));
+        } else {
+            text(0, GetField(row, 2));
+            text(1, GetField(row, 3));
+        }
+    }
+
+    void units(const std::string& row) {
+        text(2, GetField(row, 6));
+        text(13, GetField(row, 6));
+    }
+
+    void decimalQuantity(const std::string& row, int submittedField, int costField) {
+        std::string submitted = GetField(row, submittedField);
+        std::size_t point = submitted.find('.');
+        std::size_t decimals = point == std::string::npos ? 0 : submitted.size() - point - 1;
+        if (decimals < 1 || decimals > 3) return;
+        Money setting = Money::fromInteger(decimals == 1 ? 10 : decimals == 2 ? 100 : 1000);
+        if (auto q = FormatQuantity(ParseAmount(submitted), setting)) text(4, *q);
+        if (auto q = FormatQuantity(ParseAmount(GetField(row, costField)), setting)) text(11, *q);
+    }
+
+    void wholeQuantity(const std::string& row) {
+        amountField(3, row, 9);
+        amountField(10, row, 8);
+    }
+
+    // A quantity of exactly 1 with an amount shows the amount only.
+    void unitPrices(const std::string& row) {
+        if (!(Field(row, 9) == Money::fromInteger(1) && !Field(row, 16).isZero())) {
+            amountField(5, row, 11);
+        }
+        if (!(Field(row, 8) == Money::fromInteger(1) && !Field(row, 15).isZero())) {
+            amountField(12, row, 10);
+        }
+    }
+
+    void amounts(const std::string& row, int column) {
+        amountField(column, row, 16);
+        amountField(column + 8, row, 15);
+    }
+
+    static Money Field(const std::string& row, int field) {
+        return ParseAmount(GetField(row, field));
+    }
+
+    static bool IsLumpSum(const std::string& row) { return GetField(row, 6) == kLumpSum; }
+
+    void sectionTax(const std::string& row) {
+        text(0, std::string(kTaxCaption));
+        amountField(3, row, 7);
+        text(2, std::string(kPercent));
+        amountField(6, row, 3);
+        amountField(14, row, 4);
+    }
+
+    const Style& style_;
+    const std::string& styleName_;
+    const std::string& discountMark_;
+    Canvas& canvas_;
+    Renderer& renderer_;
+    PageSettings settings_;
+    Millimetres y_;
+};
+
+bool RowPainter::sectionRow(const std::string& row) {
+    const int kind = IntegerOr(GetField(row, 1), -1);
+    const std::string note = GetField(row, 12);
+    if (InRange(kind, 20, 29)) {
+        text(0, Repeat(kFullWidthBlank, kind - 20) + GetField(row, 2));
+        text(9, note);
+        lumpSum();
+        if (kind == 20) {
+            amountField(6, row, 3);
+            amountField(14, row, 4);
+        } else if (kind == 21) {
+            bracketed(25, Field(row, 3));
+            bracketed(26, Field(row, 4));
+        } else {
+            bracketed(27, Field(row, 3));
+            bracketed(28, Field(row, 4));
+        }
+    } else if (InRange(kind, 30, 39)) {
+        text(0, Repeat(kFullWidthBlank, kind - 29) + GetField(row, 2));
+        text(9, note);
+        lumpSum();
+        amountField(5, row, 3);
+        amountField(12, row, 4);
+    } else if (InRange(kind, 81, 84)) {
+        text(9, note);
+        text(0, GetField(row, 2));
+        if (Field(row, 8) == Money::fromInteger(1)) {
+            amountField(3, row, 6);
+            text(2, std::string(kPercent));
+        } else {
+            lumpSum();
+        }
+        amountField(6, row, 3);
+        amountField(14, row, 4);
+    } else if (kind == 91) {
+        text(9, note);
+        text(0, GetField(row, 2));
+        lumpSum();
+        amountField(8, row, 3);
+        amountField(16, row, 4);
+    } else if (kind == kSectionTaxKind) {
+        text(9, note);
+        if (settings_.noTaxRows) return false;
+        sectionTax(row);
+    } else if (kind == 95 || kind == 98) {
+        text(9, note);
+        text(0, GetField(row, 2));
+        amountField(6, row, 3);
+        amountField(14, row, 4);
+    } else if (kind == 96) {
+        text(0, GetField(row, 2));
+        const int option = IntegerOr(GetField(row, 10), 0);
+        if (option == 15) lumpSum();
+        if (option == 15 || option == 30) {
+            text(7, note);
+            text(15, note);
+        } else {
+            text(9, note);
+        }
+    } else if (kind == 97) {
+        text(0, GetField(row, 2));
+        text(9, note);
+        // The name is drawn either way, so the row keeps its line without the tax too.
+        if (!settings_.noTaxRows) sectionTax(row);
+    } else if (kind == 99) {
+        const CoverValues& cover = renderer_.coverValues();
+        text(0, GetField(row, 2));
+        text(9, note);
+        Money submitted = cover.totalSubmitted - cover.welfareSubmitted;
+        Money cost = cover.totalCost - cover.welfareCost;
+        if (settings_.noTaxRows) {
+            submitted -= cover.taxSubmitted;
+            cost -= cover.taxCost;
+        }
+        amount(6, submitted);
+        amount(14, cost);
+    } else if (kind == 101 || kind == 102) {
+        if (GetField(row, 10) == "1") {
+            text(0, GetField(row, 2) + " " + note);
+        } else {
+            text(9, note);
+        }
+        lumpSum();
+        amountField(6, row, 3);
+        amountField(14, row, 4);
+    } else {
+        text(0, GetField(row, 2));
+        lumpSum();
+        amountField(6, row, 3);
+        amountField(14, row, 4);
+    }
+    return true;
+}
+
+bool RowPainter::detailRow(const std::string& row) {
+    const int kind = IntegerOr(GetField(row, 7), kDefaultDetailKind);
+    text(9, GetField(row, 21));
+    if (InRange(kind, 10, 12) || InRange(kind, 20, 22)) {
+        name(row);
+        units(row);
+        if (kind >= 20) {
+            decimalQuantity(row, 9, 8);
+        } else {
+            wholeQuantity(row);
+        }
+        unitPrices(row);
+        if (Field(row, 11) > Money() && Field(row, 16) > Money()) {
+            amounts(row, (kind == 11 || kind == 21) ? 8 : 6);
+        }
+    } else if (InRange(kind, 15, 18) || InRange(kind, 115, 118)) {
+        name(row);
+        units(row);
+        wholeQuantity(row);
+        text(7, GetField(row, 20));
+        text(15, GetField(row, 20));
+    } else if (InRange(kind, 25, 28) || InRange(kind, 125, 128)) {
+        name(row);
+        units(row);
+        decimalQuantity(row, 9, 8);
+        text(7, GetField(row, 20));
+        text(15, GetField(row, 20));
+    } else if (kind == 30 || kind == 130) {
+        name(row);
+        units(row);
+        text(7, GetField(row, 20));
+        text(15, GetField(row, 20));
+    } else if (InRange(kind, 50, 59) || InRange(kind, 70, 79)) {
+        name(row);
+        units(row);
+        if (IsLumpSum(row)) {
+            onesInQuantities();
+        } else {
+            amountField(3, row, 11);
+            amountField(10, row, 10);
+        }
+        amounts(row, 6);
+    } else if (InRange(kind, 60, 69)) {
+        name(row);
+        units(row);
+        if (IsLumpSum(row)) {
+            onesInQuantities();
+        } else {
+            decimalQuantity(row, 14, 13);
+            amountField(5, row, 11);
+            amountField(12, row, 10);
+        }
+        amounts(row, 6);
+    } else if (InRange(kind, 81, 84)) {
+        text(0, GetField(row, 2));
+        units(row);
+        if (IsLumpSum(row)) {
+            onesInQuantities();
+        } else {
+            amountField(3, row, 8);
+            amountField(10, row, 9);
+        }
+        amounts(row, 6);
+    } else if (kind == kDetailTaxKind) {
+        if (settings_.noTaxRows) return false;
+        text(0, std::string(kTaxCaption));
+        units(row);
+        wholeQuantity(row);
+        amounts(row, 6);
+    } else if (kind == 93 || kind == 94 || kind == 193 || kind == 194) {
+        name(row);
+        amounts(row, 6);
+    } else if (kind == 95 || kind == 96) {
+        text(0, "  " + GetField(row, 2));
+        amounts(row, 6);
+    } else if (kind == 97 || kind == 98) {
+        name(row);
+        units(row);
+        amounts(row, 6);
+        onesInQuantities();
+    } else if (kind == 99) {
+        text(0, std::string(kTotalCaption));
+        if (settings_.noTaxRows) {
+            const CoverValues& cover = renderer_.coverValues();
+            amount(6, Field(row, 16) - cover.taxSubmitted);
+            amount(14, Field(row, 15) - cover.taxCost);
+        } else {
+            amounts(row, 6);
+        }
+    } else if (kind == 100) {
+        text(0, GetField(row, 2));
+    } else if (kind == 110 || kind == 120) {
+        name(row);
+        units(row);
+        if (GetField(row, 9).find('.') != std::string::npos) {
+            decimalQuantity(row, 9, 8);
+        } else {
+            wholeQuantity(row);
+        }
+        unitPrices(row);
+        if (Field(row, 11) > Money() && Field(row, 16) > Money()) amounts(row, 6);
+    } else if (kind == 140 || kind == 145 || kind == 150 || kind == 160 || kind == 170 ||
+               kind == 180) {
+        name(row);
+        units(row);
+        if (IsLumpSum(row)) {
+            onesInQuantities();
+        } else {
+            if (kind != 140 && GetField(row, 9).find('.') != std::string::npos) {
+                decimalQuantity(row, 9, 8);
+            } else {
+                wholeQuantity(row);
+            }
+            if (kind == 170 || kind == 180) {
+                if (Field(row, 9) != Money::fromInteger(1)) amountField(5, row, 11);
+                if (Field(row, 8) != Money::fromInteger(1)) amountField(12, row, 10);
+            }
+        }
+        amounts(row, 6);
+    }
+    return true;
+}
+
+// A canvas that keeps nothing, for counting pages.
+class NullCanvas : public Canvas {
+  public:
+    int dpiX() const override { return 96; }
+    int dpiY() const override { return 96; }
+    bool isPrinter() const override { return false; }
+    void drawLine(DevicePoint, DevicePoint, const Pen&) override {}
+    void drawRect(const DeviceRect&, const Pen&) override {}
+    void fillRect(const DeviceRect&, FillStyle, Colour) override {}
+    void drawText(DevicePoint, std::string_view, const Font&, Colour) override {}
+    std::optional<PixelSize> pictureSize(const std::filesystem::path&) override {
+        return std::nullopt;
+    }
+    void drawPicture(const std::filesystem::path&, DevicePoint, PixelSize) override {}
+};
+
+}  // namespace
+
+ItemRows::ItemRows(const Style& style, std::string styleName, std::filesystem::path printDataFile,
+                   std::string discountMark)
+    : style_(style),
+      styleName_(std::move(styleName)),
+      file_(std::move(printDataFile)),
+      discountMark_(std::move(discountMark)) {}
+
+int ItemRows::rowsPerPage(int page) const {
+    const PageHeader* first = HeaderIn(FirstPageElements(style_));
+    const PageHeader* later = HeaderIn(LaterPageElements(style_));
+    const PageHeader* header = page <= 1 || later == nullptr ? first : later;
+    int rows = header == nullptr ? 0 : header->rowsPerPage.value();
+    // A page that holds no row would never move the document on.
+    return rows < 1 ? 1 : rows;
+}
+
+ItemPass ItemRows::asItemPass() {
+    return [this](Canvas& canvas, Renderer& renderer, int) { draw(canvas, renderer); };
+}
+
+void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
+    std::optional<std::vector<std::string>> lines = ReadTextLines(file_);
+    if (!lines) throw FileError(file_, "ファイルを開けません。");
+    sectionNames_ = SectionNamesOf(*lines);
+
+    PageState& s = state_;
+    s.next = PassKind::Items;
+    std::size_t at = 0;
+    auto read = [&]() -> const std::string* {
+        return at < lines->size() ? &(*lines)[at++] : nullptr;
+    };
+    // Also where the file ends early: a document that never finished would print for ever.
+    auto finish = [&] {
+        s.page = 1;
+        s.next = PassKind::FirstPageForm;
+        s.resumeLine = 1;
+        s.insideList = false;
+    };
+    auto newPage = [&] {
+        ++s.page;
+        s.next = PassKind::LaterPageForm;
+    };
+
+    bool single = false;
+    for (;;) {
+        const std::string* line = read();
+        if (line == nullptr) return finish();
+        if (*line == kSingleSection) single = true;
+        if (*line == kTitleEnd) break;
+    }
+    s.insideList = false;
+    for (int skipped = 1; skipped < s.resumeLine; ++skipped) {
+        const std::string* line = read();
+        if (line == nullptr) return finish();
+        if (*line == kListStart) s.insideList = true;
+        if (*line == kListEnd) s.insideList = false;
+    }
+
+    RowPainter painter(style_, styleName_, discountMark_, canvas, renderer);
+    const int capacity = rowsPerPage(s.page);
+    std::optional<int> pageSection;
+    bool sectionNameDrawn = false;
+    int j = 1;
+    for (;;) {
+        const std::string* line = read();
+        if (line == nullptr || *line == kDataEnd) return finish();
+        if (j > capacity) return newPage();
+        ++s.resumeLine;
+        if (*line == kClaimStart) {
+            line = read();
+            if (line == nullptr) return finish();
+            ++s.resumeLine;
+            s.insideList = false;
+        }
+        if (*line == kClaimEnd) {
+            const std::string* after = read();
+            if (after == nullptr || *after == kFileEnd) return finish();
+            return newPage();
+        }
+        if (*line == kListStart) {
+            if (single) {
+                s.insideList = false;
+                do {
+                    line = read();
+                    if (line == nullptr) return finish();
+                    ++s.resumeLine;
+                } while (*line != kListEnd);
+            } else {
+                s.insideList = true;
+            }
+            line = read();
+            if (line == nullptr) return finish();
+            ++s.resumeLine;
+        }
+        if (*line == kListEnd && !single) {
+            s.insideList = false;
+            return newPage();
+        }
+        if (*line == kDataStart) {
+            line = read();
+            if (line == nullptr || *line == kDataEnd) return finish();
+            ++s.resumeLine;
+        }
+        if (s.insideList && !single) {
+            if (painter.sectionRow(*line)) painter.advance();
+            ++j;
+            continue;
+        }
+
+        int section = 0;
+        if (!ParseInteger(Trim(GetField(*line, 1)), section)) {
+            throw ConversionError("'" + GetField(*line, 1) + "' は正しい数値ではありません。");
+        }
+        if (!pageSection) pageSection = section;
+        if (section != *pageSection) {
+            --s.resumeLine;
+            return newPage();
+        }
+        if (s.page > 1 && !sectionNameDrawn) {
+            sectionNameDrawn = true;
+            if (const CompanyField* field = SectionNameField(style_)) {
+                std::string name;
+                if (section >= 1 && static_cast<std::size_t>(section) <= sectionNames_.size()) {
+                    name = sectionNames_[static_cast<std::size_t>(section) - 1];
+                } else if (single && !sectionNames_.empty()) {
+                    // Print data of one section keeps the section's own number in its rows.
+                    name = sectionNames_.front();
+                }
+                renderer.drawText(canvas,
+                                  {name, field->x.value(), field->y.value(), field->fontName,
+                                   field->fontSize.value(), FontStyleFromText(field->fontStyle),
+                                   field->colour, field->pitch.value(), field->previewOnly});
+            }
+        }
+        if (painter.detailRow(*line)) {
+            painter.advance();
+            ++j;
+        }
+    }
+}
+
+int CountPages(const Style& style, const std::filesystem::path& printDataFile) {
+    ItemRows rows(style, PathText(printDataFile), printDataFile, {});
+    Renderer renderer(style, {});
+    NullCanvas canvas;
+    int pages = 0;
+    do {
+        ++pages;
+        renderer.drawPage(canvas, rows.state().next, rows.state().page);
+        rows.draw(canvas, renderer);
+    } while (rows.state().page != 1);
+    return pages;
+}
+
+}  // namespace quorvel::print

@@ -1,0 +1,75 @@
+#pragma once
+
+// The item pass of a printed page: reads the print data (the estimate text handed to the print
+// program), decides which of its rows belong on the page being drawn and draws them into the
+// style's data columns. Nothing is computed ahead: every page reads the file from the top, skips
+// what earlier pages consumed and leaves in the PageState where the next page starts.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "print/canvas.h"
+#include "print/renderer.h"
+#include "print/style.h"
+
+namespace quorvel::print {
+
+// Where the document stands between page draws. A caller starts a document with the defaults,
+// draws the form pass of kind `next` and then the item pass for page `page`, and knows the
+// document is finished when the page number is back at 1 after an item pass.
+struct PageState {
+    int page = 1;                             // the page being drawn, from 1
+    PassKind next = PassKind::FirstPageForm;  // Items while the item pass runs
+    int resumeLine = 1;                       // 1 + lines after "</TITLE>" consumed so far
+    bool insideList = false;                  // the reading position is in the breakdown list
+
+    friend bool operator==(const PageState&, const PageState&) = default;
+};
+
+// Detail-row kinds and section-row kinds that draw differently.
+inline constexpr int kDetailTaxKind = 90;
+inline constexpr int kSectionTaxKind = 93;
+// The company code whose place prints the section name on later item pages (and +20, +40).
+inline constexpr int kSectionNameCode = 16;
+
+class ItemRows {
+  public:
+    // styleName names the style in the messages about values that are not numbers; the
+    // discount mark is written in front of discount amounts.
+    ItemRows(const Style& style, std::string styleName, std::filesystem::path printDataFile,
+             std::string discountMark);
+
+    PageState& state() { return state_; }
+    const PageState& state() const { return state_; }
+
+    // Draws the rows of page state().page and moves the state on. Throws FileError when the
+    // print data cannot be read, ConversionError for a row number or amount that is not a
+    // number, FormatError for a data position whose position is not a number.
+    void draw(Canvas& canvas, Renderer& renderer);
+
+    // For Renderer::setItemPass; the pass keeps to its own page number. The object must
+    // outlive the renderer's use of it.
+    ItemPass asItemPass();
+
+    // Field 2 of every breakdown row of the print data, as the last draw read them.
+    const std::vector<std::string>& sectionNames() const { return sectionNames_; }
+
+    // Rows a page holds: the first header's for page 1, the later pages' header's (the first
+    // one's when the style has none) after it; at least 1, so every page consumes a row.
+    int rowsPerPage(int page) const;
+
+  private:
+    const Style& style_;
+    std::string styleName_;
+    std::filesystem::path file_;
+    std::string discountMark_;
+    PageState state_;
+    std::vector<std::string> sectionNames_;
+};
+
+// The number of pages the print data makes with the style: draws the item passes onto a canvas
+// that keeps nothing until the document is finished.
+int CountPages(const Style& style, const std::filesystem::path& printDataFile);
+
+}  // namespace quorvel::print
