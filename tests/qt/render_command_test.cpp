@@ -195,9 +195,11 @@ TEST_F(RenderCommand, PrintsTheCoverThroughEachFactoryStyle) {
 TEST_F(RenderCommand, RefusesMistakenCommandLinesAndMissingFiles) {
     const std::string pdf = folder_.filePath("out.pdf").toStdString();
     EXPECT_EQ(render({estimate_}), 2);
-    EXPECT_NE(err_.str().find("render"), std::string::npos);
+    EXPECT_NE(err_.str().find("pdf"), std::string::npos);
     EXPECT_EQ(render({estimate_, pdf, "--pages", "0"}), 2);
     EXPECT_EQ(render({estimate_, pdf, "--colour"}), 2);
+    EXPECT_EQ(render({estimate_, pdf, "--section", "0"}), 2);
+    EXPECT_EQ(render({estimate_, pdf, "--section", "99"}), 1);
 
     EXPECT_EQ(render({estimate_, pdf, "--style", folder_.filePath("none.sle").toStdString()}), 1);
     EXPECT_NE(err_.str().find("none.sle"), std::string::npos) << err_.str();
@@ -206,6 +208,31 @@ TEST_F(RenderCommand, RefusesMistakenCommandLinesAndMissingFiles) {
     EXPECT_EQ(render({folder_.filePath("none.est2").toStdString(), pdf}), 1);
     EXPECT_FALSE(err_.str().empty());
     EXPECT_FALSE(fs::exists(PathFromText(pdf)));
+}
+
+// One section alone, as the one-section print does: its rows, not the other section's.
+TEST_F(RenderCommand, PrintsOneSectionAlone) {
+    EstimateImage image;
+    for (const char* name : {"給水設備", "排水設備"}) {
+        SectionRecord row = SectionRecord::NewSection();
+        row.set(section::Name, name);
+        image.sections.push_back(row);
+        LineRecord line;
+        line.set(line::Name, std::string(name) + "の配管;SGP 20A");
+        line.set(line::Kind, 10);
+        line.set(line::SubmittedQuantity, Money::fromInteger(2));
+        line.set(line::SubmittedUnitPrice, Money::fromInteger(1000));
+        line.set(line::SubmittedAmount, Money::fromInteger(2000));
+        image.sheets[image.sectionCount()] = {line};
+    }
+    const std::string file = folder_.filePath("two.est2").toStdString();
+    WriteEstimateTextFile(PathFromText(file), image);
+    const QString pdf = folder_.filePath("second.pdf");
+    ASSERT_EQ(render({file, pdf.toStdString(), "--section", "2"}), 0) << err_.str();
+    if (auto text = PdfText(pdf)) {
+        EXPECT_TRUE(text->contains(QStringLiteral("排水設備の配管"))) << text->toStdString();
+        EXPECT_FALSE(text->contains(QStringLiteral("給水設備の配管")));
+    }
 }
 
 }  // namespace

@@ -17,7 +17,7 @@ constexpr std::string_view kUsage =
     "  totals FILE [--lines]  見積ファイルを計算し、合計を JSON で表示します\n"
     "  convert IN OUT.est2    見積ファイル (.est2, .EST, .est) を見積テキストに書き出します\n"
     "  apply IN OUT.est2 < SCRIPT  見積にコマンドを適用して保存します\n"
-    "  render IN OUT.pdf [--style FILE] [--company FILE] [--pages N]\n"
+    "  pdf IN OUT.pdf [--style FILE] [--section N] [--company FILE] [--pages N]\n"
     "                         見積をスタイルで PDF に印刷します\n"
     "  db [--folder DIR] ...  見積データベース (db --help で詳しく表示します)\n"
     "  --version              バージョンを表示します\n"
@@ -43,7 +43,7 @@ int main(int argc, char* argv[]) {
     if (command == "totals") return quorvel::cli::Totals(args, std::cout, std::cerr);
     if (command == "convert") return quorvel::cli::Convert(args, std::cout, std::cerr);
     if (command == "db") return quorvel::cli::Database(args, std::cout, std::cerr);
-    if (command == "render") {
+    if (command == "pdf" || command == "render") {
         // Pages are drawn with Qt's fonts, which need a GUI application but no display.
         if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
         QGuiApplication app(argc, argv);

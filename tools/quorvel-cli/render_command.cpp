@@ -25,8 +25,8 @@ namespace fs = std::filesystem;
 namespace {
 
 constexpr const char* kRenderUsage =
-    "使い方: quorvel-cli render IN.est2 OUT.pdf [--style FILE] [--company USER_DATA.conf] "
-    "[--pages N] [--dpi N]\n";
+    "使い方: quorvel-cli pdf IN.est2 OUT.pdf [--style FILE] [--section N] "
+    "[--company USER_DATA.conf] [--pages N] [--dpi N]\n";
 
 bool ParsePositive(const std::string& text, int& value) {
     return ParseInteger(text, value) && value > 0;
@@ -42,7 +42,8 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     std::vector<std::string> files;
     std::optional<fs::path> style;
     std::optional<fs::path> company;
-    int pages = 0;  // 0: as many as the rows need
+    int pages = 0;    // 0: as many as the rows need
+    int section = 0;  // 0: the whole estimate
     int dpi = 300;
     for (std::size_t i = 0; i < args.size(); ++i) {
         const std::string& arg = args[i];
@@ -54,6 +55,8 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         } else if (arg == "--pages" && hasValue && ParsePositive(args[i + 1], pages)) {
             ++i;
         } else if (arg == "--dpi" && hasValue && ParsePositive(args[i + 1], dpi)) {
+            ++i;
+        } else if (arg == "--section" && hasValue && ParsePositive(args[i + 1], section)) {
             ++i;
         } else if (!arg.starts_with("--")) {
             files.push_back(arg);
@@ -83,6 +86,10 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         const fs::path printData = scratch.path() / "printdata.dat";
         TextWriteOptions printOptions;
         printOptions.printData = true;
+        printOptions.singleSection = section;  // one section alone, as its own print does
+        if (section > image.sectionCount()) {
+            throw std::runtime_error("内訳 " + std::to_string(section) + " はありません");
+        }
         WriteEstimateTextFile(printData, image, printOptions);
         print::ItemRows rows(layout, PathText(styleFile.filename()), printData, "△");
         renderer.setItemPass(rows.asItemPass());
