@@ -337,9 +337,12 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
     line.set(line::PriceCategory, category);
     line.set(line::AmountText, std::string(field(21)));
     line.set(line::BreakdownKey, std::string(field(22)));
+    const int before = document_.lineCount();
     CalcOutcome outcome = Recalculate(document_, 0);
     if (!outcome.ok) notice(outcome.message);
-    selection_.top = selection_.bottom = r + 1;
+    // The calculation may put the section's name in front as a title line; the next line then
+    // goes below the one just written, not over it.
+    selection_.top = selection_.bottom = r + 1 + (document_.lineCount() - before);
     document_.modified = true;
     if (checkpoint) workspace_.SaveRecord(Checkpoint::Work);
     changed();

@@ -376,3 +376,25 @@ TEST_F(SessionTest, CheckpointAndDisplayCommands) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// Found by building the sample estimate: the title line the calculation puts in front of a named
+// section's first line moved that line down, and the next line written overwrote it.
+TEST_F(SessionTest, LinesTypedIntoANamedSectionAllStay) {
+    Session& s = start();
+    s.Intake("WM_KEITO;給水設備;");
+    s.document().options.addSectionTitleLine = true;
+    s.selection() = {1, 1};
+    s.Intake(line("一", 100));
+    s.Intake(line("二", 200));
+    s.Intake(line("三", 300));
+    ASSERT_EQ(s.document().lineCount(), 4);
+    EXPECT_EQ(s.document().lines[1].get(line::Kind), LineKind::Title);
+    EXPECT_EQ(s.document().lines[2].get(line::Name), "一;仕様");
+    EXPECT_EQ(s.document().lines[4].get(line::Name), "三;仕様");
+}
+
+}  // namespace
+}  // namespace quorvel
