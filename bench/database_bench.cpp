@@ -19,7 +19,7 @@ using namespace quorvel;
 namespace fs = std::filesystem;
 
 class Scratch {
-public:
+  public:
     Scratch() {
         std::random_device random;
         path = fs::temp_directory_path() / ("quorvel-dbbench-" + std::to_string(random()));
@@ -62,7 +62,8 @@ void BM_SaveEstimate(benchmark::State& state) {
     Workspace workspace(document, scratch.path / "work");
     workspace.Unpack(largeEstimate("B-1"));
     workspace.RestoreHead("WRK");
-    for (auto _ : state) store.Save(workspace);
+    for (auto _ : state)
+        store.Save(workspace);
 }
 BENCHMARK(BM_SaveEstimate)->Unit(benchmark::kMillisecond);
 
@@ -101,9 +102,10 @@ void BM_ListPage(benchmark::State& state) {
             connection.execute(
                 "INSERT INTO estimate(estnumber,ATESAKI_1,NWHERE,CONSTRACT_1,ALLGTOTAL,OUTTANTO,"
                 "created,modified,status,tag1str,data) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
-                {"E" + std::to_string(i), "顧客" + std::to_string(i % 300), "工事" + std::to_string(i),
-                 "現場", std::to_string(random() % 100000000), "担当", "2026-01-01 00:00:00",
-                 "2026-01-01 00:00:00", std::to_string(i % 7), "タグ" + std::to_string(i % 20), text});
+                {"E" + std::to_string(i), "顧客" + std::to_string(i % 300),
+                 "工事" + std::to_string(i), "現場", std::to_string(random() % 100000000), "担当",
+                 "2026-01-01 00:00:00", "2026-01-01 00:00:00", std::to_string(i % 7),
+                 "タグ" + std::to_string(i % 20), text});
         }
         connection.executeScript("COMMIT;");
         filled = true;

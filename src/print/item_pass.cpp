@@ -483,9 +483,14 @@ ItemPass ItemRows::asItemPass() {
 }
 
 void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
-    std::optional<std::vector<std::string>> lines = ReadTextLines(file_);
-    if (!lines) throw FileError(file_, "ファイルを開けません。");
-    sectionNames_ = SectionNamesOf(*lines);
+    // The print data is read and decoded once per document, not once per page: a long estimate
+    // would otherwise cost the square of its page count.
+    if (!lines_) {
+        lines_ = ReadTextLines(file_);
+        if (!lines_) throw FileError(file_, "ファイルを開けません。");
+        sectionNames_ = SectionNamesOf(*lines_);
+    }
+    const std::vector<std::string>* lines = &*lines_;
 
     PageState& s = state_;
     s.next = PassKind::Items;

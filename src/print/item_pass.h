@@ -6,6 +6,7 @@
 // what earlier pages consumed and leaves in the PageState where the next page starts.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -66,6 +67,7 @@ class ItemRows {
     std::string discountMark_;
     PageState state_;
     std::vector<std::string> sectionNames_;
+    std::optional<std::vector<std::string>> lines_;  // the print data, read at the first page
 };
 
 // The number of pages the print data makes with the style: draws the item passes onto a canvas

@@ -396,9 +396,13 @@ void Renderer::drawPicture(Canvas& canvas, const Picture& picture) const {
     std::filesystem::path file(picture.path);
     std::error_code ignored;
     if (!std::filesystem::is_regular_file(file, ignored)) {
-        if (pictureFolder_.empty()) return;
-        file = pictureFolder_ / FileNameOf(picture.path);
-        if (!std::filesystem::is_regular_file(file, ignored)) return;
+        const auto found = std::find_if(
+            pictureFolders_.begin(), pictureFolders_.end(), [&](const std::filesystem::path& f) {
+                return !f.empty() &&
+                       std::filesystem::is_regular_file(f / FileNameOf(picture.path), ignored);
+            });
+        if (found == pictureFolders_.end()) return;
+        file = *found / FileNameOf(picture.path);
     }
     std::optional<PixelSize> natural = canvas.pictureSize(file);
     if (!natural || natural->width <= 0 || natural->height <= 0) return;

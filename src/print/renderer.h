@@ -145,8 +145,13 @@ class Renderer {
     void setCoverValues(CoverValues values) { cover_ = std::move(values); }
     void setCompanyValues(CompanyValues values) { company_ = std::move(values); }
     void setOptions(RenderOptions options) { options_ = std::move(options); }
-    // Where a picture is looked for by its file name when its stored path does not exist.
-    void setPictureFolder(std::filesystem::path folder) { pictureFolder_ = std::move(folder); }
+    // Where a picture is looked for by its file name when its stored path does not exist, in
+    // this order (the style's folder, then the work folder's style folder); the first file
+    // found is drawn.
+    void setPictureFolders(std::vector<std::filesystem::path> folders) {
+        pictureFolders_ = std::move(folders);
+    }
+    void setPictureFolder(std::filesystem::path folder) { setPictureFolders({std::move(folder)}); }
     void setItemPass(ItemPass pass) { itemPass_ = std::move(pass); }
 
     const CoverValues& coverValues() const { return cover_; }
@@ -186,7 +191,7 @@ class Renderer {
     CoverValues cover_;
     CompanyValues company_;
     RenderOptions options_;
-    std::filesystem::path pictureFolder_;
+    std::vector<std::filesystem::path> pictureFolders_;
     ItemPass itemPass_;
     PageOffset offset_;
     PageSettings settings_;

@@ -10,12 +10,14 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <optional>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "cli_commands.h"
+#include "common/conf_file.h"
 #include "common/files.h"
 #include "common/money.h"
 #include "core/estimate_image.h"
@@ -138,8 +140,15 @@ std::optional<QString> PdfText(const QString& pdf) {
 
 class RenderCommand : public ::testing::Test {
   protected:
+    // Every run reads its settings from a work folder of its own, never the user's.
     void SetUp() override {
         ASSERT_TRUE(folder_.isValid());
+        hadWorkFolder_ = qEnvironmentVariableIsSet("QUORVEL_WORKFOLDER");
+        savedWorkFolder_ = qgetenv("QUORVEL_WORKFOLDER");
+        work_ = PathFromText(folder_.filePath("work").toStdString());
+        fs::create_directories(work_ / "conf");
+        fs::create_directories(work_ / "style");
+        qputenv("QUORVEL_WORKFOLDER", QByteArray::fromStdString(PathText(work_)));
         EstimateImage image;
         image.header.set(header::Addressee1, "株式会社山田工務店");
         image.header.set(header::Honorific, "御中");
@@ -155,6 +164,14 @@ class RenderCommand : public ::testing::Test {
         WriteEstimateTextFile(PathFromText(estimate_), image);
     }
 
+    void TearDown() override {
+        if (hadWorkFolder_) {
+            qputenv("QUORVEL_WORKFOLDER", savedWorkFolder_);
+        } else {
+            qunsetenv("QUORVEL_WORKFOLDER");
+        }
+    }
+
     int render(std::vector<std::string> args) {
         out_.str({});
         err_.str({});
@@ -162,6 +179,9 @@ class RenderCommand : public ::testing::Test {
     }
 
     QTemporaryDir folder_;
+    fs::path work_;
+    bool hadWorkFolder_ = false;
+    QByteArray savedWorkFolder_;
     std::string estimate_;
     std::ostringstream out_, err_;
 };
@@ -232,6 +252,74 @@ TEST_F(RenderCommand, PrintsOneSectionAlone) {
     if (auto text = PdfText(pdf)) {
         EXPECT_TRUE(text->contains(QStringLiteral("排水設備の配管"))) << text->toStdString();
         EXPECT_FALSE(text->contains(QStringLiteral("給水設備の配管")));
+    }
+}
+
+TEST_F(RenderCommand, TheDefaultStyleIsTheSettingsThenTheWorkStyleThenTheFactoryOne) {
+    const fs::path chosen = work_ / "mine.sle";
+    fs::copy_file(FactoryStyle("A4横STYLE02blue.sle"), chosen);
+    const fs::path workStyle = work_ / "style" / PathFromText("A4縦STYLE01blue.sle");
+    struct Case {
+        const char* what;
+        std::optional<std::string> printDir;  // nullopt: no Quorvel.conf
+        bool workStyleExists;
+        fs::path expected;
+    };
+    const std::vector<Case> cases{
+        {"no settings file", std::nullopt, false, cli::FactoryStyleFile()},
+        {"the chosen style", PathText(chosen), true, chosen},
+        {"a chosen style that is gone", PathText(work_ / "gone.sle"), false,
+         cli::FactoryStyleFile()},
+        {"an empty setting, the work folder's style", "", true, workStyle},
+        {"no setting, the work folder's style", std::nullopt, true, workStyle},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(work_ / "conf" / "Quorvel.conf");
+        if (c.printDir)
+            WriteConfFile(work_ / "conf" / "Quorvel.conf", {{"[Print_Dir]", *c.printDir}});
+        fs::remove(workStyle);
+        if (c.workStyleExists) fs::copy_file(FactoryStyle("A4縦STYLE01blue.sle"), workStyle);
+        EXPECT_EQ(cli::DefaultStyleFile(work_), c.expected);
+    }
+}
+
+// Without --style and --company the command prints as the estimate program would: with the
+// settings' style and the work folder's company values.
+TEST_F(RenderCommand, TakesStyleAndCompanyFromTheWorkFolder) {
+    const fs::path chosen = work_ / "mine.sle";
+    fs::copy_file(FactoryStyle("A4横STYLE02blue.sle"), chosen);
+    WriteConfFile(work_ / "conf" / "Quorvel.conf", {{"[Print_Dir]", PathText(chosen)}});
+    WriteConfFile(work_ / "conf" / "USER_DATA.conf",
+                  {{"[OFFICE_NAME1]", "作業フォルダ建設"}, {"[TEL]", "03-1111-2222"}});
+    const fs::path other = PathFromText(folder_.filePath("other.conf").toStdString());
+    WriteConfFile(other, {{"[OFFICE_NAME1]", "指定会社"}, {"[TEL]", "06-3333-4444"}});
+
+    struct Case {
+        std::vector<std::string> extra;
+        const char* company;
+        const char* notCompany;
+    };
+    const std::vector<Case> cases{
+        {{}, "作業フォルダ建設", "指定会社"},
+        {{"--company", PathText(other)}, "指定会社", "作業フォルダ建設"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.company);
+        const QString pdf = folder_.filePath("out.pdf");
+        std::vector<std::string> args{estimate_, pdf.toStdString(), "--pages", "1"};
+        args.insert(args.end(), c.extra.begin(), c.extra.end());
+        ASSERT_EQ(render(args), 0) << err_.str();
+        // The landscape style's page is wider than it is tall.
+        const std::string bytes = FileBytes(PathFromText(pdf.toStdString()));
+        const QRegularExpression box(QStringLiteral("/MediaBox \\[0 0 ([0-9.]+) ([0-9.]+)\\]"));
+        const QRegularExpressionMatch match = box.match(QString::fromLatin1(bytes));
+        ASSERT_TRUE(match.hasMatch());
+        EXPECT_GT(match.captured(1).toDouble(), match.captured(2).toDouble());
+        if (auto text = PdfText(pdf)) {
+            EXPECT_TRUE(text->contains(QString::fromUtf8(c.company))) << text->toStdString();
+            EXPECT_FALSE(text->contains(QString::fromUtf8(c.notCompany)));
+        }
     }
 }
 

@@ -19,11 +19,16 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
           std::ostream& err);
 // The database: save, get, list, delete, status, duplicate, next-number.
 int Database(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
-// Prints an estimate through a style (the factory style unless --style names one) into a PDF
-// file: the form of each page, and its items once the renderer draws them. Needs a
+// Prints an estimate through a style (DefaultStyleFile unless --style names one) into a PDF
+// file: the form of each page, and its items once the renderer draws them. The company values
+// come from the work folder's conf/USER_DATA.conf unless --company names a file. Needs a
 // QGuiApplication.
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The style the programs ship with, in the style folder beside them.
 std::filesystem::path FactoryStyleFile();
+// The style the estimate program prints with: [Print_Dir] of the work folder's Quorvel.conf when
+// it names a file that exists, else the factory style in the work folder's style folder, else
+// FactoryStyleFile(). Throws FormatError for a Quorvel.conf that is not CP932 text.
+std::filesystem::path DefaultStyleFile(const std::filesystem::path& workFolder);
 
 }  // namespace quorvel::cli

@@ -5,7 +5,9 @@
 #include <string>
 
 #include "cli_commands.h"
+#include "common/conf_file.h"
 #include "common/files.h"
+#include "common/folders.h"
 #include "common/platform.h"
 #include "common/text.h"
 #include "core/estimate_files.h"
@@ -32,10 +34,24 @@ bool ParsePositive(const std::string& text, int& value) {
     return ParseInteger(text, value) && value > 0;
 }
 
+constexpr const char* kFactoryStyleName = "A4縦STYLE01blue.sle";
+
 }  // namespace
 
 fs::path FactoryStyleFile() {
-    return ExecutableFolder() / "style" / PathFromText("A4縦STYLE01blue.sle");
+    return ExecutableFolder() / "style" / PathFromText(kFactoryStyleName);
+}
+
+fs::path DefaultStyleFile(const fs::path& workFolder) {
+    std::error_code ignored;
+    if (std::optional<std::string> chosen = ReadConfValue(workFolder, "[Print_Dir]")) {
+        const fs::path path = PathFromText(*chosen);
+        if (!chosen->empty() && fs::is_regular_file(path, ignored)) return path;
+    }
+    // What the settings dialog puts in an empty [Print_Dir].
+    const fs::path workStyle = workFolder / "style" / PathFromText(kFactoryStyleName);
+    if (fs::is_regular_file(workStyle, ignored)) return workStyle;
+    return FactoryStyleFile();
 }
 
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err) {
@@ -69,8 +85,9 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         err << kRenderUsage;
         return 2;
     }
-    const fs::path styleFile = style.value_or(FactoryStyleFile());
     try {
+        const fs::path workFolder = ResolveWorkFolder();
+        const fs::path styleFile = style ? *style : DefaultStyleFile(workFolder);
         // A missing style would read as an empty one and print blank pages.
         if (!fs::is_regular_file(styleFile)) {
             throw FileError(styleFile, "スタイルファイルがありません");
@@ -79,8 +96,9 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         const EstimateImage image = ReadEstimateFile(PathFromText(files[0]));
         print::Renderer renderer(layout, PathText(styleFile.filename()));
         renderer.setCoverValues(print::CoverValuesOf(image, print::HonorificSeparator({})));
-        if (company) renderer.setCompanyValues(print::ReadCompanyValues(*company));
-        renderer.setPictureFolder(styleFile.parent_path());
+        renderer.setCompanyValues(print::ReadCompanyValues(
+            company.value_or(workFolder / "conf" / PathFromText("USER_DATA.conf"))));
+        renderer.setPictureFolders({styleFile.parent_path(), workFolder / "style"});
         // The rows come from print data, which leaves hidden lines out.
         ScratchFolder scratch;
         const fs::path printData = scratch.path() / "printdata.dat";
