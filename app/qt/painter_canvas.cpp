@@ -115,7 +115,13 @@ void PainterCanvas::fillRect(const print::DeviceRect& rect, print::FillStyle fil
 void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
                              const print::Font& font, print::Colour colour) {
     QString windowsFamily = QString::fromUtf8(font.family.data(), qsizetype(font.family.size()));
-    QString family = ResolveJapaneseFamily(windowsFamily);
+    // Resolving a family asks the font database each time; a page draws hundreds of texts in a
+    // handful of fonts.
+    auto known = families_.find(windowsFamily);
+    if (known == families_.end()) {
+        known = families_.emplace(windowsFamily, ResolveJapaneseFamily(windowsFamily)).first;
+    }
+    const QString& family = known->second;
     QFont qfont(family.isEmpty() ? windowsFamily : family);
     // Points at this surface's resolution, so the preview scales with its zoom and the printer
     // prints the true size whatever the device reports as its logical resolution.

@@ -3,6 +3,8 @@
 // The page canvas on a QPainter: the print preview, the printer and PDF files all draw through
 // it. Windows font names of the styles are mapped to the installed Japanese families.
 
+#include <map>
+
 #include <QPainter>
 #include <QString>
 
@@ -36,6 +38,7 @@ class PainterCanvas : public print::Canvas {
     int dpiX_;
     int dpiY_;
     bool printer_;
+    std::map<QString, QString> families_;  // Windows font name → the installed family
 };
 
 // Writes pages 1 to pageCount of the renderer's style to a PDF file at the given resolution, on
