@@ -200,7 +200,7 @@ void pasteBuffer(Session& session, const fs::path& file, bool insert) {
 }
 
 // Every clipboard line becomes a text-only line whose name is the line as it is; its first ';'
-// separates name and specification.
+// separates name and 仕様.
 void pasteClipboard(Session& session) {
     std::vector<std::string> texts = SplitLines(session.user().clipboardText());
     if (texts.empty()) return;
@@ -260,7 +260,7 @@ void pickSectionName(Session& session) {
     session.Intake("WM_KEITO;" + *name + ";");
 }
 
-// Names a total or sum line; the specification is dropped. Not an undo step and no recalculation,
+// Names a total or sum line; its 仕様 text is dropped. Not an undo step and no recalculation,
 // but the estimate counts as changed so closing asks to save it.
 void renameTotalLine(Session& session, int row) {
     LineRecord& line = doc(session).lines[row];
