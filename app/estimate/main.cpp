@@ -155,11 +155,14 @@ int main(int argc, char* argv[]) {
         quorvel::Session& s = *sessionHolder;
         window.statusBar()->showMessage(
             QString::fromStdString(s.statusText(4) + "   " + s.statusText(5)));
+        window.refreshGrid(s.lineMode());
     };
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
     quorvel::Session& session = *sessionHolder;
     session.PrepareMainWindow(CommandLineFile().toStdString());
     window.setWindowTitle(QString::fromStdString(session.title()));
+    window.showDocument(session.document());
+    window.refreshGrid(session.lineMode());
     try {
         quorvel::WindowPlacement placement =
             quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");

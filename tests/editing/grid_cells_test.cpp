@@ -4,27 +4,14 @@
 
 #include "common/files.h"
 #include "core/calculation.h"
+#include "support/detail_lines.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
 
-Money M(const char* text) {
-    return Money::fromPlainText(text).value();
-}
-
-LineRecord Line(int kind, const char* qty, const char* price, const char* name = "配管;SGP 20A") {
-    LineRecord line;
-    line.set(line::Kind, kind);
-    line.set(line::Name, name);
-    line.set(line::Unit, "ｍ");
-    line.set(line::CostQuantity, M(qty));
-    line.set(line::SubmittedQuantity, M(qty));
-    line.set(line::CostUnitPrice, M(price));
-    line.set(line::SubmittedUnitPrice, M(price));
-    line.set(line::DataGroup, M("11999"));
-    return line;
-}
+using testing::Line;
+using testing::M;
 
 EstimateDocument SheetOf(std::vector<LineRecord> lines) {
     EstimateDocument doc;

@@ -1,0 +1,106 @@
+#include "qt/grid_model.h"
+
+#include <QBrush>
+#include <QColor>
+
+namespace quorvel {
+namespace {
+
+// Colours are kept as 0x00BBGGRR, the way the settings and forms store them.
+QColor FromStored(std::uint32_t bgr) {
+    return QColor(bgr & 0xFF, (bgr >> 8) & 0xFF, (bgr >> 16) & 0xFF);
+}
+
+Qt::Alignment ToQt(Align align) {
+    switch (align) {
+        case Align::Left:
+            return Qt::AlignLeft | Qt::AlignVCenter;
+        case Align::Centre:
+            return Qt::AlignHCenter | Qt::AlignVCenter;
+        case Align::Right:
+            return Qt::AlignRight | Qt::AlignVCenter;
+    }
+    return Qt::AlignLeft | Qt::AlignVCenter;
+}
+
+}  // namespace
+
+GridModel::GridModel(const EstimateDocument& document, QObject* parent)
+    : QAbstractTableModel(parent), document_(document), columns_(LineViewColumns(options_)) {}
+
+void GridModel::setSheet(Sheet sheet) {
+    beginResetModel();
+    sheet_ = sheet;
+    columns_ = sheet == Sheet::Lines ? LineViewColumns(options_) : SectionListColumns();
+    endResetModel();
+}
+
+void GridModel::setOptions(const GridOptions& options) {
+    beginResetModel();
+    options_ = options;
+    if (sheet_ == Sheet::Lines) columns_ = LineViewColumns(options_);
+    endResetModel();
+}
+
+void GridModel::refresh() {
+    beginResetModel();
+    endResetModel();
+}
+
+// One empty row below the last one, where the next line or section is typed.
+int GridModel::rowCount(const QModelIndex& parent) const {
+    if (parent.isValid()) return 0;
+    const int used = sheet_ == Sheet::Lines ? document_.lineCount() : document_.sectionCount();
+    return used + 1;
+}
+
+int GridModel::columnCount(const QModelIndex& parent) const {
+    return parent.isValid() ? 0 : static_cast<int>(columns_.size());
+}
+
+GridRow GridModel::rowAt(int row) const {
+    return sheet_ == Sheet::Lines ? LineViewRow(document_, row + 1, options_)
+                                  : SectionListRow(document_, row + 1);
+}
+
+QVariant GridModel::data(const QModelIndex& index, int role) const {
+    if (!index.isValid() || index.column() >= columnCount()) return {};
+    switch (role) {
+        case Qt::DisplayRole: {
+            const GridRow row = rowAt(index.row());
+            const auto column = static_cast<std::size_t>(index.column());
+            if (column >= row.cells.size()) return QString();
+            return QString::fromStdString(row.cells[column]);
+        }
+        case Qt::TextAlignmentRole:
+            return QVariant::fromValue(
+                ToQt(columns_[static_cast<std::size_t>(index.column())].align));
+        case Qt::ForegroundRole:
+            switch (rowAt(index.row()).paint) {
+                case RowPaint::Maroon:
+                    return QBrush(QColor(0x80, 0x00, 0x00));
+                case RowPaint::Navy:
+                    return QBrush(QColor(0x00, 0x00, 0x80));
+                case RowPaint::Normal:
+                    return {};
+            }
+            return {};
+        case Qt::BackgroundRole:
+            // With zebra rows on, even-numbered rows are shaded, all but the row-number column.
+            if (options_.zebra && (index.row() + 1) % 2 == 0 && index.column() > 0)
+                return QBrush(FromStored(kZebraBackground));
+            return {};
+        default:
+            return {};
+    }
+}
+
+QVariant GridModel::headerData(int section, Qt::Orientation orientation, int role) const {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    if (role == Qt::DisplayRole)
+        return QString::fromStdString(columns_[static_cast<std::size_t>(section)].header);
+    if (role == Qt::TextAlignmentRole) return QVariant::fromValue(Qt::Alignment(Qt::AlignCenter));
+    return {};
+}
+
+}  // namespace quorvel

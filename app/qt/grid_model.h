@@ -1,0 +1,43 @@
+#pragma once
+
+// The table model behind the main grid of the estimating program: the line view of the open
+// section or the section list of the breakdown sheet. Every text comes from the grid cells of
+// the editing library; this only maps them onto Qt's roles (alignment, row colours, zebra).
+
+#include <QAbstractTableModel>
+
+#include "editing/grid_cells.h"
+
+namespace quorvel {
+
+class GridModel : public QAbstractTableModel {
+    Q_OBJECT
+
+  public:
+    enum class Sheet { Lines, Sections };
+
+    GridModel(const EstimateDocument& document, QObject* parent = nullptr);
+
+    Sheet sheet() const { return sheet_; }
+    void setSheet(Sheet sheet);
+    const GridOptions& options() const { return options_; }
+    void setOptions(const GridOptions& options);
+    // Called after every change of the document: the rows are read again.
+    void refresh();
+
+    int rowCount(const QModelIndex& parent = {}) const override;
+    int columnCount(const QModelIndex& parent = {}) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QVariant headerData(int section, Qt::Orientation orientation,
+                        int role = Qt::DisplayRole) const override;
+
+  private:
+    GridRow rowAt(int row) const;
+
+    const EstimateDocument& document_;
+    Sheet sheet_ = Sheet::Lines;
+    GridOptions options_;
+    std::vector<Column> columns_;
+};
+
+}  // namespace quorvel
