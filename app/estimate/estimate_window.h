@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QMainWindow>
+#include <filesystem>
+
+#include "editing/grid_cells.h"
 
 class QTableView;
 
 namespace quorvel {
 
-class EstimateDocument;
 class GridModel;
 
 // Main window of the estimating program.
@@ -17,11 +19,23 @@ class EstimateWindow : public QMainWindow {
     explicit EstimateWindow(QWidget* parent = nullptr);
 
     // Shows the document in the main grid: its section list, or the lines of the open section.
-    void showDocument(const EstimateDocument& document);
+    // Column widths are kept in the work folder, one file per view.
+    void showDocument(const EstimateDocument& document, const std::filesystem::path& workFolder);
     // Reads the grid again after a change; lineMode picks the sheet shown.
     void refreshGrid(bool lineMode);
 
+  protected:
+    void closeEvent(QCloseEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+
   private:
+    GridView currentView() const;
+    void applyColumnWidths();
+    void storeColumnWidths();
+
+    std::filesystem::path workFolder_;
+    ColumnWidths loadedWidths_;
+    bool widthsApplied_ = false;  // nothing is stored before the grid had its real width
     QTableView* grid_ = nullptr;
     GridModel* model_ = nullptr;
 };

@@ -161,7 +161,7 @@ int main(int argc, char* argv[]) {
     quorvel::Session& session = *sessionHolder;
     session.PrepareMainWindow(CommandLineFile().toStdString());
     window.setWindowTitle(QString::fromStdString(session.title()));
-    window.showDocument(session.document());
+    window.showDocument(session.document(), session.folders().work);
     window.refreshGrid(session.lineMode());
     try {
         quorvel::WindowPlacement placement =
