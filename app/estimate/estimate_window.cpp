@@ -1,4 +1,4 @@
-#include "estimate_window.h"
+#include "estimate/estimate_window.h"
 
 #include <QAction>
 #include <QCloseEvent>

@@ -14,7 +14,7 @@
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "database/save_dialog.h"
-#include "estimate_window.h"
+#include "estimate/estimate_window.h"
 #include "qt/japanese_fonts.h"
 #include "qt/message_channel.h"
 #include "qt/program_options.h"

@@ -1,0 +1,65 @@
+#include "estimate/estimate_window.h"
+
+#include <gtest/gtest.h>
+#include <QApplication>
+#include <QTableView>
+
+#include "core/calculation.h"
+#include "support/detail_lines.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::Line;
+
+void Settle() {
+    for (int i = 0; i < 5; ++i)
+        QApplication::processEvents();
+}
+
+struct ShownWindow {
+    EstimateWindow window;
+    QTableView* grid = nullptr;
+    ShownWindow(const EstimateDocument& doc, const std::filesystem::path& work, bool lineMode) {
+        window.showDocument(doc, work);
+        window.refreshGrid(lineMode);
+        window.show();
+        Settle();
+        grid = window.findChild<QTableView*>();
+    }
+};
+
+TEST(EstimateWindow, ColumnWidthsAreKeptPerViewAcrossStarts) {
+    testing::TempFolder work;
+    std::filesystem::create_directories(work / "conf");
+    EstimateDocument doc;
+    doc.lines.push_back(Line(10, "2", "1000"));
+    Recalculate(doc, 0);
+    {
+        ShownWindow first(doc, work.path(), true);
+        ASSERT_NE(first.grid, nullptr);
+        // A first start: the defaults, shares of the grid's width.
+        EXPECT_EQ(first.grid->columnWidth(0), 30);
+        EXPECT_EQ(first.grid->columnWidth(1),
+                  static_cast<int>(0.2 * first.grid->viewport()->width()));
+        // Selected rows in the forms' label colour with white text.
+        EXPECT_EQ(first.grid->palette().color(QPalette::Highlight), QColor(0x53, 0x55, 0x6C));
+        first.grid->setColumnWidth(1, 321);
+        // Going to the section list stores the line view's widths and takes the list's own.
+        first.window.refreshGrid(false);
+        EXPECT_EQ(first.grid->model()->columnCount(), 9);
+        first.grid->setColumnWidth(2, 123);
+        first.window.close();
+    }
+    EXPECT_EQ(LoadColumnWidths(work.path(), GridView::LinesSplit, 1000).widths[1], 321);
+    EXPECT_EQ(LoadColumnWidths(work.path(), GridView::SectionList, 1000).widths[2], 123);
+
+    ShownWindow second(doc, work.path(), true);
+    EXPECT_EQ(second.grid->columnWidth(1), 321);
+    second.window.refreshGrid(false);
+    EXPECT_EQ(second.grid->columnWidth(2), 123);
+}
+
+}  // namespace
+}  // namespace quorvel
