@@ -4,6 +4,7 @@
 #include <QCloseEvent>
 #include <QHeaderView>
 #include <QKeySequence>
+#include <QLabel>
 #include <QMenuBar>
 #include <QPalette>
 #include <QStatusBar>
@@ -24,9 +25,19 @@ EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
 
-    statusBar();
+    for (int panel = 2; panel <= 6; ++panel) {
+        auto* label = new QLabel(this);
+        label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+        statusBar()->addPermanentWidget(label);
+        statusPanels_.push_back(label);
+    }
     // The size of a first start; later starts take the stored placement.
     resize(1200, 800);
+}
+
+void EstimateWindow::setStatusPanels(const std::vector<std::string>& texts) {
+    for (std::size_t i = 0; i < statusPanels_.size(); ++i)
+        statusPanels_[i]->setText(i < texts.size() ? QString::fromStdString(texts[i]) : QString());
 }
 
 void EstimateWindow::showDocument(const EstimateDocument& document,

@@ -5,6 +5,7 @@
 
 #include "editing/grid_cells.h"
 
+class QLabel;
 class QTableView;
 
 namespace quorvel {
@@ -24,6 +25,9 @@ class EstimateWindow : public QMainWindow {
     // Reads the grid again after a change; lineMode picks the sheet shown.
     void refreshGrid(bool lineMode);
 
+    // Status bar panels 2 to 6 (panel 1 is the bar's own message area).
+    void setStatusPanels(const std::vector<std::string>& texts);
+
   protected:
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
@@ -36,6 +40,7 @@ class EstimateWindow : public QMainWindow {
     std::filesystem::path workFolder_;
     ColumnWidths loadedWidths_;
     bool widthsApplied_ = false;  // nothing is stored before the grid had its real width
+    std::vector<QLabel*> statusPanels_;
     QTableView* grid_ = nullptr;
     GridModel* model_ = nullptr;
 };

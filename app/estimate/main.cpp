@@ -153,8 +153,10 @@ int main(int argc, char* argv[]) {
     };
     hooks.changed = [&] {
         quorvel::Session& s = *sessionHolder;
-        window.statusBar()->showMessage(
-            QString::fromStdString(s.statusText(4) + "   " + s.statusText(5)));
+        std::vector<std::string> panels;
+        for (int panel = 2; panel <= 6; ++panel)
+            panels.push_back(s.statusText(panel));
+        window.setStatusPanels(panels);
         window.refreshGrid(s.lineMode());
     };
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
@@ -162,7 +164,7 @@ int main(int argc, char* argv[]) {
     session.PrepareMainWindow(CommandLineFile().toStdString());
     window.setWindowTitle(QString::fromStdString(session.title()));
     window.showDocument(session.document(), session.folders().work);
-    window.refreshGrid(session.lineMode());
+    session.NotifyChanged();  // grid and status panels of the opened estimate
     try {
         quorvel::WindowPlacement placement =
             quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 #include <QApplication>
+#include <QLabel>
+#include <QStatusBar>
 #include <QTableView>
 
 #include "core/calculation.h"
@@ -59,6 +61,15 @@ TEST(EstimateWindow, ColumnWidthsAreKeptPerViewAcrossStarts) {
     EXPECT_EQ(second.grid->columnWidth(1), 321);
     second.window.refreshGrid(false);
     EXPECT_EQ(second.grid->columnWidth(2), 123);
+}
+
+TEST(EstimateWindow, StatusPanelsShowTheGivenTextsInOrder) {
+    EstimateWindow window;
+    window.setStatusPanels({"工事A", "/data", "/db/quorvelR7.db3", "3/7"});
+    QStringList shown;
+    for (QLabel* label : window.statusBar()->findChildren<QLabel*>())
+        if (label->frameStyle() == (QFrame::Panel | QFrame::Sunken)) shown << label->text();
+    EXPECT_EQ(shown, (QStringList{"工事A", "/data", "/db/quorvelR7.db3", "3/7", ""}));
 }
 
 }  // namespace
