@@ -15,6 +15,7 @@
 #include "core/calculation.h"
 #include "core/estimate_text.h"
 #include "core/workspace.h"
+#include "sample_line.h"
 
 namespace {
 
@@ -23,25 +24,6 @@ namespace fs = std::filesystem;
 
 constexpr int kSections = 100;
 constexpr int kLines = 300;
-
-LineRecord sampleLine(int section, int i) {
-    LineRecord l;
-    l.set(line::SectionNumber, section);
-    l.set(line::Name, "配管用炭素鋼鋼管（白）;SGP 20A ねじ接合 " + std::to_string(i));
-    l.set(line::Kind, i % 4 == 0 ? 20 : 10);
-    l.set(line::Unit, "ｍ");
-    l.set(line::CostQuantity, Money::fromRaw(125000 + i * 100));
-    l.set(line::SubmittedQuantity, Money::fromRaw(125000 + i * 100));
-    l.set(line::CostUnitPrice, Money::fromInteger(980 + i));
-    l.set(line::SubmittedUnitPrice, Money::fromInteger(1250 + i));
-    l.set(line::LabourFactor, Money::fromRaw(1230));
-    l.set(line::DataGroup, Money::fromInteger(11999));
-    l.set(line::CostAmount, Money::fromInteger(12250 + i));
-    l.set(line::SubmittedAmount, Money::fromInteger(15625 + i));
-    l.set(line::Origin, 30000);
-    l.set(line::Remark, "屋内一般 保温共");
-    return l;
-}
 
 EstimateImage largeEstimate() {
     EstimateImage image;
@@ -52,7 +34,7 @@ EstimateImage largeEstimate() {
         row.set(section::QuantityDecimals, Money::fromInteger(100));
         image.sections.push_back(row);
         for (int i = 1; i <= kLines; ++i)
-            image.sheets[n].push_back(sampleLine(n, i));
+            image.sheets[n].push_back(bench::SampleLine(n, i));
     }
     return image;
 }
