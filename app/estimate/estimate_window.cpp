@@ -1,29 +1,91 @@
 #include "estimate/estimate_window.h"
 
 #include <QAction>
+#include <QActionGroup>
 #include <QCloseEvent>
 #include <QHeaderView>
+#include <QItemSelectionModel>
+#include <QKeyEvent>
 #include <QKeySequence>
 #include <QLabel>
+#include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
 #include <QStatusBar>
+#include <QTabBar>
+#include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
 #include <iostream>
 
+#include "common/conf_file.h"
+#include "common/text.h"
+#include "core/calculation.h"
+#include "core/session.h"
+#include "editing/actions.h"
+#include "editing/edit_frame.h"
+#include "editing/line_actions.h"
+#include "estimate/calc_settings_window.h"
+#include "estimate/cover_page.h"
+#include "estimate/expense_window.h"
+#include "estimate/line_entry_dialog.h"
 #include "qt/grid_model.h"
 
 namespace quorvel {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// The grid commands act on the grid's rows: their keys work while the grid has the focus, so
+// Shift+letters still type capitals in the cover page's boxes.
+const QStringList kGridCommands = {
+    "ActionInsert",   "ActionDelete",  "ActionErase",     "ActionCopy",    "ActionCut",
+    "Actionpaste1",   "ActionPaste2",  "ActionallSelect", "ActionTopLine", "ActionLastLine",
+    "ActionSmallSum", "ActionSumline", "ActionProperty",  "PopupDelete"};
+
+// Commands that exist on a detail sheet only; their menu entries are disabled on the section
+// list.
+const QStringList kLineOnly = {"ActionErase",     "ActionMoveUp",        "ActionMoveDown",
+                               "Actionpaste1",    "ActionFromClipboard", "ActionAllCancel",
+                               "ActionTopLine",   "ActionSmallSum",      "ActionMidSUm",
+                               "ActionRangesum1", "ActionRangesum2",     "ActionComment",
+                               "ActionProperty",  "ViewSubmitted",       "ViewCost",
+                               "ViewExtraCost",   "ViewExtraSubmitted",  "ViewExtraToggle"};
+
+std::optional<std::string> Setting(const std::filesystem::path& work, const char* key) {
+    try {
+        return ReadConfValue(work, key);
+    } catch (const std::exception&) {
+        return std::nullopt;  // an unreadable settings file: the defaults
+    }
+}
+
+constexpr const char* kTakeoffLineQuestion =
+    "数量調書からのデータです。編集すると積算データとなります。\r\n編集しますか？";
+
+// The kinds that never get a tab of their own: hierarchy parents, expenses, structural rows.
+bool HasTab(int kind) {
+    return !((kind >= 20 && kind <= 29) || (kind >= 81 && kind <= 84) || kind == 91 || kind == 93 ||
+             kind == 95 || kind == 96 || kind == 101);
+}
+
+}  // namespace
 
 EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("積算・見積ソフト「Quorvel」"));
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
+    fileMenu->setObjectName(QStringLiteral("FileMenu"));
     QAction* quit = fileMenu->addAction(QStringLiteral("終了(&X)"));
+    quit->setObjectName(QStringLiteral("ActionExit"));
     // QKeySequence::Quit is empty on Windows; Ctrl+Q is wanted everywhere.
     quit->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_Q));
     connect(quit, &QAction::triggered, this, &QWidget::close);
+    actions_.insert(quit->objectName(), quit);
 
     for (int panel = 2; panel <= 6; ++panel) {
         auto* label = new QLabel(this);
@@ -35,6 +97,8 @@ EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
     resize(1200, 800);
 }
 
+EstimateWindow::~EstimateWindow() = default;
+
 void EstimateWindow::setStatusPanels(const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < statusPanels_.size(); ++i)
         statusPanels_[i]->setText(i < texts.size() ? QString::fromStdString(texts[i]) : QString());
@@ -45,10 +109,16 @@ void EstimateWindow::showDocument(const EstimateDocument& document,
     workFolder_ = workFolder;
     model_ = new GridModel(document, this);
     grid_ = new QTableView(this);
+    grid_->setObjectName(QStringLiteral("StrColGrid1"));
     grid_->setModel(model_);
     grid_->verticalHeader()->hide();
+    // Uniform rows: a 5,000-line section scrolls without measuring every row.
+    grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
+    grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
     grid_->setSelectionBehavior(QAbstractItemView::SelectRows);
+    grid_->setSelectionMode(QAbstractItemView::ExtendedSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
+    grid_->setWordWrap(false);
     // Selected cells: the forms' label colour (0x00BBGGRR 7099731) with white text.
     QPalette palette = grid_->palette();
     palette.setColor(QPalette::Highlight,
@@ -99,6 +169,7 @@ void EstimateWindow::showEvent(QShowEvent* event) {
 
 void EstimateWindow::closeEvent(QCloseEvent* event) {
     storeColumnWidths();
+    if (lineEntry_) lineEntry_->saveLists();
     QMainWindow::closeEvent(event);
 }
 
@@ -112,6 +183,560 @@ void EstimateWindow::refreshGrid(bool lineMode) {
     } else {
         model_->refresh();
     }
+}
+
+void EstimateWindow::setGridOptions(const GridOptions& options) {
+    const bool viewChanges = options.split != model_->options().split;
+    if (viewChanges) storeColumnWidths();
+    model_->setOptions(options);
+    grid_->setShowGrid(!options.zebra);
+    if (viewChanges && widthsApplied_) applyColumnWidths();
+}
+
+// ---------------------------------------------------------------------------------------------
+// The running session
+
+void EstimateWindow::attachSession(Session& session) {
+    session_ = &session;
+    if (!model_) showDocument(session.document(), session.folders().work);
+    const auto& work = session.folders().work;
+
+    GridOptions options = model_->options();
+    if (auto split = Setting(work, "[EDIT_OPT2]")) options.split = split->empty() || *split == "0";
+    if (auto zebra = Setting(work, "[EDIT_OPT10]")) options.zebra = *zebra == "1";
+    if (auto sign = Setting(work, "[GENGAKU]"); sign && !sign->empty())
+        options.discountSign = *sign;
+    setGridOptions(options);
+
+    // The estimate page: the section tabs over the grid, the totals below.
+    auto* sheetPage = new QWidget(this);
+    auto* sheetLayout = new QVBoxLayout(sheetPage);
+    sheetLayout->setContentsMargins(2, 2, 2, 2);
+    sheetLayout->setSpacing(0);
+    tabs_ = new QTabBar(sheetPage);
+    tabs_->setObjectName(QStringLiteral("TabControl1"));
+    tabs_->setExpanding(false);
+    tabs_->setUsesScrollButtons(true);
+    tabs_->setDocumentMode(true);
+    sheetLayout->addWidget(tabs_);
+    grid_->setParent(sheetPage);
+    sheetLayout->addWidget(grid_, 1);
+    auto* totals = new QLabel(sheetPage);
+    totals->setObjectName(QStringLiteral("Totals"));
+    totals->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    sheetLayout->addWidget(totals);
+    connect(tabs_, &QTabBar::currentChanged, this, &EstimateWindow::tabChosen);
+
+    cover_ = new CoverPage(session, this);
+    cover_->setObjectName(QStringLiteral("CoverPage"));
+    pages_ = new QTabWidget(this);
+    pages_->setObjectName(QStringLiteral("Pages"));
+    pages_->addTab(cover_, QStringLiteral("表紙・合計"));
+    pages_->addTab(sheetPage, QStringLiteral("見積明細"));
+    pages_->setCurrentIndex(1);
+    setCentralWidget(pages_);
+    connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
+        if (!session_) return;
+        session_->SetPage(page == 0 ? Page::Cover : Page::Estimate);
+        if (page == 0)
+            cover_->load();
+        else
+            grid_->setFocus();
+    });
+
+    grid_->setContextMenuPolicy(Qt::CustomContextMenu);
+    connect(grid_, &QWidget::customContextMenuRequested, this, &EstimateWindow::showGridMenu);
+    connect(grid_, &QAbstractItemView::doubleClicked, this, [this] { editRow(); });
+    connect(grid_->selectionModel(), &QItemSelectionModel::selectionChanged, this,
+            &EstimateWindow::gridSelectionChanged);
+    grid_->installEventFilter(this);
+
+    lineEntry_ = new LineEntryDialog(session, this);
+    buildMenus();
+    sessionChanged();
+}
+
+bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        auto* key = static_cast<QKeyEvent*>(event);
+        if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&
+            key->modifiers() == Qt::NoModifier) {
+            editRow();
+            return true;
+        }
+    }
+    return QMainWindow::eventFilter(watched, event);
+}
+
+QAction* EstimateWindow::addCommand(const QString& name, const QString& label,
+                                    const QList<QKeySequence>& keys) {
+    auto* action = new QAction(label, this);
+    action->setObjectName(name);
+    if (!keys.isEmpty()) {
+        action->setShortcuts(keys);
+        if (kGridCommands.contains(name)) {
+            action->setShortcutContext(Qt::WidgetWithChildrenShortcut);
+            grid_->addAction(action);
+        }
+    }
+    connect(action, &QAction::triggered, this, [this, name] { runAction(name); });
+    actions_.insert(name, action);
+    return action;
+}
+
+void EstimateWindow::buildMenus() {
+    Session& s = *session_;
+    const auto key = [](auto combination) { return QKeySequence(combination); };
+
+    // File commands go straight to the session.
+    QMenu* fileMenu = findChild<QMenu*>(QStringLiteral("FileMenu"));
+    QAction* quit = actions_.value(QStringLiteral("ActionExit"));
+    auto fileCommand = [&](const char* name, const QString& label, QKeySequence keys,
+                           std::function<void()> run) {
+        auto* action = new QAction(label, this);
+        action->setObjectName(QString::fromLatin1(name));
+        if (!keys.isEmpty()) action->setShortcut(keys);
+        connect(action, &QAction::triggered, this, [this, run] {
+            try {
+                run();
+            } catch (const std::exception& e) {
+                Notice(*session_, e.what());
+            }
+            sessionChanged();
+        });
+        fileMenu->insertAction(quit, action);
+        actions_.insert(action->objectName(), action);
+        return action;
+    };
+    fileCommand("ActionNew", QStringLiteral("新規作成(&N)"), key(Qt::CTRL | Qt::Key_N),
+                [&s] { s.NewEstimate(); });
+    fileCommand("ActionOpenFile", QStringLiteral("直接ファイルを開く(&O)..."),
+                key(Qt::CTRL | Qt::Key_O), [&s] { s.OpenFileDialog(); });
+    fileCommand("ActionOpenLegacy", QStringLiteral("Version1のファイルを開く..."), {},
+                [&s] { s.OpenLegacyDialog(); });
+    fileCommand("ActionOpenBackup", QStringLiteral("バックアップファイルを読み込む"), {},
+                [&s] { s.OpenBackup(); });
+    fileMenu->insertSeparator(quit);
+    fileCommand("ActionSave", QStringLiteral("保存(&S)..."), key(Qt::CTRL | Qt::Key_S),
+                [&s] { s.SaveThroughDialog(); });
+    fileCommand("ActionSaveFile", QStringLiteral("ファイルに保存(&A)..."),
+                key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&s] { s.SaveToFile(); });
+    fileMenu->insertSeparator(quit);
+
+    // 編集
+    QMenu* edit = menuBar()->addMenu(QStringLiteral("編  集(&E)"));
+    auto* undo = new QAction(QStringLiteral("取り消し(&U)"), this);
+    undo->setObjectName(QStringLiteral("ActionUndo"));
+    undo->setShortcut(key(Qt::CTRL | Qt::Key_Z));
+    connect(undo, &QAction::triggered, this, [this] { runAction(QStringLiteral("ActionUndo")); });
+    actions_.insert(undo->objectName(), undo);
+    auto* redo = new QAction(QStringLiteral("やり直し(&R)"), this);
+    redo->setObjectName(QStringLiteral("ActionRedo"));
+    redo->setShortcut(key(Qt::CTRL | Qt::Key_Y));
+    connect(redo, &QAction::triggered, this, [this] { runAction(QStringLiteral("ActionRedo")); });
+    actions_.insert(redo->objectName(), redo);
+    edit->addAction(undo);
+    edit->addAction(redo);
+    edit->addSeparator();
+    edit->addAction(addCommand("act_newdata", QStringLiteral("新規データ入力")));
+    edit->addSeparator();
+    edit->addAction(
+        addCommand("ActionInsert", QStringLiteral("割  込"), {key(Qt::SHIFT | Qt::Key_I)}));
+    edit->addAction(
+        addCommand("ActionDelete", QStringLiteral("削  除"), {key(Qt::SHIFT | Qt::Key_Delete)}));
+    edit->addAction(
+        addCommand("ActionErase", QStringLiteral("消  去"), {key(Qt::SHIFT | Qt::Key_E)}));
+    edit->addAction(addCommand("ActionMoveUp", QStringLiteral("上移動")));
+    edit->addAction(addCommand("ActionMoveDown", QStringLiteral("下移動")));
+    edit->addSeparator();
+    edit->addAction(
+        addCommand("ActionCopy", QStringLiteral("コピー"), {key(Qt::SHIFT | Qt::Key_C)}));
+    edit->addAction(
+        addCommand("ActionCut", QStringLiteral("切り取り"), {key(Qt::SHIFT | Qt::Key_X)}));
+    edit->addAction(
+        addCommand("Actionpaste1", QStringLiteral("貼付(割込)"), {key(Qt::SHIFT | Qt::Key_V)}));
+    edit->addAction(
+        addCommand("ActionPaste2", QStringLiteral("貼付(上書)"), {key(Qt::SHIFT | Qt::Key_Q)}));
+    edit->addAction(addCommand("ActionFromClipboard", QStringLiteral("クリップボードから貼付")));
+    edit->addSeparator();
+    edit->addAction(
+        addCommand("ActionallSelect", QStringLiteral("全選択"), {key(Qt::CTRL | Qt::Key_A)}));
+    edit->addAction(addCommand("ActionAllCancel", QStringLiteral("全解除")));
+    edit->addAction(
+        addCommand("ActionTopLine", QStringLiteral("先頭行へ移動"), {key(Qt::Key_PageUp)}));
+    edit->addAction(
+        addCommand("ActionLastLine", QStringLiteral("最終行へ移動"), {key(Qt::Key_PageDown)}));
+    edit->addSeparator();
+    edit->addAction(addCommand("ActionItemNameIn", QStringLiteral("内訳名入力")));
+    edit->addAction(addCommand("ActionItemname", QStringLiteral("内訳名")));
+    edit->addSeparator();
+    edit->addAction(addCommand("AddGridRow", QStringLiteral("グリッド行を1行追加")));
+    edit->addAction(addCommand("AddGridRows", QStringLiteral("グリッド行を10行追加")));
+    edit->addSeparator();
+    edit->addAction(
+        addCommand("ActionProperty", QStringLiteral("プロパティ"), {key(Qt::CTRL | Qt::Key_I)}));
+    // The context menu's delete carries Shift+D besides the menu's key.
+    addCommand("PopupDelete", QStringLiteral("削  除"), {key(Qt::SHIFT | Qt::Key_D)});
+
+    // Structural lines and the calculation of a detail sheet. The ¥ key of a Japanese keyboard
+    // reaches Qt as yen or as backslash, depending on the layout.
+    QMenu* lines = menuBar()->addMenu(QStringLiteral("集計・経費(&K)"));
+    lines->addAction(addCommand(
+        "ActionSmallSum", QStringLiteral("小計"),
+        {key(Qt::SHIFT | Qt::Key_yen), key(Qt::SHIFT | Qt::Key_Backslash), key(Qt::Key_Bar)}));
+    lines->addAction(addCommand("ActionMidSUm", QStringLiteral("中計")));
+    lines->addAction(addCommand("ActionSumline", QStringLiteral("合計線"),
+                                {key(Qt::CTRL | Qt::Key_yen), key(Qt::CTRL | Qt::Key_Backslash)}));
+    lines->addAction(addCommand("ActionRangesum1", QStringLiteral("範囲計(各項目計非表示)")));
+    lines->addAction(addCommand("ActionRangesum2", QStringLiteral("範囲計(各項目計表示)")));
+    lines->addAction(addCommand("ActionComment", QStringLiteral("特記事項")));
+    lines->addSeparator();
+    lines->addAction(addCommand("ActionKeihi", QStringLiteral("諸経費")));
+    lines->addAction(addCommand("ActionTax", QStringLiteral("消費税")));
+    lines->addSeparator();
+    lines->addAction(addCommand("ActionKetain", QStringLiteral("桁設定")));
+
+    // The section list's own commands.
+    sectionListMenu_ = menuBar()->addMenu(QStringLiteral("内訳一覧表(&I)"));
+    sectionListMenu_->addAction(addCommand("ActionSeparateItem", QStringLiteral("小　計")));
+    sectionListMenu_->addAction(addCommand("ActionItemMidsum", QStringLiteral("中　計")));
+    sectionListMenu_->addAction(actions_.value(QStringLiteral("ActionSumline")));
+    sectionListMenu_->addAction(addCommand("ActionStructure", QStringLiteral("階  層")));
+    sectionListMenu_->addAction(addCommand("ActionItemcomment", QStringLiteral("特記事項")));
+    sectionListMenu_->addAction(addCommand("ActionBikou", QStringLiteral("備考入力")));
+    sectionListMenu_->addSeparator();
+    sectionListMenu_->addAction(addCommand("ActionGengagu", QStringLiteral("減　額")));
+    sectionListMenu_->addAction(actions_.value(QStringLiteral("ActionTax")));
+    sectionListMenu_->addAction(actions_.value(QStringLiteral("ActionKeihi")));
+
+    // 表示
+    QMenu* view = menuBar()->addMenu(QStringLiteral("表示(&D)"));
+    auto* splitGroup = new QActionGroup(this);
+    QAction* splitOn = addCommand("ViewSplit", QStringLiteral("名称と仕様を分離する"));
+    QAction* splitOff = addCommand("ViewJoined", QStringLiteral("名称と仕様を分離しない"));
+    for (QAction* a : {splitOn, splitOff}) {
+        a->setCheckable(true);
+        splitGroup->addAction(a);
+        view->addAction(a);
+    }
+    view->addSeparator();
+    auto* amountGroup = new QActionGroup(this);
+    QAction* submitted = addCommand("ViewSubmittedMenu", QStringLiteral("提出金額を表示"));
+    QAction* cost = addCommand("ViewCostMenu", QStringLiteral("原価を表示"));
+    for (QAction* a : {submitted, cost}) {
+        a->setCheckable(true);
+        amountGroup->addAction(a);
+        view->addAction(a);
+    }
+    view->addAction(addCommand("ViewExtraToggle", QStringLiteral("付帯単価を表示")));
+    view->addAction(addCommand("ViewStandard", QStringLiteral("標準に戻す")));
+    view->addSeparator();
+    view->addAction(addCommand("SaveGridWidths", QStringLiteral("グリッドの幅を保存")));
+    view->addAction(addCommand("ResetGridWidths", QStringLiteral("グリッドの幅をリセット")));
+    view->addSeparator();
+    QAction* coverPage = view->addAction(QStringLiteral("表紙・合計"));
+    coverPage->setShortcut(key(Qt::CTRL | Qt::Key_1));
+    connect(coverPage, &QAction::triggered, this, [this] { pages_->setCurrentIndex(0); });
+    QAction* sheetPage = view->addAction(QStringLiteral("見積明細"));
+    sheetPage->setShortcut(key(Qt::CTRL | Qt::Key_2));
+    connect(sheetPage, &QAction::triggered, this, [this] { pages_->setCurrentIndex(1); });
+
+    // Tool buttons: the commands used all day, and the four views of a detail sheet.
+    QToolBar* tools = addToolBar(QStringLiteral("ツールバー"));
+    tools->setObjectName(QStringLiteral("ToolBar1"));
+    tools->setToolButtonStyle(Qt::ToolButtonTextOnly);
+    tools->setMovable(false);
+    for (const char* name : {"ActionNew", "ActionOpenFile", "ActionSave"})
+        tools->addAction(actions_.value(QString::fromLatin1(name)));
+    tools->addSeparator();
+    for (const char* name : {"ActionInsert", "ActionDelete", "ActionErase", "ActionCopy",
+                             "ActionCut", "Actionpaste1", "ActionPaste2"})
+        tools->addAction(actions_.value(QString::fromLatin1(name)));
+    tools->addSeparator();
+    for (const char* name : {"ActionSmallSum", "ActionSumline", "ActionKeihi", "ActionTax"})
+        tools->addAction(actions_.value(QString::fromLatin1(name)));
+    tools->addSeparator();
+    tools->addAction(addCommand("ViewSubmitted", QStringLiteral("提出")));
+    tools->addAction(addCommand("ViewCost", QStringLiteral("仕切")));
+    tools->addAction(addCommand("ViewExtraCost", QStringLiteral("付帯単価仕切")));
+    tools->addAction(addCommand("ViewExtraSubmitted", QStringLiteral("付帯単価提出")));
+
+    // Context menus of the grid.
+    lineMenu_ = new QMenu(this);
+    lineMenu_->setObjectName(QStringLiteral("PopupMenu1"));
+    for (const char* name : {"act_newdata",
+                             "",
+                             "ActionInsert",
+                             "PopupDelete",
+                             "ActionErase",
+                             "ActionMoveUp",
+                             "ActionMoveDown",
+                             "",
+                             "ActionCopy",
+                             "ActionCut",
+                             "Actionpaste1",
+                             "ActionPaste2",
+                             "ActionFromClipboard",
+                             "",
+                             "ActionSmallSum",
+                             "ActionMidSUm",
+                             "ActionSumline",
+                             "ActionRangesum1",
+                             "ActionRangesum2",
+                             "ActionComment",
+                             "",
+                             "ActionProperty"}) {
+        if (*name == '\0') {
+            lineMenu_->addSeparator();
+        } else {
+            lineMenu_->addAction(actions_.value(QString::fromLatin1(name)));
+        }
+    }
+    sectionMenu_ = new QMenu(this);
+    sectionMenu_->setObjectName(QStringLiteral("Popup_item_Menu"));
+    for (const char* name : {"取り消し", "貼　付", "割　込", "削　除"}) {
+        const QString command = QString::fromUtf8(name);
+        QAction* a = sectionMenu_->addAction(command);
+        a->setObjectName(command);
+        connect(a, &QAction::triggered, this, [this, command] { runAction(command); });
+    }
+}
+
+void EstimateWindow::showGridMenu(const QPoint& position) {
+    if (!session_) return;
+    QMenu* menu = session_->lineMode() ? lineMenu_ : sectionMenu_;
+    menu->popup(grid_->viewport()->mapToGlobal(position));
+}
+
+// ---------------------------------------------------------------------------------------------
+// Commands
+
+void EstimateWindow::runAction(const QString& name) {
+    if (!session_) return;
+    Session& s = *session_;
+    const int before = changes_;
+    // Pastes may write thousands of lines: the grid is painted once, when they are in.
+    const bool bulk = name == QLatin1String("Actionpaste1") ||
+                      name == QLatin1String("ActionPaste2") ||
+                      name == QLatin1String("ActionFromClipboard");
+    if (bulk) grid_->setUpdatesEnabled(false);
+    try {
+        GridOptions options = model_->options();
+        const bool lineMode = s.lineMode();
+        if (name == QLatin1String("ActionUndo")) {
+            s.Undo();
+        } else if (name == QLatin1String("ActionRedo")) {
+            s.Redo();
+        } else if (name == QLatin1String("act_newdata") ||
+                   name == QLatin1String("StrColGrid1DblClick")) {
+            editRow();
+        } else if (name == QLatin1String("PopupDelete")) {
+            MainWindowActions().at("ActionDelete")(s);
+        } else if (name == QLatin1String("ActionProperty")) {
+            showLineProperties();
+        } else if (name == QLatin1String("ActionKeihi")) {
+            RunExpenseWindow(s, this);
+        } else if (name == QLatin1String("ActionKetain")) {
+            RunCalcSettingsWindow(s, this);
+        } else if (name == QLatin1String("AddGridRow") || name == QLatin1String("AddGridRows")) {
+            model_->addSpareRows(name == QLatin1String("AddGridRow") ? 1 : 10);
+        } else if (name == QLatin1String("ViewSplit") || name == QLatin1String("ViewJoined")) {
+            options.split = name == QLatin1String("ViewSplit");
+            setGridOptions(options);
+            Recalculate(s.document(), lineMode ? 0 : 1);
+        } else if (name == QLatin1String("ViewStandard")) {
+            Recalculate(s.document(), lineMode ? 0 : 1);
+        } else if (name == QLatin1String("ViewSubmittedMenu") ||
+                   name == QLatin1String("ViewCostMenu")) {
+            options.amounts =
+                name == QLatin1String("ViewCostMenu") ? AmountView::Cost : AmountView::Submitted;
+            setGridOptions(options);
+        } else if (name == QLatin1String("ViewExtraToggle")) {
+            options.prices = options.prices == PriceView::UnitPrice ? PriceView::ExtraPrice
+                                                                    : PriceView::UnitPrice;
+            setGridOptions(options);
+        } else if (name.startsWith(QLatin1String("View"))) {
+            // The four buttons of a detail sheet.
+            if (!lineMode) return;
+            const bool extra = name.startsWith(QLatin1String("ViewExtra"));
+            options.prices = extra ? PriceView::ExtraPrice : PriceView::UnitPrice;
+            options.amounts =
+                name.endsWith(QLatin1String("Cost")) ? AmountView::Cost : AmountView::Submitted;
+            setGridOptions(options);
+        } else if (name == QLatin1String("SaveGridWidths")) {
+            saveWidthsCommand();
+        } else if (name == QLatin1String("ResetGridWidths")) {
+            resetWidthsCommand();
+        } else {
+            const ActionTable& table = MainWindowActions();
+            if (auto command = table.find(name.toStdString()); command != table.end()) {
+                command->second(s);
+            }
+        }
+    } catch (const std::exception& e) {
+        // Nothing typed is lost: the work files hold the last checkpoint; the user is told.
+        Notice(s, e.what());
+    }
+    if (bulk) grid_->setUpdatesEnabled(true);
+    if (changes_ == before) sessionChanged();
+}
+
+void EstimateWindow::editRow() {
+    if (!session_) return;
+    Session& s = *session_;
+    if (!s.lineMode()) {
+        MainWindowActions().at("StrColGrid1DblClick")(s);
+        return;
+    }
+    const int row = std::max(1, s.selection().top);
+    switch (EditorForRow(s.document(), row)) {
+        case RowEditor::LineEntry:
+            lineEntry_->openAt(row);
+            break;
+        case RowEditor::TakeoffLineEntry:
+            if (Ask(s, Buttons::YesNo, kTakeoffLineQuestion) == Answer::Yes)
+                lineEntry_->openAt(row);
+            break;
+        case RowEditor::CalculatedUnitPrice:
+            Notice(s,
+                   "計算単価の行は、この版では修正画面を開けません。\r\n"
+                   "削除して入力し直してください。");
+            break;
+        default:
+            MainWindowActions().at("act_newdata")(s);
+            break;
+    }
+    sessionChanged();
+}
+
+void EstimateWindow::showLineProperties() {
+    const std::string text = LineProperties(session_->document(), session_->selection().top);
+    if (!text.empty()) Notice(*session_, text);
+}
+
+void EstimateWindow::saveWidthsCommand() {
+    const bool sectionList = currentView() == GridView::SectionList;
+    storeColumnWidths();
+    if (sectionList) Notice(*session_, "セル幅の設定を保存しました。");
+}
+
+void EstimateWindow::resetWidthsCommand() {
+    const char* names[] = {"EST_display_2.ini", "EST_display_1.ini", "EST_display_3.ini"};
+    std::error_code error;
+    std::filesystem::remove(workFolder_ / "conf" / names[static_cast<int>(currentView())], error);
+    applyColumnWidths();
+}
+
+// ---------------------------------------------------------------------------------------------
+// Reading the session
+
+void EstimateWindow::sessionChanged() {
+    if (!session_) return;
+    ++changes_;
+    Session& s = *session_;
+    std::vector<std::string> panels;
+    for (int panel = 2; panel <= 6; ++panel)
+        panels.push_back(s.statusText(panel));
+    setStatusPanels(panels);
+    syncing_ = true;
+    rebuildTabs();
+    refreshGrid(s.lineMode());
+    selectSessionRows();
+    syncing_ = false;
+    updateModes();
+    const DisplayValues shown = DisplayTotals(s.document(), s.lineMode() ? 0 : 1);
+    QString totals;
+    if (s.lineMode())
+        totals +=
+            QStringLiteral("内訳計  仕切 %1   提出 %2   利益率 %3      ")
+                .arg(Q(shown.sectionCost), Q(shown.sectionSubmitted), Q(shown.sectionProfitRate));
+    totals += QStringLiteral("総合計  仕切 %1   提出 %2   差額 %3   利益率 %4")
+                  .arg(Q(shown.grandCost), Q(shown.grandSubmitted), Q(shown.grandDifference),
+                       Q(shown.grandProfitRate));
+    if (auto* label = findChild<QLabel*>(QStringLiteral("Totals"))) label->setText(totals);
+    if (pages_ && pages_->currentIndex() == 0) cover_->load();
+    setWindowTitle(Q(s.title()));
+}
+
+// One tab for the section list and one for every row that holds lines of its own.
+void EstimateWindow::rebuildTabs() {
+    const EstimateDocument& doc = session_->document();
+    QStringList titles{QStringLiteral("内訳一覧表")};
+    QList<int> sections{0};
+    for (int row = 1; row < static_cast<int>(doc.sections.size()); ++row) {
+        if (!HasTab(doc.sections[static_cast<std::size_t>(row)].get(section::Kind))) continue;
+        QString name =
+            Q(GetField(doc.sections[static_cast<std::size_t>(row)].get(section::Name), 1));
+        if (name.trimmed().isEmpty()) name = QStringLiteral("内訳%1").arg(row);
+        titles << name;
+        sections << row;
+    }
+    if (titles != tabTitles_ || sections != tabSections_) {
+        while (tabs_->count() > 0)
+            tabs_->removeTab(tabs_->count() - 1);
+        for (const QString& title : titles)
+            tabs_->addTab(title);
+        tabTitles_ = titles;
+        tabSections_ = sections;
+    }
+    const int index = tabSections_.indexOf(session_->sheet());
+    tabs_->setCurrentIndex(index >= 0 ? index : 0);
+}
+
+void EstimateWindow::tabChosen(int index) {
+    if (syncing_ || !session_ || index < 0 || index >= tabSections_.size()) return;
+    const int sheet = tabSections_[index];
+    if (sheet == session_->sheet()) return;
+    try {
+        session_->ShowSheet(sheet);
+    } catch (const std::exception& e) {
+        Notice(*session_, e.what());
+    }
+    sessionChanged();
+    grid_->setFocus();
+}
+
+void EstimateWindow::selectSessionRows() {
+    const Selection selection = session_->selection();
+    const int last = model_->rowCount() - 1;
+    const int top = std::clamp(selection.top - 1, 0, last);
+    const int bottom = std::clamp(selection.bottom - 1, top, last);
+    QItemSelection rows(model_->index(top, 0), model_->index(bottom, model_->columnCount() - 1));
+    grid_->selectionModel()->setCurrentIndex(model_->index(top, 1), QItemSelectionModel::NoUpdate);
+    grid_->selectionModel()->select(rows, QItemSelectionModel::ClearAndSelect);
+    grid_->scrollTo(model_->index(top, 1));
+}
+
+void EstimateWindow::gridSelectionChanged() {
+    if (syncing_ || !session_) return;
+    const QModelIndexList rows = grid_->selectionModel()->selectedRows();
+    if (rows.isEmpty()) return;
+    int top = rows.front().row();
+    int bottom = top;
+    for (const QModelIndex& index : rows) {
+        top = std::min(top, index.row());
+        bottom = std::max(bottom, index.row());
+    }
+    session_->selection() = {top + 1, bottom + 1};
+}
+
+void EstimateWindow::updateModes() {
+    const bool lineMode = session_->lineMode();
+    for (const QString& name : kLineOnly) {
+        if (QAction* a = actions_.value(name)) a->setEnabled(lineMode);
+    }
+    sectionListMenu_->setEnabled(!lineMode);
+    const GridOptions& options = model_->options();
+    actions_.value(QStringLiteral("ViewSplit"))->setChecked(options.split);
+    actions_.value(QStringLiteral("ViewJoined"))->setChecked(!options.split);
+    actions_.value(QStringLiteral("ViewSubmittedMenu"))
+        ->setChecked(options.amounts == AmountView::Submitted);
+    actions_.value(QStringLiteral("ViewCostMenu"))->setChecked(options.amounts == AmountView::Cost);
+    actions_.value(QStringLiteral("ViewExtraToggle"))
+        ->setText(options.prices == PriceView::ExtraPrice ? QStringLiteral("通常単価を表示")
+                                                          : QStringLiteral("付帯単価を表示"));
+    actions_.value(QStringLiteral("ActionUndo"))->setEnabled(true);
 }
 
 }  // namespace quorvel

@@ -1,16 +1,27 @@
 #pragma once
 
 #include <QMainWindow>
+#include <QStringList>
 #include <filesystem>
 
 #include "editing/grid_cells.h"
 
+class QAction;
+class QComboBox;
 class QLabel;
+class QLineEdit;
+class QMenu;
+class QStackedWidget;
+class QTabBar;
+class QTabWidget;
 class QTableView;
 
 namespace quorvel {
 
+class CoverPage;
 class GridModel;
+class LineEntryDialog;
+class Session;
 
 // Main window of the estimating program.
 class EstimateWindow : public QMainWindow {
@@ -18,6 +29,7 @@ class EstimateWindow : public QMainWindow {
 
   public:
     explicit EstimateWindow(QWidget* parent = nullptr);
+    ~EstimateWindow() override;
 
     // Shows the document in the main grid: its section list, or the lines of the open section.
     // Column widths are kept in the work folder, one file per view.
@@ -28,7 +40,23 @@ class EstimateWindow : public QMainWindow {
     // Status bar panels 2 to 6 (panel 1 is the bar's own message area).
     void setStatusPanels(const std::vector<std::string>& texts);
 
+    // Binds the window to the running session: menus, tool buttons, shortcuts, the section tabs,
+    // the cover page and the dialogs. The session's change notice must call sessionChanged().
+    void attachSession(Session& session);
+    // Everything the window shows is read again from the session.
+    void sessionChanged();
+
+    // Runs a command of the main window by its action name (what menus, buttons and keys do).
+    void runAction(const QString& name);
+    // The window's command with this action name, or nullptr.
+    QAction* action(const QString& name) const { return actions_.value(name); }
+    LineEntryDialog* lineEntryDialog() const { return lineEntry_; }
+    QTableView* grid() const { return grid_; }
+    // The row edit: the line entry dialog, or what the row's kind asks for.
+    void editRow();
+
   protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
     void showEvent(QShowEvent* event) override;
 
@@ -36,6 +64,20 @@ class EstimateWindow : public QMainWindow {
     GridView currentView() const;
     void applyColumnWidths();
     void storeColumnWidths();
+    void setGridOptions(const GridOptions& options);
+
+    void buildMenus();
+    QAction* addCommand(const QString& name, const QString& label,
+                        const QList<QKeySequence>& keys = {});
+    void rebuildTabs();
+    void tabChosen(int index);
+    void selectSessionRows();
+    void gridSelectionChanged();
+    void updateModes();
+    void showGridMenu(const QPoint& position);
+    void showLineProperties();
+    void saveWidthsCommand();
+    void resetWidthsCommand();
 
     std::filesystem::path workFolder_;
     ColumnWidths loadedWidths_;
@@ -43,6 +85,21 @@ class EstimateWindow : public QMainWindow {
     std::vector<QLabel*> statusPanels_;
     QTableView* grid_ = nullptr;
     GridModel* model_ = nullptr;
+
+    Session* session_ = nullptr;
+    QTabWidget* pages_ = nullptr;
+    QTabBar* tabs_ = nullptr;
+    CoverPage* cover_ = nullptr;
+    LineEntryDialog* lineEntry_ = nullptr;
+    QHash<QString, QAction*> actions_;
+    QMenu* lineMenu_ = nullptr;     // the grid's context menu on a detail sheet
+    QMenu* sectionMenu_ = nullptr;  // the grid's context menu on the section list
+    QMenu* sectionListMenu_ = nullptr;
+    QMenu* convertMenu_ = nullptr;
+    bool syncing_ = false;  // the window is setting the grid from the session
+    int changes_ = 0;       // change notices read so far
+    QStringList tabTitles_;
+    QList<int> tabSections_;  // the breakdown row of each tab; 0 for the section list
 };
 
 }  // namespace quorvel

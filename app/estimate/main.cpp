@@ -15,6 +15,7 @@
 #include "database/estimate_store.h"
 #include "database/save_dialog.h"
 #include "estimate/estimate_window.h"
+#include "estimate/save_window.h"
 #include "qt/japanese_fonts.h"
 #include "qt/message_channel.h"
 #include "qt/program_options.h"
@@ -143,6 +144,8 @@ int main(int argc, char* argv[]) {
     };
     hooks.saveThroughDialog = [&]() -> std::string {
         quorvel::Session& s = *sessionHolder;
+        if (DialogsWanted()) return quorvel::RunSaveWindow(*databases, s, &window);
+        // Without dialogs the logic runs alone; the console user answers its questions.
         quorvel::EstimateStore store(*databases);
         quorvel::SaveDialogLogic dialog(*databases, store, s.workspace(), s.document(),
                                         quorvel::LoadNumberingSettings(*databases), s.title());
@@ -151,20 +154,12 @@ int main(int argc, char* argv[]) {
         if (!closed && !dialog.number().empty()) dialog.Save();  // a number was just issued
         return dialog.commandString();
     };
-    hooks.changed = [&] {
-        quorvel::Session& s = *sessionHolder;
-        std::vector<std::string> panels;
-        for (int panel = 2; panel <= 6; ++panel)
-            panels.push_back(s.statusText(panel));
-        window.setStatusPanels(panels);
-        window.refreshGrid(s.lineMode());
-    };
+    hooks.changed = [&] { window.sessionChanged(); };
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
     quorvel::Session& session = *sessionHolder;
     session.PrepareMainWindow(CommandLineFile().toStdString());
     window.setWindowTitle(QString::fromStdString(session.title()));
-    window.showDocument(session.document(), session.folders().work);
-    session.NotifyChanged();  // grid and status panels of the opened estimate
+    window.attachSession(session);
     try {
         quorvel::WindowPlacement placement =
             quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");

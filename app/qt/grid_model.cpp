@@ -31,6 +31,8 @@ GridModel::GridModel(const EstimateDocument& document, QObject* parent)
 void GridModel::setSheet(Sheet sheet) {
     beginResetModel();
     sheet_ = sheet;
+    spareRows_ = 1;
+    rows_.clear();
     columns_ = sheet == Sheet::Lines ? LineViewColumns(options_) : SectionListColumns();
     endResetModel();
 }
@@ -38,36 +40,49 @@ void GridModel::setSheet(Sheet sheet) {
 void GridModel::setOptions(const GridOptions& options) {
     beginResetModel();
     options_ = options;
+    rows_.clear();
     if (sheet_ == Sheet::Lines) columns_ = LineViewColumns(options_);
     endResetModel();
 }
 
 void GridModel::refresh() {
     beginResetModel();
+    rows_.clear();
     endResetModel();
 }
 
-// One empty row below the last one, where the next line or section is typed.
+void GridModel::addSpareRows(int count) {
+    const int first = rowCount();
+    beginInsertRows({}, first, first + count - 1);
+    spareRows_ += count;
+    endInsertRows();
+}
+
+// Empty rows below the last one, where the next line or section is typed.
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
     const int used = sheet_ == Sheet::Lines ? document_.lineCount() : document_.sectionCount();
-    return used + 1;
+    return used + spareRows_;
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {
     return parent.isValid() ? 0 : static_cast<int>(columns_.size());
 }
 
-GridRow GridModel::rowAt(int row) const {
-    return sheet_ == Sheet::Lines ? LineViewRow(document_, row + 1, options_)
-                                  : SectionListRow(document_, row + 1);
+const GridRow& GridModel::rowAt(int row) const {
+    if (rows_.size() < static_cast<std::size_t>(rowCount())) rows_.resize(rowCount());
+    std::optional<GridRow>& cached = rows_[static_cast<std::size_t>(row)];
+    if (!cached)
+        cached = sheet_ == Sheet::Lines ? LineViewRow(document_, row + 1, options_)
+                                        : SectionListRow(document_, row + 1);
+    return *cached;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {
     if (!index.isValid() || index.column() >= columnCount()) return {};
     switch (role) {
         case Qt::DisplayRole: {
-            const GridRow row = rowAt(index.row());
+            const GridRow& row = rowAt(index.row());
             const auto column = static_cast<std::size_t>(index.column());
             if (column >= row.cells.size()) return QString();
             return QString::fromStdString(row.cells[column]);

@@ -5,6 +5,8 @@
 // the editing library; this only maps them onto Qt's roles (alignment, row colours, zebra).
 
 #include <QAbstractTableModel>
+#include <optional>
+#include <vector>
 
 #include "editing/grid_cells.h"
 
@@ -24,6 +26,9 @@ class GridModel : public QAbstractTableModel {
     void setOptions(const GridOptions& options);
     // Called after every change of the document: the rows are read again.
     void refresh();
+    // Empty rows below the last line for typing (the grid's "add rows" commands); a change of
+    // sheet goes back to one.
+    void addSpareRows(int count);
 
     int rowCount(const QModelIndex& parent = {}) const override;
     int columnCount(const QModelIndex& parent = {}) const override;
@@ -32,12 +37,15 @@ class GridModel : public QAbstractTableModel {
                         int role = Qt::DisplayRole) const override;
 
   private:
-    GridRow rowAt(int row) const;
+    const GridRow& rowAt(int row) const;
 
     const EstimateDocument& document_;
     Sheet sheet_ = Sheet::Lines;
     GridOptions options_;
     std::vector<Column> columns_;
+    int spareRows_ = 1;
+    // Rows as painted since the last refresh: a row's cells are computed once, not per role.
+    mutable std::vector<std::optional<GridRow>> rows_;
 };
 
 }  // namespace quorvel

@@ -83,8 +83,8 @@ void CopyFolderFiles(const fs::path& from, const fs::path& to, std::string_view 
     }
 }
 
-bool PrepareWorkFolder(const Folders& f, Editions editions) {
-    bool firstRun = !isFolder(f.work);
+bool PrepareWorkFolder(const Folders& f, Editions editions, std::optional<bool> givenFirstRun) {
+    const bool firstRun = givenFirstRun.value_or(!isFolder(f.work));
     if (firstRun) populateFirstRun(f);
     for (const char* name : {"temp", "conf", "backup", "part", "printdata"}) {
         makeFolder(f.work / name);

@@ -4,6 +4,7 @@
 // from the factory copies beside the executable.
 
 #include <filesystem>
+#include <optional>
 #include <string_view>
 
 #include "common/platform.h"
@@ -33,8 +34,10 @@ std::filesystem::path ResolveDatabaseFolder(const std::filesystem::path& workFol
 // filled from the factory (first run); temp, conf, backup, part and printdata are made sure of;
 // style and the two part folders are repaired when missing; then the folders of the installed
 // editions. Folders that cannot be created and copies that fail are not reported: the next start
-// tries again. Returns true when this was a first run.
-bool PrepareWorkFolder(const Folders& folders, Editions editions);
+// tries again. Returns true when this was a first run. A caller that has already created
+// folders inside the work folder says whether it existed before.
+bool PrepareWorkFolder(const Folders& folders, Editions editions,
+                       std::optional<bool> firstRun = std::nullopt);
 
 // Copies the files (not subfolders) of one folder into another, replacing files of the same
 // name. With an extension (".prt") only files with that extension, compared without case.

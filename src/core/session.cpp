@@ -34,6 +34,7 @@ Session::Session(Folders folders, UserInteraction& user, SessionHooks hooks)
     : folders_(std::move(folders)),
       user_(user),
       hooks_(std::move(hooks)),
+      firstRun_(!fs::is_directory(folders_.work)),
       workspace_(document_, folders_.work) {}
 
 Editions Session::DetectEditions(const fs::path& programFolder) {
@@ -68,7 +69,8 @@ void Session::PrepareMainWindow(const std::string& commandLineFile) {
     title_ = kBaseTitle;
     if (editions_.piping) title_ = "Quorvel・配管工事版";
     if (editions_.duct) title_ = "Quorvel・ダクト工事版";
-    PrepareWorkFolder(folders_, editions_);
+    PrepareWorkFolder(folders_, editions_, firstRun_);
+    firstRun_ = false;
     // After the first run's population, so a Network_conf.conf shipped in the factory settings
     // counts.
     if (folders_.database.empty()) folders_.database = ResolveDatabaseFolder(folders_.work);

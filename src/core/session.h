@@ -115,6 +115,8 @@ class Session {
     Folders folders_;
     UserInteraction& user_;
     SessionHooks hooks_;
+    // Taken before the workspace creates its folder inside the work folder.
+    bool firstRun_;
     EstimateDocument document_;
     Workspace workspace_;
     Editions editions_;

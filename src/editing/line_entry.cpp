@@ -257,8 +257,10 @@ bool LineEntryLogic::Write(int dataGroup) {
                m(f.labourFactor) + ";" + std::to_string(session_.document().openSection) + ";0;" +
                std::to_string(f.category) + ";" + amountText + ";";
     session_.selection() = {row_, row_};
-    session_.WriteLine(command_, false, true);
-    ++row_;
+    // The next entry goes below the line just written. Usually that is the next row; when the
+    // calculation put the section's title line in front, the written line moved down one row
+    // and the session's selection, which followed it, says where the next row is.
+    row_ = session_.WriteLine(command_, false, true) ? session_.selection().top : row_ + 1;
     if (continuous) {
         loadRow(row_);
     } else {

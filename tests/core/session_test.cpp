@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/conf_file.h"
 #include "common/files.h"
 #include "core/calculation.h"
 #include "core/estimate_text.h"
@@ -75,7 +76,12 @@ class SessionTest : public ::testing::Test {
 };
 
 TEST_F(SessionTest, FirstStartGivesAnEmptyEstimateAndItsFolders) {
+    // The factory settings are copied on a first start, although the session's workspace
+    // already made its folder inside the work folder.
+    fs::create_directories(root / "program" / "conf");
+    WriteFileAtomically(root / "program" / "conf" / "Quorvel.conf", "[Tax_Value]=10\r\n");
     Session& s = start();
+    EXPECT_EQ(ReadConfValue(root / "work", "[Tax_Value]"), "10");
     EXPECT_TRUE(fs::is_directory(root / "work" / "temp"));
     EXPECT_TRUE(fs::is_directory(root / "work" / "quorvel_data"));
     EXPECT_EQ(s.title(), "積算・見積ソフト「Quorvel」");

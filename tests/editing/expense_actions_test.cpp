@@ -12,6 +12,7 @@
 #include "editing/expense_dialog.h"
 #include "editing/settings_dialog.h"
 #include "support/sample_estimate.h"
+#include "support/started_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -37,12 +38,7 @@ class ExpenseTest : public ::testing::Test {
             fs::create_directories(root / "work" / "conf");
             WriteTextLines(root / "work" / "conf" / "Quorvel.conf", conf);
         }
-        SessionHooks hooks;
-        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
-        session = std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"},
-                                            user, hooks);
-        session->PrepareMainWindow("");
-        session->FirstShow();
+        session = testing::StartSession(root.path(), user);
         return *session;
     }
 

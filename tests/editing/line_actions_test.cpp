@@ -11,6 +11,7 @@
 #include "core/estimate_text.h"
 #include "core/session.h"
 #include "editing/actions.h"
+#include "support/started_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -51,13 +52,7 @@ LineRecord RangeSum(int first, int last, int kind = LineKind::RangeSumShowing) {
 class LineActionsTest : public ::testing::Test {
   protected:
     LineActionsTest() {
-        fs::create_directories(root / "program");
-        SessionHooks hooks;
-        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
-        session = std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"},
-                                            user, hooks);
-        session->PrepareMainWindow("");
-        session->FirstShow();
+        session = testing::StartSession(root.path(), user);
         session->ShowSheet(1);
     }
 

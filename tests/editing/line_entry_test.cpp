@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "core/work_files.h"
+#include "support/started_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -16,13 +17,7 @@ Money M(const char* text) {
 class LineEntryTest : public ::testing::Test {
   protected:
     LineEntryTest() {
-        std::filesystem::create_directories(root / "program");
-        SessionHooks hooks;
-        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
-        session = std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"},
-                                            user, hooks);
-        session->PrepareMainWindow("");
-        session->FirstShow();
+        session = testing::StartSession(root.path(), user);
         entry = std::make_unique<LineEntryLogic>(*session);
         entry->Create();
         entry->Show(1);

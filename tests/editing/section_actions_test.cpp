@@ -9,6 +9,7 @@
 #include "core/estimate_text.h"
 #include "core/session.h"
 #include "editing/actions.h"
+#include "support/started_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -86,13 +87,7 @@ class SectionActionsTest : public ::testing::Test {
   protected:
     // Opens the estimate and shows its breakdown sheet.
     Session& open(const std::vector<Row>& rows) {
-        fs::create_directories(root / "program");
-        SessionHooks hooks;
-        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
-        session = std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"},
-                                            user, hooks);
-        session->PrepareMainWindow("");
-        session->FirstShow();
+        session = testing::StartSession(root.path(), user);
         WriteEstimateTextFile(root / "in.est2", Estimate(rows));
         EXPECT_TRUE(session->OpenEstimateFile(root / "in.est2"));
         session->ShowSheet(0);

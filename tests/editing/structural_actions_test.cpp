@@ -9,6 +9,7 @@
 #include "core/estimate_text.h"
 #include "core/session.h"
 #include "editing/actions.h"
+#include "support/started_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -26,13 +27,7 @@ const std::string kHidingRangeMessage = "範囲計(金額非表示)に計算項�
 // A started session on the empty first section, with helpers to fill and read it.
 class StructuralFixture : public ::testing::Test {
   protected:
-    StructuralFixture() {
-        fs::create_directories(root / "program");
-        session =
-            std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"}, user);
-        session->PrepareMainWindow("");
-        session->FirstShow();
-    }
+    StructuralFixture() { session = testing::StartSession(root.path(), user); }
 
     Session& s() { return *session; }
     EstimateDocument& doc() { return session->document(); }
@@ -624,15 +619,15 @@ TEST(StructuralScripts, LineTotalsThroughApply) {
     TempFolder dir;
     ScriptRun r = ApplyScript(dir,
                               "@sheet 1\n"
-                              "@select 2\n"
+                              "@select 1\n"
                               "@ActionSmallSum\n"
-                              "@select 3 4\n"
+                              "@select 2 3\n"
                               "@answer 範囲計\n"
                               "@ActionRangesum1\n"
-                              "@select 6\n"
+                              "@select 5\n"
                               "@ActionSumline\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    // Row 1 is the section's title line.
+    // The factory settings add no title line in front of a named section's lines.
     std::vector<int> kinds;
     Money rangeSum;
     for (const LineRecord& l : r.result.sheets.at(1)) {

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 
 template <typename Dialog, typename Action>
@@ -16,6 +17,10 @@ void WhenDialogShows(Action action) {
         if (auto* dialog = qobject_cast<Dialog*>(QApplication::activeModalWidget())) {
             timer->stop();
             timer->deleteLater();
+            // A busy machine may show the dialog before it is active: keys and focus would
+            // then go nowhere.
+            dialog->activateWindow();
+            if (!QTest::qWaitForWindowActive(dialog)) ADD_FAILURE() << "the dialog is not active";
             action(dialog);
         } else if (++ticks > 500) {
             timer->stop();

@@ -1,0 +1,248 @@
+#include "estimate/cover_page.h"
+
+#include <QComboBox>
+#include <QDateEdit>
+#include <QGridLayout>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+#include "common/amount_text.h"
+#include "common/conf_file.h"
+#include "common/cp932.h"
+#include "common/files.h"
+#include "core/calculation.h"
+#include "core/session.h"
+#include "database/estimate_store.h"
+
+namespace quorvel {
+namespace {
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+QString Setting(const std::filesystem::path& work, const char* key, const char* fallback) {
+    try {
+        if (auto value = ReadConfValue(work, key); value && !value->empty()) return Q(*value);
+    } catch (const std::exception&) {
+        // An unreadable settings file: the form's own caption.
+    }
+    return QString::fromUtf8(fallback);
+}
+
+// The recent entries of a field, newest first, as the cover history keeps them.
+QStringList History(const std::filesystem::path& work, const char* file) {
+    QStringList entries;
+    if (!file) return entries;
+    try {
+        if (auto bytes = ReadFileBytes(work / "temp" / file)) {
+            const QString text = Q(DecodeCp932(*bytes));
+            for (QString line : text.split(u'\n')) {
+                if (line.endsWith(u'\r')) line.chop(1);
+                if (!line.isEmpty()) entries << line;
+            }
+        }
+    } catch (const std::exception&) {
+        // A history that cannot be read only leaves the drop-down list empty.
+    }
+    return entries;
+}
+
+QLabel* AmountLabel(QWidget* parent) {
+    auto* label = new QLabel(parent);
+    label->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    label->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    label->setMinimumWidth(180);
+    QFont font = label->font();
+    font.setPointSizeF(font.pointSizeF() * 1.3);
+    font.setBold(true);
+    label->setFont(font);
+    return label;
+}
+
+}  // namespace
+
+CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+    texts_ = {
+        {"[ATESAKI_1]", header::Addressee1, nullptr, nullptr, "atesaki_1.lst"},
+        {"[ATESAKI_2]", header::Addressee2, nullptr, nullptr, "atesaki_2.lst"},
+        {"[CONSTRACT_1]", header::Site1, nullptr, nullptr, "CONSTEDIT_1.lst"},
+        {"[CONSTRACT_2]", header::Site2, nullptr, nullptr, "CONSTEDIT_2.lst"},
+        {"[WHERE]", header::ConstructionName, nullptr, nullptr, "WHERE.lst"},
+        {"[ULIMIT]", header::DeliveryDate, nullptr, nullptr, "ULIMITEDIT.lst"},
+        {"[TRADE]", header::TermsOfTrade, nullptr, nullptr, "TRADEEDIT.lst"},
+        {"[MLIMIT]", header::ValidUntil, nullptr, nullptr, "MLIMITEDIT.lst"},
+        {"[OUTTANTO]", header::Requester, nullptr, nullptr, "OUTTANTOEDIT.lst"},
+        {"[INTANTO]", header::Estimator, nullptr, nullptr, "INTANTOEDIT.lst"},
+        {"[Opt1Str]", header::Tag, nullptr, nullptr, "tag1.lst"},
+    };
+
+    auto* coverBox = new QGroupBox(QStringLiteral("表　紙"), this);
+    auto* grid = new QGridLayout(coverBox);
+    grid->setColumnStretch(1, 1);
+    const QString captions[] = {
+        QStringLiteral("宛先名称1"),  QStringLiteral("宛先名称2"),    QStringLiteral("現場名称1"),
+        QStringLiteral("現場名称2"),  QStringLiteral("工事名称"),     QStringLiteral("納入期日"),
+        QStringLiteral("取引条件"),   QStringLiteral("見積有効期限"), QStringLiteral("御依頼者"),
+        QStringLiteral("見積作成者"), QStringLiteral("タグ")};
+    for (std::size_t i = 0; i < texts_.size(); ++i)
+        addText(grid, static_cast<int>(i), 0, texts_[i], captions[i]);
+
+    honorific_ = new QComboBox(coverBox);
+    honorific_->setObjectName(QStringLiteral("KEISYO"));
+    honorific_->setEditable(true);
+    honorific_->addItems(
+        {QStringLiteral("御中"), QStringLiteral("様"), QStringLiteral("係"), QStringLiteral("行")});
+    grid->addWidget(honorific_, 0, 2);
+    connect(honorific_->lineEdit(), &QLineEdit::editingFinished, this, &CoverPage::commit);
+    connect(honorific_, &QComboBox::activated, this, &CoverPage::commit);
+
+    auto* sideBox = new QGroupBox(QStringLiteral("見積情報"), this);
+    auto* side = new QGridLayout(sideBox);
+    number_ = new QLabel(sideBox);
+    number_->setObjectName(QStringLiteral("NUMBER"));
+    number_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    number_->setTextInteractionFlags(Qt::TextSelectableByMouse);
+    date_ = new QDateEdit(sideBox);
+    date_->setObjectName(QStringLiteral("DATE"));
+    date_->setCalendarPopup(true);
+    date_->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
+    status_ = new QComboBox(sideBox);
+    status_->setObjectName(QStringLiteral("STATUS"));
+    for (const char* name : kEstimateStatusNames)
+        status_->addItem(QString::fromUtf8(name));
+    side->addWidget(new QLabel(QStringLiteral("見積番号"), sideBox), 0, 0);
+    side->addWidget(number_, 0, 1);
+    side->addWidget(new QLabel(QStringLiteral("見積日付"), sideBox), 1, 0);
+    side->addWidget(date_, 1, 1);
+    side->addWidget(new QLabel(QStringLiteral("状　態"), sideBox), 2, 0);
+    side->addWidget(status_, 2, 1);
+    connect(date_, &QDateEdit::dateChanged, this, &CoverPage::commit);
+    connect(status_, &QComboBox::activated, this, &CoverPage::commit);
+
+    auto* totalsBox = new QGroupBox(QStringLiteral("合　計"), this);
+    auto* totals = new QGridLayout(totalsBox);
+    totalSubmitted_ = AmountLabel(totalsBox);
+    totalSubmitted_->setObjectName(QStringLiteral("ALLGTOTAL"));
+    totalCost_ = AmountLabel(totalsBox);
+    totalCost_->setObjectName(QStringLiteral("ALLNTOTAL"));
+    profit_ = AmountLabel(totalsBox);
+    tax_ = AmountLabel(totalsBox);
+    tax_->setObjectName(QStringLiteral("TAXGTOTAL"));
+    totalWithTax_ = AmountLabel(totalsBox);
+    totalWithTax_->setObjectName(QStringLiteral("TOTALWITHTAX"));
+    const std::pair<const char*, QLabel*> rows[] = {{"見積金額(税抜)", totalSubmitted_},
+                                                    {"消 費 税", tax_},
+                                                    {"見積金額(税込)", totalWithTax_},
+                                                    {"原価(仕切)", totalCost_},
+                                                    {"粗 利 率", profit_}};
+    int r = 0;
+    for (const auto& [caption, label] : rows) {
+        totals->addWidget(new QLabel(QString::fromUtf8(caption), totalsBox), r, 0);
+        totals->addWidget(label, r++, 1);
+    }
+
+    auto* right = new QVBoxLayout;
+    right->addWidget(sideBox);
+    right->addWidget(totalsBox);
+    right->addStretch(1);
+    auto* layout = new QHBoxLayout(this);
+    layout->addWidget(coverBox, 3);
+    layout->addLayout(right, 2);
+    loadCaptions();
+}
+
+void CoverPage::addText(QGridLayout* grid, int row, int column, TextField& text,
+                        const QString& caption) {
+    text.caption = new QLabel(caption, grid->parentWidget());
+    text.box = new QComboBox(grid->parentWidget());
+    text.box->setObjectName(QString::fromLatin1(text.key));
+    text.box->setEditable(true);
+    text.box->setInsertPolicy(QComboBox::NoInsert);
+    text.box->setMinimumWidth(320);
+    grid->addWidget(text.caption, row, column);
+    grid->addWidget(text.box, row, column + 1);
+    connect(text.box->lineEdit(), &QLineEdit::editingFinished, this, &CoverPage::commit);
+    connect(text.box, &QComboBox::activated, this, &CoverPage::commit);
+}
+
+QComboBox* CoverPage::field(const char* key) const {
+    for (const TextField& text : texts_) {
+        if (std::string_view(text.key) == key) return text.box;
+    }
+    return nullptr;
+}
+
+void CoverPage::loadCaptions() {
+    const auto& work = session_.folders().work;
+    const QString title1 = Setting(work, "[TITLE1]", "受渡場所");
+    texts_[2].caption->setText(title1 + QStringLiteral("1"));
+    texts_[3].caption->setText(title1 + QStringLiteral("2"));
+    texts_[4].caption->setText(Setting(work, "[TITLE2]", "物件名称"));
+}
+
+void CoverPage::load() {
+    loading_ = true;
+    const EstimateDocument& doc = session_.document();
+    const HeaderBlock& h = doc.header;
+    const auto& work = session_.folders().work;
+    for (TextField& text : texts_) {
+        text.box->clear();
+        text.box->addItems(History(work, text.history));
+        text.box->setEditText(Q(h.get(text.field)));
+    }
+    honorific_->setEditText(Q(h.get(header::Honorific)));
+    number_->setText(Q(h.get(header::EstimateNumber)));
+    const QDate date(h.get(header::DateYear) + 1988, h.get(header::DateMonth),
+                     h.get(header::DateDay));
+    date_->setDate(date.isValid() ? date : QDate::currentDate());
+    const int status = h.get(header::Status);
+    status_->setCurrentIndex(status >= 0 && status < status_->count() ? status : -1);
+
+    const Money submitted = h.get(header::GrandTotalSubmitted);
+    const Money tax = h.get(header::TaxSubmitted);
+    totalSubmitted_->setText(Q("￥" + FormatAmount(submitted)));
+    tax_->setText(Q("￥" + FormatAmount(tax)));
+    totalWithTax_->setText(Q("￥" + FormatAmount(submitted + tax)));
+    totalCost_->setText(Q("￥" + FormatAmount(h.get(header::GrandTotalCost))));
+    profit_->setText(Q(ProfitRate(h.get(header::GrandTotalCost), submitted)));
+    loading_ = false;
+}
+
+// Every change of a cover field goes into the header at once and is written with the breakdown,
+// so the next save, print or crash backup has it.
+void CoverPage::commit() {
+    if (loading_) return;
+    EstimateDocument& doc = session_.document();
+    HeaderBlock& h = doc.header;
+    bool changed = false;
+    auto setText = [&](StrField field, const QString& text) {
+        const std::string value = text.toStdString();
+        if (h.get(field) == value) return;
+        h.set(field, value);
+        changed = true;
+    };
+    for (const TextField& text : texts_)
+        setText(text.field, text.box->currentText());
+    setText(header::Honorific, honorific_->currentText());
+    const QDate date = date_->date();
+    if (date.isValid() &&
+        (h.get(header::DateYear) != date.year() - 1988 ||
+         h.get(header::DateMonth) != date.month() || h.get(header::DateDay) != date.day())) {
+        h.set(header::DateYear, date.year() - 1988);
+        h.set(header::DateMonth, date.month());
+        h.set(header::DateDay, date.day());
+        changed = true;
+    }
+    if (status_->currentIndex() >= 0 && h.get(header::Status) != status_->currentIndex()) {
+        h.set(header::Status, status_->currentIndex());
+        changed = true;
+    }
+    if (!changed) return;
+    doc.modified = true;
+    session_.workspace().SaveItems("WRK");
+}
+
+}  // namespace quorvel

@@ -1,0 +1,52 @@
+#pragma once
+
+// The save dialog: the cover of the open estimate, its number and the save into the database,
+// as SaveDialogLogic decides them.
+
+#include <QDialog>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+class QLineEdit;
+class QPushButton;
+
+namespace quorvel {
+
+class Databases;
+class SaveDialogLogic;
+class Session;
+
+// The captions of the two titled cover fields ([TITLE1], [TITLE2] of Quorvel.conf).
+std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder);
+
+class SaveWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    // The logic must have been opened.
+    SaveWindow(SaveDialogLogic& logic, Session& session, QWidget* parent = nullptr);
+
+  protected:
+    // Every way of closing keeps the dialog's place for the next time.
+    void done(int result) override;
+
+  private:
+    // Runs a gesture on the logic; an error (a database that cannot be read) is told to the
+    // user, never thrown into the event loop.
+    void act(const std::function<void()>& gesture);
+    void showLogic();
+
+    SaveDialogLogic& logic_;
+    Session& session_;
+    std::string title1Caption_, title2Caption_;
+    std::vector<QLineEdit*> fields_;
+    QPushButton* newNumber_ = nullptr;
+};
+
+// The save dialog for the open estimate, modally: "WM_SAVECOMP;" after a save, empty after a
+// cancel or a failed write.
+std::string RunSaveWindow(Databases& databases, Session& session, QWidget* parent);
+
+}  // namespace quorvel

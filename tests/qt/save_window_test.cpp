@@ -1,0 +1,110 @@
+#include "estimate/save_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QTest>
+
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "core/session.h"
+#include "database/databases.h"
+#include "dialog_driver.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+QPushButton* buttonWithText(QWidget* window, const QString& text) {
+    for (QPushButton* button : window->findChildren<QPushButton*>()) {
+        if (button->text() == text) return button;
+    }
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+QString numberShown(QWidget* window) {
+    auto* field = window->findChild<QLineEdit*>("field0");
+    return field ? field->text() : QString();
+}
+
+// A session on a fresh database, its Quorvel.conf naming the first titled cover field only.
+class SaveWindowTest : public ::testing::Test {
+  protected:
+    SaveWindowTest() {
+        fs::create_directories(root / "program");
+        fs::create_directories(root / "work" / "conf");
+        WriteTextLines(root / "work" / "conf" / "Quorvel.conf", {"[TITLE1]=現場名称"});
+        SessionHooks hooks;
+        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
+        hooks.prepareDatabases = [this] {
+            databases = std::make_unique<Databases>(DatabasePaths::In(session->folders().database),
+                                                    user, session->title());
+            databases->Prepare(session->folders().program, session->editions());
+        };
+        session = std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"},
+                                            user, hooks);
+        session->PrepareMainWindow("");
+        session->FirstShow();
+    }
+
+    std::vector<Row> savedNumbers() {
+        return databases->QueryRows(databases->paths().estimate, "SELECT estnumber FROM estimate");
+    }
+
+    testing::TempFolder root;
+    ScriptedUser user;
+    std::unique_ptr<Databases> databases;
+    std::unique_ptr<Session> session;
+};
+
+TEST_F(SaveWindowTest, SavesUnderANewNumber) {
+    QString issued;
+    WhenDialogShows<SaveWindow>([&](SaveWindow* w) {
+        QStringList captions;
+        for (QLabel* label : w->findChildren<QLabel*>())
+            captions << label->text();
+        EXPECT_TRUE(captions.contains("現場名称"));
+        EXPECT_TRUE(captions.contains("物件名称"));  // no [TITLE2]: the usual caption
+        EXPECT_EQ(numberShown(w), "");
+
+        QPushButton* newNumber = buttonWithText(w, "新規見積番号取得");
+        QTest::mouseClick(newNumber, Qt::LeftButton);
+        issued = numberShown(w);
+        EXPECT_FALSE(newNumber->isEnabled());
+        QTest::mouseClick(buttonWithText(w, "保　存"), Qt::LeftButton);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the dialog stayed open after the save";
+            w->reject();
+        }
+    });
+    EXPECT_EQ(RunSaveWindow(*databases, *session, nullptr), "WM_SAVECOMP;");
+    EXPECT_FALSE(issued.isEmpty());
+    EXPECT_EQ(session->document().header.get(header::EstimateNumber), issued.toStdString());
+    EXPECT_EQ(savedNumbers(), (std::vector<Row>{{issued.toStdString()}}));
+}
+
+TEST_F(SaveWindowTest, CancelSavesNothingAndTheDialogKeepsItsPlace) {
+    // Top, left and width come back; the height is what the rows need.
+    SaveWindowPlacement(session->folders().work, "Save_Dlg", 40, 30, 777, 5);
+    user.queuePrompt("A-7");
+    WhenDialogShows<SaveWindow>([&](SaveWindow* w) {
+        EXPECT_EQ(w->width(), 777);
+        EXPECT_GT(w->height(), 5);
+        QTest::mouseClick(buttonWithText(w, "任意の見積番号を設定"), Qt::LeftButton);
+        EXPECT_EQ(numberShown(w), "A-7");
+        w->resize(640, w->height());
+        QTest::mouseClick(buttonWithText(w, "キャンセル"), Qt::LeftButton);
+        if (w->isVisible()) w->reject();
+    });
+    EXPECT_EQ(RunSaveWindow(*databases, *session, nullptr), "");
+    EXPECT_TRUE(savedNumbers().empty());
+    EXPECT_EQ(LoadWindowPlacement(session->folders().work, "Save_Dlg").width, 640);
+}
+
+}  // namespace
+}  // namespace quorvel

@@ -1,0 +1,29 @@
+#pragma once
+
+// A session started the way the estimating program starts it, in a fresh work folder under a
+// test's temporary root, with the date fixed. The program folder is root/program (created
+// empty) unless the test names one.
+
+#include <filesystem>
+#include <memory>
+
+#include "core/session.h"
+
+namespace quorvel::testing {
+
+inline std::unique_ptr<Session> StartSession(const std::filesystem::path& root,
+                                             UserInteraction& user, SessionHooks hooks = {},
+                                             std::filesystem::path program = {}) {
+    if (program.empty()) {
+        program = root / "program";
+        std::filesystem::create_directories(program);
+    }
+    if (!hooks.today) hooks.today = [] { return EstimateDate{2026, 12, 12}; };
+    auto session = std::make_unique<Session>(Folders{root / "work", root / "db", program}, user,
+                                             std::move(hooks));
+    session->PrepareMainWindow("");
+    session->FirstShow();
+    return session;
+}
+
+}  // namespace quorvel::testing
