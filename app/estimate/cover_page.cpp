@@ -89,6 +89,7 @@ CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), sessi
         QStringLiteral("見積作成者"), QStringLiteral("タグ")};
     for (std::size_t i = 0; i < texts_.size(); ++i)
         addText(grid, static_cast<int>(i), 0, texts_[i], captions[i]);
+    grid->setRowStretch(static_cast<int>(texts_.size()), 1);  // the fields close together
 
     honorific_ = new QComboBox(coverBox);
     honorific_->setObjectName(QStringLiteral("KEISYO"));

@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QRadioButton>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QVBoxLayout>
@@ -19,6 +18,7 @@
 #include "common/user_interaction.h"
 #include "core/session.h"
 #include "editing/settings_dialog.h"
+#include "qt/number_validator.h"
 
 namespace quorvel {
 
@@ -34,8 +34,7 @@ QLineEdit* newRateBox(QWidget* parent, const QString& objectName) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
     box->setAlignment(Qt::AlignRight);
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("[0-9]{0,9}(\\.[0-9]{0,4})?")), box));
+    box->setValidator(new NumberValidator(9, false, box));
     return box;
 }
 

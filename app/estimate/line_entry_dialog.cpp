@@ -10,7 +10,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
-#include <QRegularExpressionValidator>
 #include <QStatusBar>
 #include <QVBoxLayout>
 #include <algorithm>
@@ -19,6 +18,7 @@
 #include "common/amount_text.h"
 #include "common/conf_file.h"
 #include "common/files.h"
+#include "qt/number_validator.h"
 
 namespace quorvel {
 
@@ -78,8 +78,7 @@ QLineEdit* NumberBox(const char* objectName, QWidget* parent) {
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Up to the four decimals money keeps; a sign so that a negative entry reaches the check
     // that explains discounts.
-    box->setValidator(new QRegularExpressionValidator(
-        QRegularExpression(QStringLiteral("-?[0-9]{0,12}(\\.[0-9]{0,4})?")), box));
+    box->setValidator(new NumberValidator(12, true, box));
     return box;
 }
 

@@ -16,6 +16,7 @@
 #include "database/save_dialog.h"
 #include "estimate/estimate_window.h"
 #include "estimate/save_window.h"
+#include "estimate/screenshots.h"
 #include "qt/japanese_fonts.h"
 #include "qt/message_channel.h"
 #include "qt/program_options.h"
@@ -30,6 +31,7 @@ constexpr const char* kUsage =
     "  --version          バージョンを表示して終了します\n"
     "  --help             この説明を表示して終了します\n"
     "  --quit-after-show  ウィンドウを表示したらすぐ終了します (動作確認用)\n"
+    "  --screenshots DIR  表紙・内訳・明細・入力画面の画像を DIR に保存して終了します\n"
     "すでに起動しているときは、ファイルをそちらに渡して終了します。\n";
 
 const QString kAppTitle = QStringLiteral("積算・見積ソフト「Quorvel」");
@@ -64,8 +66,12 @@ class ConsoleUser : public quorvel::ScriptedUser {
 // program has a working folder of its own.
 QString CommandLineFile() {
     const QStringList arguments = QCoreApplication::arguments().mid(1);
-    for (const QString& argument : arguments) {
-        if (!argument.startsWith(u'-')) return QFileInfo(argument).absoluteFilePath();
+    for (int i = 0; i < arguments.size(); ++i) {
+        if (arguments[i] == QStringLiteral("--screenshots")) {
+            ++i;  // its folder
+        } else if (!arguments[i].startsWith(u'-')) {
+            return QFileInfo(arguments[i]).absoluteFilePath();
+        }
     }
     return {};
 }
@@ -107,6 +113,11 @@ int main(int argc, char* argv[]) {
         return *exitCode;
     }
     const bool quitAfterShow = quorvel::HasOption(argc, argv, "--quit-after-show");
+    QString screenshotFolder;
+    for (int i = 1; i + 1 < argc; ++i) {
+        if (std::string_view(argv[i]) == "--screenshots")
+            screenshotFolder = QString::fromLocal8Bit(argv[i + 1]);
+    }
 
     QApplication app(argc, argv);
     QApplication::setApplicationName(QStringLiteral("quorvel_ex_r7"));
@@ -184,5 +195,12 @@ int main(int argc, char* argv[]) {
         std::cerr << "quorvel_ex_r7: " << channel.errorString().toStdString() << '\n';
     }
     if (quitAfterShow) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    if (!screenshotFolder.isEmpty()) {
+        QTimer::singleShot(200, &window, [&] {
+            for (const QString& file : quorvel::SaveScreenshots(window, session, screenshotFolder))
+                std::cout << file.toStdString() << '\n';
+            QCoreApplication::quit();
+        });
+    }
     return app.exec();
 }

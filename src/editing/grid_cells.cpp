@@ -408,8 +408,10 @@ std::vector<int> DefaultColumnWidths(GridView view, int gridWidth) {
         case GridView::SectionList:
             break;
     }
-    return {30,          px(0.03 * w), px(0.3 * w), px(0.1 * w),
-            px(0.1 * w), px(0.1 * w),  px(0.1 * w), px(0.27 * w)};
+    // Nine columns: the labour column gets the width of the other amounts and the remark the
+    // rest, so every amount is whole on a first start.
+    return {30,          px(0.03 * w), px(0.25 * w), px(0.1 * w), px(0.1 * w),
+            px(0.1 * w), px(0.1 * w),  px(0.1 * w),  px(0.15 * w)};
 }
 
 namespace {

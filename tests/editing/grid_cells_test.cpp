@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <numeric>
+
 #include "common/files.h"
 #include "core/calculation.h"
 #include "support/detail_lines.h"
@@ -186,7 +188,11 @@ TEST(GridCells, ColumnWidthFiles) {
     ColumnWidths split = LoadColumnWidths(work.path(), GridView::LinesSplit, 1000);
     EXPECT_EQ(split.widths.size(), 10u);
     EXPECT_EQ(split.widths[1], 200);  // one fifth of the grid
-    EXPECT_EQ(DefaultColumnWidths(GridView::SectionList, 1000)[7], 270);
+    // The section list's nine columns fit the grid, the labour amounts included.
+    const std::vector<int> list = DefaultColumnWidths(GridView::SectionList, 1000);
+    EXPECT_EQ(list.size(), SectionListColumns().size());
+    EXPECT_EQ(list[7], 100);
+    EXPECT_LE(std::accumulate(list.begin(), list.end(), 0), 1000);
     split.widths[2] = 333;
     split.splitter2 = 120;
     SaveColumnWidths(work.path(), GridView::LinesSplit, split);
@@ -198,10 +204,10 @@ TEST(GridCells, ColumnWidthFiles) {
     WriteTextLines(
         work / "conf" / "EST_display_3.ini",
         {"[Version]=2.00", "[StrColGrid1_Colwidths[2]]=abc", "[StrColGrid1_Colwidths[0]]=44"});
-    ColumnWidths list = LoadColumnWidths(work.path(), GridView::SectionList, 1000);
-    EXPECT_EQ(list.widths[2], 50);
-    EXPECT_EQ(list.widths[0], 44);
-    EXPECT_EQ(list.widths[7], 270);
+    ColumnWidths stored = LoadColumnWidths(work.path(), GridView::SectionList, 1000);
+    EXPECT_EQ(stored.widths[2], 50);
+    EXPECT_EQ(stored.widths[0], 44);
+    EXPECT_EQ(stored.widths[7], 100);
 }
 
 }  // namespace
