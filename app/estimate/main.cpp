@@ -194,7 +194,13 @@ int main(int argc, char* argv[]) {
         // The program works without the channel; only outside tools cannot reach it.
         std::cerr << "quorvel_ex_r7: " << channel.errorString().toStdString() << '\n';
     }
-    if (quitAfterShow) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    if (quitAfterShow) {
+        // Once the loop runs: the window is painted whole, then the program ends.
+        QTimer::singleShot(0, &window, [&window] {
+            window.repaint();
+            QCoreApplication::quit();
+        });
+    }
     if (!screenshotFolder.isEmpty()) {
         QTimer::singleShot(200, &window, [&] {
             for (const QString& file : quorvel::SaveScreenshots(window, session, screenshotFolder))

@@ -1,0 +1,223 @@
+// The estimating program's window: how long a start takes, and what one line written on a
+// 5,000-line section costs once the window has to show it.
+//
+// 1. The real program started on the factory sample estimate with --quit-after-show (the
+//    window is painted whole, then the program ends), a first start each time (fresh work
+//    folder, database folder and channel), against the same program answering --version
+//    (process start, no Qt application, no window).
+// 2. WM_DATAWRITE on the middle line of a 5,000-line section, with the window attached and its
+//    grid repainted after each write, against the same write on a session without a window.
+//
+//   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON
+//   cmake --build build-bench -j2 --target window_bench
+//   build-bench/bin/window_bench --benchmark_repetitions=5 --benchmark_report_aggregates_only
+
+#include <benchmark/benchmark.h>
+
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTableView>
+#include <QTemporaryDir>
+#include <chrono>
+#include <memory>
+
+#include "common/files.h"
+#include "common/user_interaction.h"
+#include "core/calculation.h"
+#include "core/session.h"
+#include "estimate/estimate_window.h"
+#include "qt/japanese_fonts.h"
+#include "sample_line.h"
+
+namespace {
+
+using namespace quorvel;
+namespace fs = std::filesystem;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kLines = 5000;
+constexpr int kWrittenRow = kLines / 2;
+const std::string kWrite =
+    "WM_DATAWRITE;配管用炭素鋼鋼管(白);SGP "
+    "20A;ｍ;520;690;0;0;36.5;36.5;0;0;20;11999;;30000;0.095;;;"
+    "0;;;";
+
+fs::path ProgramFolder() {
+    return PathFromText(QUORVEL_PROGRAM_FOLDER);
+}
+
+fs::path SampleEstimate() {
+    return ProgramFolder() / "sampledata" /
+           PathFromText("サンプル_みなとビル給排水衛生設備改修工事.est2");
+}
+
+double Seconds(Clock::duration d) {
+    return std::chrono::duration<double>(d).count();
+}
+
+// Counts the paint events a widget receives (the filter sees each one before it is painted).
+class PaintCounter : public QObject {
+  public:
+    explicit PaintCounter(QWidget* widget) : QObject(widget) { widget->installEventFilter(this); }
+    int paints = 0;
+
+  protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+// ---------------------------------------------------------------------------------------------
+// Start of the program
+
+// One run of the program as a first start: its work folder, database and instance lock in a
+// fresh temporary folder, a channel of its own. The wall time from start to exit.
+void RunProgram(benchmark::State& state, const QStringList& arguments) {
+    static int runs = 0;
+    for (auto _ : state) {
+        QTemporaryDir root;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        env.insert(QStringLiteral("QUORVEL_NO_DIALOGS"), QStringLiteral("1"));
+        env.insert(QStringLiteral("QUORVEL_WORKFOLDER"), root.filePath(QStringLiteral("work")));
+        env.insert(QStringLiteral("XDG_DATA_HOME"), root.filePath(QStringLiteral("data")));
+        env.insert(QStringLiteral("XDG_RUNTIME_DIR"), root.path());
+        env.insert(QStringLiteral("QUORVEL_CHANNEL"), QStringLiteral("quorvel-window-bench-%1-%2")
+                                                          .arg(QCoreApplication::applicationPid())
+                                                          .arg(++runs));
+        QProcess program;
+        program.setProcessEnvironment(env);
+
+        const auto start = Clock::now();
+        program.start(QStringLiteral(QUORVEL_EX_R7_PATH), arguments);
+        const bool finished = program.waitForFinished(60000);
+        state.SetIterationTime(Seconds(Clock::now() - start));
+
+        if (!finished || program.exitStatus() != QProcess::NormalExit || program.exitCode() != 0) {
+            state.SkipWithError(
+                ("the program failed: " + program.readAllStandardError().toStdString()).c_str());
+            break;
+        }
+    }
+}
+
+void BM_StartToPaintedWindow(benchmark::State& state) {
+    RunProgram(state, {QStringLiteral("--quit-after-show"),
+                       QString::fromStdString(PathText(SampleEstimate()))});
+    state.SetLabel("sample estimate; the window is painted, then the program ends");
+}
+BENCHMARK(BM_StartToPaintedWindow)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+void BM_StartBaseline(benchmark::State& state) {
+    RunProgram(state, {QStringLiteral("--version")});
+    state.SetLabel("--version");
+}
+BENCHMARK(BM_StartBaseline)->Iterations(10)->UseManualTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// One line written on a large section
+
+// A session on its first section, filled with 5,000 lines as if they had been written one by
+// one (one calculation, one checkpoint), with or without the window showing it.
+class LargeSection {
+  public:
+    explicit LargeSection(bool withWindow) {
+        SessionHooks hooks;
+        if (withWindow) {
+            window_ = std::make_unique<EstimateWindow>();
+            hooks.changed = [this] { window_->sessionChanged(); };
+        }
+        user_.setDefaultAnswer(Answer::No);
+        const fs::path root = PathFromText(root_.path().toStdString());
+        session_ = std::make_unique<Session>(Folders{root / "work", root / "db", ProgramFolder()},
+                                             user_, hooks);
+        session_->PrepareMainWindow("");
+        if (window_) window_->attachSession(*session_);
+        session_->FirstShow();
+        if (!session_->lineMode()) session_->ShowSheet(1);
+
+        auto& lines = session_->document().lines;
+        for (int i = 1; i <= kLines; ++i)
+            lines.push_back(bench::SampleLine(1, i));
+        Recalculate(session_->document(), 0);
+        session_->workspace().SaveRecord(Checkpoint::Work);
+        session_->NotifyChanged();
+
+        if (window_) {
+            window_->resize(1200, 800);
+            window_->show();
+            paints_ = new PaintCounter(window_->grid()->viewport());
+        }
+        for (int i = 0; i < 5; ++i)
+            QCoreApplication::processEvents();
+    }
+
+    Session& session() { return *session_; }
+    EstimateWindow* window() { return window_.get(); }
+    int paints() const { return paints_ ? paints_->paints : 0; }
+
+  private:
+    QTemporaryDir root_;
+    ScriptedUser user_;
+    // The window outlives the session, as in the program.
+    std::unique_ptr<EstimateWindow> window_;
+    std::unique_ptr<Session> session_;
+    PaintCounter* paints_ = nullptr;
+};
+
+// Each write: the row chosen, the command taken in, the grid repainted at once, then whatever
+// the write left for the event loop (the rest of the window's updates, delayed layouts).
+void WriteLines(benchmark::State& state, bool withWindow) {
+    LargeSection section(withWindow);
+    if (section.session().document().lineCount() != kLines) {
+        state.SkipWithError("the section was not filled");
+        return;
+    }
+    const int paintsBefore = section.paints();
+    for (auto _ : state) {
+        section.session().selection() = {kWrittenRow, kWrittenRow};
+        section.session().Intake(kWrite);
+        if (section.window()) section.window()->grid()->viewport()->repaint();
+        QCoreApplication::processEvents();
+    }
+    if (section.session().document().lineCount() != kLines) {
+        state.SkipWithError("a write added a line instead of replacing one");
+        return;
+    }
+    if (withWindow && section.paints() == paintsBefore) {
+        state.SkipWithError("the grid was never painted");
+        return;
+    }
+    state.counters["lines"] = kLines;
+    state.counters["grid paints"] =
+        benchmark::Counter(section.paints() - paintsBefore, benchmark::Counter::kAvgIterations);
+}
+
+void BM_WriteLineWithWindow(benchmark::State& state) {
+    WriteLines(state, true);
+}
+BENCHMARK(BM_WriteLineWithWindow)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_WriteLineBaseline(benchmark::State& state) {
+    WriteLines(state, false);
+}
+BENCHMARK(BM_WriteLineBaseline)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The window needs a widget application; no display is needed for that.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The program's own fonts, so rows and columns measure as they do there.
+    InstallFontSubstitutions();
+    QApplication::setFont(DefaultUiFont());
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
