@@ -23,6 +23,8 @@ class CoverPage : public QWidget {
 
   public:
     explicit CoverPage(Session& session, QWidget* parent = nullptr);
+    // Boxes losing the focus while the window goes away commit nothing.
+    ~CoverPage() override { loading_ = true; }
 
     // Reads every field and total from the open estimate.
     void load();

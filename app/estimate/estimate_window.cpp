@@ -97,7 +97,11 @@ EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
     resize(1200, 800);
 }
 
-EstimateWindow::~EstimateWindow() = default;
+// The children go after this: their last signals (a tab widget losing its pages) must not reach
+// a session that may already be gone.
+EstimateWindow::~EstimateWindow() {
+    session_ = nullptr;
+}
 
 void EstimateWindow::setStatusPanels(const std::vector<std::string>& texts) {
     for (std::size_t i = 0; i < statusPanels_.size(); ++i)
