@@ -23,8 +23,9 @@ class CoverPage : public QWidget {
 
   public:
     explicit CoverPage(Session& session, QWidget* parent = nullptr);
-    // Boxes losing the focus while the window goes away commit nothing.
-    ~CoverPage() override { loading_ = true; }
+    // The window is going away: boxes that lose the focus from now on commit nothing.
+    void detach() { loading_ = true; }
+    ~CoverPage() override { detach(); }
 
     // Reads every field and total from the open estimate.
     void load();

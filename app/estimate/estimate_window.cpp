@@ -101,6 +101,7 @@ EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
 // a session that may already be gone.
 EstimateWindow::~EstimateWindow() {
     session_ = nullptr;
+    if (cover_) cover_->detach();
 }
 
 void EstimateWindow::setStatusPanels(const std::vector<std::string>& texts) {
