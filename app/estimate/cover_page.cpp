@@ -10,7 +10,6 @@
 
 #include "common/amount_text.h"
 #include "common/conf_file.h"
-#include "common/cp932.h"
 #include "common/files.h"
 #include "core/calculation.h"
 #include "core/session.h"
@@ -23,26 +22,14 @@ QString Q(const std::string& text) {
     return QString::fromStdString(text);
 }
 
-QString Setting(const std::filesystem::path& work, const char* key, const char* fallback) {
-    try {
-        if (auto value = ReadConfValue(work, key); value && !value->empty()) return Q(*value);
-    } catch (const std::exception&) {
-        // An unreadable settings file: the form's own caption.
-    }
-    return QString::fromUtf8(fallback);
-}
-
 // The recent entries of a field, newest first, as the cover history keeps them.
 QStringList History(const std::filesystem::path& work, const char* file) {
     QStringList entries;
     if (!file) return entries;
     try {
-        if (auto bytes = ReadFileBytes(work / "temp" / file)) {
-            const QString text = Q(DecodeCp932(*bytes));
-            for (QString line : text.split(u'\n')) {
-                if (line.endsWith(u'\r')) line.chop(1);
-                if (!line.isEmpty()) entries << line;
-            }
+        for (const std::string& line :
+             ReadTextLines(work / "temp" / file).value_or(std::vector<std::string>())) {
+            if (!line.empty()) entries << Q(line);
         }
     } catch (const std::exception&) {
         // A history that cannot be read only leaves the drop-down list empty.
@@ -63,6 +50,17 @@ QLabel* AmountLabel(QWidget* parent) {
 }
 
 }  // namespace
+
+std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder) {
+    auto caption = [&](const char* key, const char* fallback) {
+        try {
+            return ReadConfValue(workFolder, key).value_or(fallback);
+        } catch (const std::exception&) {
+            return std::string(fallback);  // an unreadable settings file: the usual caption
+        }
+    };
+    return {caption("[TITLE1]", "受渡場所"), caption("[TITLE2]", "物件名称")};
+}
 
 CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
     texts_ = {
@@ -177,11 +175,10 @@ QComboBox* CoverPage::field(const char* key) const {
 }
 
 void CoverPage::loadCaptions() {
-    const auto& work = session_.folders().work;
-    const QString title1 = Setting(work, "[TITLE1]", "受渡場所");
-    texts_[2].caption->setText(title1 + QStringLiteral("1"));
-    texts_[3].caption->setText(title1 + QStringLiteral("2"));
-    texts_[4].caption->setText(Setting(work, "[TITLE2]", "物件名称"));
+    const auto [title1, title2] = CoverTitleCaptions(session_.folders().work);
+    texts_[2].caption->setText(Q(title1) + QStringLiteral("1"));
+    texts_[3].caption->setText(Q(title1) + QStringLiteral("2"));
+    texts_[4].caption->setText(Q(title2));
 }
 
 void CoverPage::load() {

@@ -4,6 +4,9 @@
 // open estimate, its date, number, tag and status, and the totals the calculation keeps.
 
 #include <QWidget>
+#include <filesystem>
+#include <string>
+#include <utility>
 #include <vector>
 
 #include "core/records.h"
@@ -17,6 +20,9 @@ class QLineEdit;
 namespace quorvel {
 
 class Session;
+
+// The captions of the two titled cover fields ([TITLE1], [TITLE2] of Quorvel.conf).
+std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder);
 
 class CoverPage : public QWidget {
     Q_OBJECT

@@ -67,12 +67,6 @@ std::optional<std::string> Setting(const std::filesystem::path& work, const char
 constexpr const char* kTakeoffLineQuestion =
     "数量調書からのデータです。編集すると積算データとなります。\r\n編集しますか？";
 
-// The kinds that never get a tab of their own: hierarchy parents, expenses, structural rows.
-bool HasTab(int kind) {
-    return !((kind >= 20 && kind <= 29) || (kind >= 81 && kind <= 84) || kind == 91 || kind == 93 ||
-             kind == 95 || kind == 96 || kind == 101);
-}
-
 }  // namespace
 
 EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
@@ -670,7 +664,9 @@ void EstimateWindow::rebuildTabs() {
     QStringList titles{QStringLiteral("内訳一覧表")};
     QList<int> sections{0};
     for (int row = 1; row < static_cast<int>(doc.sections.size()); ++row) {
-        if (!HasTab(doc.sections[static_cast<std::size_t>(row)].get(section::Kind))) continue;
+        if (!SectionKind::OpensAsSection(
+                doc.sections[static_cast<std::size_t>(row)].get(section::Kind)))
+            continue;
         QString name =
             Q(GetField(doc.sections[static_cast<std::size_t>(row)].get(section::Name), 1));
         if (name.trimmed().isEmpty()) name = QStringLiteral("内訳%1").arg(row);

@@ -15,6 +15,7 @@
 #include "database/estimate_store.h"
 #include "database/numbering.h"
 #include "database/save_dialog.h"
+#include "estimate/cover_page.h"
 
 namespace quorvel {
 
@@ -27,17 +28,6 @@ QString qs(const std::string& text) {
 }
 
 }  // namespace
-
-std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder) {
-    auto caption = [&](const char* key, const char* fallback) {
-        try {
-            return ReadConfValue(workFolder, key).value_or(fallback);
-        } catch (const std::exception&) {
-            return std::string(fallback);  // an unreadable settings file: the usual caption
-        }
-    };
-    return {caption("[TITLE1]", "受渡場所"), caption("[TITLE2]", "物件名称")};
-}
 
 SaveWindow::SaveWindow(SaveDialogLogic& logic, Session& session, QWidget* parent)
     : QDialog(parent), logic_(logic), session_(session) {

@@ -18,9 +18,6 @@ class Databases;
 class SaveDialogLogic;
 class Session;
 
-// The captions of the two titled cover fields ([TITLE1], [TITLE2] of Quorvel.conf).
-std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder);
-
 class SaveWindow : public QDialog {
     Q_OBJECT
 

@@ -168,6 +168,11 @@ constexpr bool IsRangeMember(int kind) {
 constexpr bool IsExpense(int kind) {
     return kind >= Expense && kind <= ExpenseOnBase;
 }
+// Rows an estimate can be opened on, each shown on a tab of its own.
+constexpr bool OpensAsSection(int kind) {
+    return !(IsRangeTotal(kind) || IsExpense(kind) || kind == Discount || kind == ConsumptionTax ||
+             kind == Subtotal || kind == SpecialNote || kind == LegalWelfare);
+}
 // Rows that own a detail sheet.
 constexpr bool HasDetailSheet(int kind) {
     return !(IsRangeTotal(kind) || IsExpense(kind) || kind == Discount || kind == ConsumptionTax ||

@@ -15,14 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-// Rows that own no detail sheet of their own are never the first open section.
-bool opensAsSection(int kind) {
-    return !(SectionKind::IsRangeTotal(kind) || SectionKind::IsExpense(kind) ||
-             kind == SectionKind::Discount || kind == SectionKind::ConsumptionTax ||
-             kind == SectionKind::Subtotal || kind == SectionKind::SpecialNote ||
-             kind == SectionKind::LegalWelfare);
-}
-
 int integerOr0(const std::string& text) {
     int value = 0;
     return ParseInteger(Trim(text), value) ? value : 0;
@@ -171,7 +163,7 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
     if (status) document_.header.set(header::Status, integerOr0(*status));
     int first = 1;
     for (int n = 1; n <= document_.sectionCount(); ++n) {
-        if (opensAsSection(document_.sections[n].get(section::Kind))) {
+        if (SectionKind::OpensAsSection(document_.sections[n].get(section::Kind))) {
             first = n;
             break;
         }

@@ -339,10 +339,12 @@ const std::string* Workspace::sectionData(EstimateImage& image, int n,
     return &entry.data;
 }
 
-void Workspace::LoadEstimateFile(const fs::path& path) {
+EstimateImage Workspace::LoadEstimateFile(const fs::path& path) {
     EstimateImage image = ReadEstimateFile(path);
+    doc_.options.taxOffset = image.taxOffset;
     Unpack(image);
     RestoreHead("WRK");
+    return image;
 }
 
 void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options) const {

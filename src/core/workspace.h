@@ -75,9 +75,10 @@ class Workspace : public SectionLineStore {
     // Replaces the work files by an estimate read from a file.
     void Unpack(const EstimateImage& image);
     // Reads an estimate file whole and, only when it is sound, replaces the work files with it
-    // and takes its header and breakdown rows. A file that cannot be read throws FileError or
-    // FormatError and leaves the open estimate and its files as they were.
-    void LoadEstimateFile(const std::filesystem::path& path);
+    // and takes its header, breakdown rows and tax rounding; returns the estimate as read. A
+    // file that cannot be read throws FileError or FormatError and leaves the open estimate and
+    // its files as they were.
+    EstimateImage LoadEstimateFile(const std::filesystem::path& path);
     void WriteEstimateFile(const std::filesystem::path& path, TextWriteOptions options = {}) const;
     void WriteBackup() const;
 

@@ -37,14 +37,11 @@ std::optional<std::string> Tool(const char* name, const QStringList& args) {
 }
 
 TEST(FactorySample, ItsStoredTotalsAreItsCalculatedTotals) {
-    EstimateImage image = ReadEstimateFile(kSample);
-    ASSERT_GE(image.sectionCount(), 4);
     testing::TempFolder work;
     EstimateDocument document;
-    document.options.taxOffset = image.taxOffset;
     Workspace workspace(document, work.path());
-    workspace.Unpack(image);
-    workspace.RestoreHead("WRK");
+    const EstimateImage image = workspace.LoadEstimateFile(kSample);
+    ASSERT_GE(image.sectionCount(), 4);
     TotalsReport report = BuildTotalsReport(document, workspace, false);
     ASSERT_TRUE(report.ok) << report.message;
     EXPECT_EQ(document.totals.grandSubmitted, image.header.get(header::GrandTotalSubmitted));

@@ -32,13 +32,10 @@ int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     try {
-        EstimateImage image = ReadEstimateFile(PathFromText(file));
         ScratchFolder scratch;
         EstimateDocument document;
-        document.options.taxOffset = image.taxOffset;
         Workspace workspace(document, scratch.path());
-        workspace.Unpack(image);
-        workspace.RestoreHead("WRK");
+        workspace.LoadEstimateFile(PathFromText(file));
         TotalsReport report = BuildTotalsReport(document, workspace, withLines);
         if (!report.ok) {
             err << "quorvel-cli: " << report.message << '\n';

@@ -72,13 +72,10 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
         }
     }
     if (file.empty()) throw UsageError("FILE がありません");
-    EstimateImage image = ReadEstimateFile(PathFromText(file));
     ScratchFolder scratch;
     EstimateDocument document;
-    document.options.taxOffset = image.taxOffset;
     Workspace workspace(document, scratch.path());
-    workspace.Unpack(image);
-    workspace.RestoreHead("WRK");
+    workspace.LoadEstimateFile(PathFromText(file));
     // The totals the row shows are calculated, as the program does before every save.
     TotalsReport totals = BuildTotalsReport(document, workspace, false);
     if (!totals.ok) throw std::runtime_error(totals.message);
