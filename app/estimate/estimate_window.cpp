@@ -31,6 +31,7 @@
 #include "estimate/cover_page.h"
 #include "estimate/expense_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
 
 namespace quorvel {
@@ -125,7 +126,11 @@ void EstimateWindow::showDocument(const EstimateDocument& document,
                             (kSelectedBackground >> 16) & 0xFF));
     palette.setColor(QPalette::HighlightedText, Qt::white);
     grid_->setPalette(palette);
+    delegate_ = new GridDelegate(grid_);
+    grid_->setItemDelegate(delegate_);
+    // Vertical lines always; the horizontal ones give way to zebra rows.
     grid_->setShowGrid(!model_->options().zebra);
+    delegate_->setVerticalLines(model_->options().zebra);
     setCentralWidget(grid_);
     if (isVisible()) applyColumnWidths();
 }
@@ -189,6 +194,7 @@ void EstimateWindow::setGridOptions(const GridOptions& options) {
     if (viewChanges) storeColumnWidths();
     model_->setOptions(options);
     grid_->setShowGrid(!options.zebra);
+    delegate_->setVerticalLines(options.zebra);
     if (viewChanges && widthsApplied_) applyColumnWidths();
 }
 

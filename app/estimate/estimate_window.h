@@ -19,6 +19,7 @@ class QTableView;
 namespace quorvel {
 
 class CoverPage;
+class GridDelegate;
 class GridModel;
 class LineEntryDialog;
 class Session;
@@ -85,6 +86,7 @@ class EstimateWindow : public QMainWindow {
     std::vector<QLabel*> statusPanels_;
     QTableView* grid_ = nullptr;
     GridModel* model_ = nullptr;
+    GridDelegate* delegate_ = nullptr;
 
     Session* session_ = nullptr;
     QTabWidget* pages_ = nullptr;

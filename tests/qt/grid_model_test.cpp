@@ -2,6 +2,11 @@
 
 #include <gtest/gtest.h>
 #include <QBrush>
+#include <QHeaderView>
+#include <QImage>
+#include <QTableView>
+
+#include "qt/grid_delegate.h"
 
 #include "core/calculation.h"
 #include "support/detail_lines.h"
@@ -73,6 +78,36 @@ TEST(GridModel, OptionsAndSheetChangeTheColumns) {
     EXPECT_EQ(model.columnCount(), 9);
     EXPECT_EQ(model.rowCount(), sheet.doc.sectionCount() + 1);
     EXPECT_EQ(Text(model, 0, 0), "1");
+}
+
+// With zebra rows the grid's own lines are off; the delegate keeps the vertical ones.
+TEST(GridModel, ZebraRowsKeepTheVerticalLines) {
+    Sheet sheet;
+    GridModel model(sheet.doc);
+    GridOptions zebra;
+    zebra.zebra = true;
+    model.setOptions(zebra);
+    QTableView view;
+    auto* delegate = new GridDelegate(&view);
+    view.setItemDelegate(delegate);
+    view.setModel(&model);
+    view.verticalHeader()->hide();
+    view.setShowGrid(false);
+    view.resize(900, 200);
+    // Row 4, the empty row to type into (a shaded one): column 6's right edge and its middle.
+    const int y = view.rowViewportPosition(3) + view.rowHeight(3) / 2;
+    const int edge = view.columnViewportPosition(6) + view.columnWidth(6) - 1;
+    const int middle = view.columnViewportPosition(6) + view.columnWidth(6) / 2;
+    auto pixels = [&] {
+        QImage image = view.viewport()->grab().toImage();
+        return std::pair{image.pixelColor(edge, y), image.pixelColor(middle, y)};
+    };
+    auto [noLine, background] = pixels();
+    EXPECT_EQ(noLine, background);
+    delegate->setVerticalLines(true);
+    auto [line, stillBackground] = pixels();
+    EXPECT_EQ(stillBackground, background);
+    EXPECT_NE(line, background);
 }
 
 }  // namespace
