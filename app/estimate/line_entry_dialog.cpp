@@ -136,7 +136,7 @@ std::string SettingOr(const std::filesystem::path& workFolder, const std::string
 LineEntryDialog::LineEntryDialog(Session& session, QWidget* parent)
     : QDialog(parent), session_(session), logic_(session) {
     setObjectName(QString::fromLatin1(kPlacementName));
-    setWindowTitle(QString::fromUtf8(Session::kBaseTitle));
+    setWindowTitle(Q(session_.title()));  // the edition's title once start-up has set it
     buildForm();
     logic_.Create();
     panels_[2]->setText(Q(PathText(session_.folders().work)));
