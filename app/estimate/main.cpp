@@ -22,6 +22,7 @@
 #include "qt/program_options.h"
 #include "qt/qt_user_interaction.h"
 #include "qt/single_instance.h"
+#include "qt/translations.h"
 #include "quorvel_version.h"
 
 namespace {
@@ -120,6 +121,7 @@ int main(int argc, char* argv[]) {
     }
 
     QApplication app(argc, argv);
+    quorvel::InstallJapanese(app);
     QApplication::setApplicationName(QStringLiteral("quorvel_ex_r7"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     quorvel::InstallFontSubstitutions();

@@ -4,6 +4,7 @@
 #include "preview_window.h"
 #include "qt/japanese_fonts.h"
 #include "qt/program_options.h"
+#include "qt/translations.h"
 #include "quorvel_version.h"
 
 namespace {
@@ -23,6 +24,7 @@ int main(int argc, char* argv[]) {
     const bool quitAfterShow = quorvel::HasOption(argc, argv, "--quit-after-show");
 
     QApplication app(argc, argv);
+    quorvel::InstallJapanese(app);
     QApplication::setApplicationName(QStringLiteral("folioscope"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
     quorvel::InstallFontSubstitutions();
