@@ -13,6 +13,7 @@
 #include "core/estimate_text.h"
 #include "core/session.h"
 #include "editing/actions.h"
+#include "editing/clipboard_table.h"
 #include "editing/edit_frame.h"
 
 namespace quorvel {
@@ -142,12 +143,16 @@ bool writeBuffer(Session& session, const fs::path& file, const std::vector<LineR
     }
 }
 
+// The copy buffer keeps every field for the pastes; the clipboard gets the same lines as
+// tab-separated rows for a spreadsheet.
 bool copyLines(Session& session) {
     const int row = editRow(session);
     std::vector<LineRecord> copied;
     for (int i = row; i <= lastSelectedLine(session); ++i)
         copied.push_back(doc(session).lines[i]);
-    return writeBuffer(session, copyBufferPath(session), copied);
+    if (!writeBuffer(session, copyBufferPath(session), copied)) return false;
+    if (!copied.empty()) session.user().setClipboardText(LinesAsTable(copied));
+    return true;
 }
 
 // The line texts of a buffer file; nullopt when it is missing or does not start with the
@@ -199,20 +204,18 @@ void pasteBuffer(Session& session, const fs::path& file, bool insert) {
     if (!pasted) session.NotifyChanged();
 }
 
-// Every clipboard line becomes a text-only line whose name is the line as it is; its first ';'
-// separates name and 仕様.
+// Spreadsheet rows become items, any other text text-only lines (see LinesFromClipboard); they
+// are pasted, inserting, through a buffer file of their own. A row that cannot be read stops
+// the paste before anything changes.
 void pasteClipboard(Session& session) {
-    std::vector<std::string> texts = SplitLines(session.user().clipboardText());
-    if (texts.empty()) return;
-    std::vector<LineRecord> lines;
-    for (const std::string& text : texts) {
-        LineRecord line;
-        line.set(line::Name, text);
-        line.set(line::Kind, LineKind::TextOnly);
-        lines.push_back(line);
+    ClipboardLines pasted = LinesFromClipboard(session.user().clipboardText());
+    if (!pasted.error.empty()) {
+        showError(session, pasted.error);
+        return;
     }
+    if (pasted.lines.empty()) return;
     const fs::path file = clipboardBufferPath(session);
-    if (!writeBuffer(session, file, lines)) return;
+    if (!writeBuffer(session, file, pasted.lines)) return;
     pasteBuffer(session, file, true);
 }
 

@@ -92,6 +92,14 @@ class LineActionsTest : public ::testing::Test {
         return out;
     }
     int writes() const { return session->workspace().counters().count; }
+    // Items 1 to 3 with rows 2 and 3 selected, then the clipboard text pasted; the writes made.
+    int pasteClipboardAtRowTwo(const std::string& text) {
+        setItems(3);
+        user.setClipboardText(text);
+        const int before = writes();
+        run("ActionFromClipboard", 2, 3);
+        return writes() - before;
+    }
     fs::path copyBuffer() const { return session->workspace().files().folder() / "copydata.tmp"; }
     EstimateDocument& doc() { return session->document(); }
     std::pair<int, int> range(int row) {
@@ -385,16 +393,13 @@ TEST_F(LineActionsTest, ClipboardLinesBecomeTextOnlyLines) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.text);
-        setItems(3);
-        user.setClipboardText(c.text);
-        const int writesBefore = writes();
-        run("ActionFromClipboard", 2, 3);
+        const int written = pasteClipboardAtRowTwo(c.text);
         std::vector<std::string> expected = ItemNames({1});
         expected.insert(expected.end(), c.pasted.begin(), c.pasted.end());
         for (std::string name : ItemNames({2, 3}))
             expected.push_back(name);
         EXPECT_EQ(names(), expected);
-        EXPECT_EQ(writes(), writesBefore + (c.pasted.empty() ? 0 : 1));
+        EXPECT_EQ(written, c.pasted.empty() ? 0 : 1);
         for (std::size_t i = 0; i < c.pasted.size(); ++i) {
             const LineRecord& line = doc().lines[2 + i];
             EXPECT_EQ(line.get(line::Kind), LineKind::TextOnly);
@@ -408,6 +413,118 @@ TEST_F(LineActionsTest, ClipboardLinesBecomeTextOnlyLines) {
             EXPECT_EQ(buffer->front(), "[Version]=2.00");
         }
     }
+}
+
+// What a pasted line is: its stored name and kind and the submitted figures.
+struct Pasted {
+    std::string name;
+    int kind;
+    const char *quantity, *price, *amount;
+};
+
+void ExpectFigures(const LineRecord& line, const Pasted& expected) {
+    EXPECT_EQ(line.get(line::Name), expected.name);
+    EXPECT_EQ(line.get(line::Kind), expected.kind) << expected.name;
+    EXPECT_EQ(line.get(line::SubmittedQuantity).toPlainText(), expected.quantity) << expected.name;
+    EXPECT_EQ(line.get(line::SubmittedUnitPrice).toPlainText(), expected.price) << expected.name;
+    EXPECT_EQ(line.get(line::SubmittedAmount).toPlainText(), expected.amount) << expected.name;
+}
+
+TEST_F(LineActionsTest, ClipboardRowsOfASpreadsheetBecomeCalculatedLines) {
+    struct Case {
+        const char* text;
+        std::vector<Pasted> pasted;
+    };
+    const Case cases[] = {
+        // CR LF between and after the rows; an amount cell is not taken, it is calculated.
+        {"配管\t20A\tｍ\t12.5\t1,200\t99\r\n継手\t\t個\t3\t¥450\t\r\n",
+         {{"配管;20A", LineKind::ItemDecimal, "12.5", "1200", "15000"},
+          {"継手;", LineKind::Item, "3", "450", "1350"}}},
+        // LF, an empty line at the end; a row without figures is a text-only line, a blank row
+        // an empty line, a negative figure a discount.
+        {"見出し\t\t\t\t\n\t\t\t\t\n仕切弁\t10K 25A\t個\t2\t△500\n\t\t\t\t\n\n",
+         {{"見出し;", LineKind::TextOnly, "0", "0", "0"},
+          {";", LineKind::Empty, "0", "0", "0"},
+          {"仕切弁;10K 25A", LineKind::Discount, "2", "500", "1000"}}},
+        // Quoted cells keep their tabs and quotes; their line ends and ';' cannot be kept.
+        {"\"呼び径\t20A\"\t\"5\"\"管;\n継手\"\t本\t1\t100\r\n",
+         {{"呼び径\t20A;5\"管；継手", LineKind::Item, "1", "100", "100"}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pasteClipboardAtRowTwo(c.text), 1);
+        ASSERT_EQ(doc().lineCount(), static_cast<int>(3 + c.pasted.size())) << user.lastMessage();
+        for (std::size_t i = 0; i < c.pasted.size(); ++i)
+            ExpectFigures(doc().lines[2 + i], c.pasted[i]);
+        EXPECT_EQ(names().back(), ItemNames({3})[0]);
+        EXPECT_EQ(writtenNames(), names());
+    }
+}
+
+TEST_F(LineActionsTest, AClipboardRowWithoutANumberPastesNothing) {
+    struct Case {
+        const char* text;
+        const char* message;
+    };
+    const Case cases[] = {
+        {"配管\t20A\tｍ\tabc\t1200\r\n", "1行目の数量「abc」"},
+        {"配管\t20A\tｍ\t1\t1200\r\n継手\t\t個\t3\t1,20\r\n", "2行目の単価「1,20」"},
+        {"名称\t仕様\t単位\t数量\t単価\t金額\n配管\t20A\tｍ\t1\t1200\n", "1行目の数量「数量」"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(pasteClipboardAtRowTwo(c.text), 0);
+        EXPECT_EQ(names(), ItemNames({1, 2, 3}));
+        ASSERT_FALSE(user.shown().empty());
+        EXPECT_NE(user.lastMessage().find(c.message), std::string::npos) << user.lastMessage();
+        EXPECT_EQ(user.shown().back().request.icon, MessageIcon::Error);
+        EXPECT_FALSE(fs::exists(session->workspace().files().folder() / "clipdata.tmp"));
+    }
+}
+
+TEST_F(LineActionsTest, CopyAndCutPutTheLinesOnTheClipboardForASpreadsheet) {
+    LineRecord pipe = Item(2, LineKind::ItemDecimal);
+    pipe.set(line::SubmittedQuantity, Money::fromRaw(125000));  // 12.5
+    LineRecord discount = Item(3, LineKind::Discount);
+    discount.set(line::SubmittedQuantity, M(2));
+    LineRecord heading;
+    heading.set(line::Name, "呼び径\t\"20A\";");
+    heading.set(line::Kind, LineKind::TextOnly);
+    LineRecord lump = Item(5, LineKind::TextAmount);
+    lump.set(line::AmountText, "別途");
+    LineRecord subtotal;
+    subtotal.set(line::Name, "小計;");
+    subtotal.set(line::Kind, LineKind::Subtotal);
+    setLines({Item(1), pipe, discount, heading, lump, subtotal});
+    const std::string table =
+        "品1\t仕様1\tｍ\t1\t100\t100\r\n"
+        "品2\t仕様2\tｍ\t12.5\t200\t2500\r\n"
+        "品3\t仕様3\tｍ\t2\t-300\t-600\r\n"
+        "\"呼び径\t\"\"20A\"\"\"\t\t\t\t\t\r\n"
+        "品5\t仕様5\tｍ\t1\t\t別途\r\n"
+        "小計\t\t\t\t\t2000\r\n";
+
+    run("ActionCopy", 1, 9);
+    EXPECT_EQ(user.clipboardText(), table);
+    // The copy buffer is written as before, for the program's own pastes.
+    auto buffer = ReadTextLines(copyBuffer());
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(buffer->size(), 7u);
+
+    // Back from the spreadsheet: the figures come back, calculated again.
+    run("ActionFromClipboard", 7, 7);
+    ASSERT_EQ(doc().lineCount(), 12);
+    ExpectFigures(doc().lines[7], {"品1;仕様1", LineKind::Item, "1", "100", "100"});
+    ExpectFigures(doc().lines[8], {"品2;仕様2", LineKind::ItemDecimal, "12.5", "200", "2500"});
+    ExpectFigures(doc().lines[9], {"品3;仕様3", LineKind::Discount, "2", "300", "600"});
+    ExpectFigures(doc().lines[10], {"呼び径\t\"20A\";", LineKind::TextOnly, "0", "0", "0"});
+
+    run("ActionCut", 2, 2);
+    EXPECT_EQ(user.clipboardText(), "品2\t仕様2\tｍ\t12.5\t200\t2500\r\n");
+    EXPECT_EQ(doc().lines[2].get(line::Name), "品3;仕様3");
+    // Copying past the last line leaves the clipboard alone.
+    run("ActionCopy", 20, 20);
+    EXPECT_EQ(user.clipboardText(), "品2\t仕様2\tｍ\t12.5\t200\t2500\r\n");
 }
 
 TEST_F(LineActionsTest, SelectionCommands) {
