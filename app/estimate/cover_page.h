@@ -40,6 +40,13 @@ class CoverPage : public QWidget {
 
     QComboBox* field(const char* key) const;
 
+    // Takes every field into the header; a box being typed in counts as confirmed.
+    void commit();
+
+  signals:
+    // A field changed the estimate.
+    void edited();
+
   private:
     struct TextField {
         const char* key;  // the cover field's key in the estimate text
@@ -48,7 +55,6 @@ class CoverPage : public QWidget {
         QLabel* caption = nullptr;
         const char* history = nullptr;  // recent entries under temp/
     };
-    void commit();
     void addText(QGridLayout* grid, int row, int column, TextField& text, const QString& caption);
 
     Session& session_;

@@ -3,6 +3,9 @@
 #include <QAction>
 #include <QActionGroup>
 #include <QCloseEvent>
+#include <QDialog>
+#include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -11,6 +14,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPalette>
+#include <QPlainTextEdit>
 #include <QStatusBar>
 #include <QTabBar>
 #include <QTabWidget>
@@ -33,6 +37,7 @@
 #include "estimate/line_entry_dialog.h"
 #include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
+#include "qt/japanese_fonts.h"
 
 namespace quorvel {
 namespace {
@@ -46,7 +51,15 @@ QString Q(const std::string& text) {
 const QStringList kGridCommands = {
     "ActionInsert",   "ActionDelete",  "ActionErase",     "ActionCopy",    "ActionCut",
     "Actionpaste1",   "ActionPaste2",  "ActionallSelect", "ActionTopLine", "ActionLastLine",
-    "ActionSmallSum", "ActionSumline", "ActionProperty",  "PopupDelete"};
+    "ActionSmallSum", "ActionSumline", "ActionProperty",  "PopupDelete",   "ActionItemNameIn"};
+
+// Commands that work whatever page is shown; every other command acts on the sheet in the grid
+// and is off while the cover page hides it.
+const QStringList kPageIndependent = {
+    "ActionExit",   "ActionNew",       "ActionOpenFile", "ActionOpenLegacy", "ActionOpenBackup",
+    "ActionSave",   "ActionSaveFile",  "ViewSplit",      "ViewJoined",       "ViewSubmittedMenu",
+    "ViewCostMenu", "ViewExtraToggle", "ViewStandard",   "ShowCoverPage",    "ShowSheetPage",
+    "NextSheet",    "PreviousSheet",   "ActionKetain"};
 
 // Commands that exist on a detail sheet only; their menu entries are disabled on the section
 // list.
@@ -112,6 +125,8 @@ void EstimateWindow::showDocument(const EstimateDocument& document,
     grid_->setObjectName(QStringLiteral("StrColGrid1"));
     grid_->setModel(model_);
     grid_->verticalHeader()->hide();
+    // 備考 takes what the window has beyond the other columns, and gives it back first.
+    grid_->horizontalHeader()->setStretchLastSection(true);
     // Uniform rows: a 5,000-line section scrolls without measuring every row.
     grid_->verticalHeader()->setSectionResizeMode(QHeaderView::Fixed);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
@@ -198,20 +213,29 @@ void EstimateWindow::setGridOptions(const GridOptions& options) {
     if (viewChanges && widthsApplied_) applyColumnWidths();
 }
 
+// The views as the settings set them: name and specification split or not, submitted amounts,
+// normal unit prices.
+GridOptions EstimateWindow::standardGridOptions() const {
+    GridOptions options;
+    if (!session_) return options;
+    const auto& work = session_->folders().work;
+    if (auto split = Setting(work, "[EDIT_OPT2]")) options.split = split->empty() || *split == "0";
+    if (auto zebra = Setting(work, "[EDIT_OPT10]")) options.zebra = *zebra == "1";
+    if (auto sign = Setting(work, "[GENGAKU]"); sign && !sign->empty())
+        options.discountSign = *sign;
+    options.amounts = AmountView::Submitted;
+    options.prices = PriceView::UnitPrice;
+    return options;
+}
+
 // ---------------------------------------------------------------------------------------------
 // The running session
 
 void EstimateWindow::attachSession(Session& session) {
     session_ = &session;
     if (!model_) showDocument(session.document(), session.folders().work);
-    const auto& work = session.folders().work;
 
-    GridOptions options = model_->options();
-    if (auto split = Setting(work, "[EDIT_OPT2]")) options.split = split->empty() || *split == "0";
-    if (auto zebra = Setting(work, "[EDIT_OPT10]")) options.zebra = *zebra == "1";
-    if (auto sign = Setting(work, "[GENGAKU]"); sign && !sign->empty())
-        options.discountSign = *sign;
-    setGridOptions(options);
+    setGridOptions(standardGridOptions());
 
     // The estimate page: the section tabs over the grid, the totals below.
     auto* sheetPage = new QWidget(this);
@@ -239,7 +263,9 @@ void EstimateWindow::attachSession(Session& session) {
     pages_->setObjectName(QStringLiteral("Pages"));
     pages_->addTab(cover_, QStringLiteral("表紙・合計"));
     pages_->addTab(sheetPage, QStringLiteral("見積明細"));
-    pages_->setCurrentIndex(1);
+    // The program opens on the cover page, as a new estimate starts with its cover.
+    pages_->setCurrentIndex(0);
+    session.SetPage(Page::Cover);
     setCentralWidget(pages_);
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
         if (!session_) return;
@@ -248,7 +274,9 @@ void EstimateWindow::attachSession(Session& session) {
             cover_->load();
         else
             grid_->setFocus();
+        updateModes();
     });
+    connect(cover_, &CoverPage::edited, this, &EstimateWindow::updateCaption);
 
     grid_->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(grid_, &QWidget::customContextMenuRequested, this, &EstimateWindow::showGridMenu);
@@ -373,7 +401,8 @@ void EstimateWindow::buildMenus() {
     edit->addAction(
         addCommand("ActionLastLine", QStringLiteral("最終行へ移動"), {key(Qt::Key_PageDown)}));
     edit->addSeparator();
-    edit->addAction(addCommand("ActionItemNameIn", QStringLiteral("内訳名入力")));
+    edit->addAction(
+        addCommand("ActionItemNameIn", QStringLiteral("内訳名入力"), {key(Qt::Key_F2)}));
     edit->addAction(addCommand("ActionItemname", QStringLiteral("内訳名")));
     edit->addSeparator();
     edit->addAction(addCommand("AddGridRow", QStringLiteral("グリッド行を1行追加")));
@@ -440,12 +469,16 @@ void EstimateWindow::buildMenus() {
     view->addAction(addCommand("SaveGridWidths", QStringLiteral("グリッドの幅を保存")));
     view->addAction(addCommand("ResetGridWidths", QStringLiteral("グリッドの幅をリセット")));
     view->addSeparator();
-    QAction* coverPage = view->addAction(QStringLiteral("表紙・合計"));
-    coverPage->setShortcut(key(Qt::CTRL | Qt::Key_1));
-    connect(coverPage, &QAction::triggered, this, [this] { pages_->setCurrentIndex(0); });
-    QAction* sheetPage = view->addAction(QStringLiteral("見積明細"));
-    sheetPage->setShortcut(key(Qt::CTRL | Qt::Key_2));
-    connect(sheetPage, &QAction::triggered, this, [this] { pages_->setCurrentIndex(1); });
+    view->addAction(
+        addCommand("ShowCoverPage", QStringLiteral("表紙・合計"), {key(Qt::CTRL | Qt::Key_1)}));
+    view->addAction(
+        addCommand("ShowSheetPage", QStringLiteral("見積明細"), {key(Qt::CTRL | Qt::Key_2)}));
+    // Between the section list and the sections, as between a workbook's sheets.
+    view->addAction(addCommand("NextSheet", QStringLiteral("次の内訳"),
+                               {key(Qt::CTRL | Qt::Key_Tab), key(Qt::CTRL | Qt::Key_PageDown)}));
+    view->addAction(addCommand("PreviousSheet", QStringLiteral("前の内訳"),
+                               {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
+                                key(Qt::CTRL | Qt::Key_Backtab), key(Qt::CTRL | Qt::Key_PageUp)}));
 
     // Tool buttons: the commands used all day, and the four views of a detail sheet.
     QToolBar* tools = addToolBar(QStringLiteral("ツールバー"));
@@ -506,6 +539,8 @@ void EstimateWindow::buildMenus() {
         a->setObjectName(command);
         connect(a, &QAction::triggered, this, [this, command] { runAction(command); });
     }
+    sectionMenu_->addSeparator();
+    sectionMenu_->addAction(actions_.value(QStringLiteral("ActionItemNameIn")));
 }
 
 void EstimateWindow::showGridMenu(const QPoint& position) {
@@ -529,7 +564,14 @@ void EstimateWindow::runAction(const QString& name) {
     try {
         GridOptions options = model_->options();
         const bool lineMode = s.lineMode();
-        if (name == QLatin1String("ActionUndo")) {
+        if (coverShown() && !kPageIndependent.contains(name)) {
+            // The sheet is hidden behind the cover page: nothing may change it unseen.
+        } else if (name == QLatin1String("ShowCoverPage") ||
+                   name == QLatin1String("ShowSheetPage")) {
+            pages_->setCurrentIndex(name == QLatin1String("ShowCoverPage") ? 0 : 1);
+        } else if (name == QLatin1String("NextSheet") || name == QLatin1String("PreviousSheet")) {
+            moveSheet(name == QLatin1String("NextSheet") ? 1 : -1);
+        } else if (name == QLatin1String("ActionUndo")) {
             s.Undo();
         } else if (name == QLatin1String("ActionRedo")) {
             s.Redo();
@@ -551,6 +593,7 @@ void EstimateWindow::runAction(const QString& name) {
             setGridOptions(options);
             Recalculate(s.document(), lineMode ? 0 : 1);
         } else if (name == QLatin1String("ViewStandard")) {
+            setGridOptions(standardGridOptions());
             Recalculate(s.document(), lineMode ? 0 : 1);
         } else if (name == QLatin1String("ViewSubmittedMenu") ||
                    name == QLatin1String("ViewCostMenu")) {
@@ -617,7 +660,28 @@ void EstimateWindow::editRow() {
 
 void EstimateWindow::showLineProperties() {
     const std::string text = LineProperties(session_->document(), session_->selection().top);
-    if (!text.empty()) Notice(*session_, text);
+    if (text.empty()) return;
+    // The fields stand in columns: a fixed-pitch font keeps them lined up.
+    QDialog box(this);
+    box.setObjectName(QStringLiteral("LineProperties"));
+    box.setWindowTitle(Q(session_->title()));
+    auto* layout = new QVBoxLayout(&box);
+    auto* view = new QPlainTextEdit(Q(text), &box);
+    view->setReadOnly(true);
+    view->setLineWrapMode(QPlainTextEdit::NoWrap);
+    view->setFont(FixedPitchFont());
+    const QFontMetrics metrics(view->font());
+    int widest = 0;
+    const QStringList lines = Q(text).split(u'\n');
+    for (const QString& line : lines)
+        widest = std::max(widest, metrics.horizontalAdvance(line));
+    view->setMinimumSize(std::min(widest + 40, 900),
+                         std::min(static_cast<int>(lines.size() + 2) * metrics.height(), 600));
+    layout->addWidget(view);
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok, &box);
+    connect(buttons, &QDialogButtonBox::accepted, &box, &QDialog::accept);
+    layout->addWidget(buttons);
+    box.exec();
 }
 
 void EstimateWindow::saveWidthsCommand() {
@@ -661,7 +725,29 @@ void EstimateWindow::sessionChanged() {
                        Q(shown.grandProfitRate));
     if (auto* label = findChild<QLabel*>(QStringLiteral("Totals"))) label->setText(totals);
     if (pages_ && pages_->currentIndex() == 0) cover_->load();
-    setWindowTitle(Q(s.title()));
+    updateCaption();
+}
+
+void EstimateWindow::updateCaption() {
+    if (session_) setWindowTitle(Q(session_->windowCaption()));
+}
+
+void EstimateWindow::commitPendingInput() {
+    if (cover_) cover_->commit();
+}
+
+bool EstimateWindow::coverShown() const {
+    return pages_ && pages_->currentIndex() == 0;
+}
+
+// The tab beside the current one; from the cover page the first step goes to the sheet page.
+void EstimateWindow::moveSheet(int step) {
+    if (coverShown()) {
+        pages_->setCurrentIndex(1);
+        return;
+    }
+    const int index = std::clamp(tabs_->currentIndex() + step, 0, tabs_->count() - 1);
+    if (index != tabs_->currentIndex()) tabs_->setCurrentIndex(index);
 }
 
 // One tab for the section list and one for every row that holds lines of its own.
@@ -686,6 +772,8 @@ void EstimateWindow::rebuildTabs() {
             tabs_->addTab(title);
         tabTitles_ = titles;
         tabSections_ = sections;
+        // A tab bar filled while its window is hidden keeps the height it had empty.
+        tabs_->updateGeometry();
     }
     const int index = tabSections_.indexOf(session_->sheet());
     tabs_->setCurrentIndex(index >= 0 ? index : 0);
@@ -730,10 +818,14 @@ void EstimateWindow::gridSelectionChanged() {
 
 void EstimateWindow::updateModes() {
     const bool lineMode = session_->lineMode();
-    for (const QString& name : kLineOnly) {
-        if (QAction* a = actions_.value(name)) a->setEnabled(lineMode);
+    const bool sheetShown = !coverShown();
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        if (!kPageIndependent.contains(it.key())) it.value()->setEnabled(sheetShown);
     }
-    sectionListMenu_->setEnabled(!lineMode);
+    for (const QString& name : kLineOnly) {
+        if (QAction* a = actions_.value(name)) a->setEnabled(lineMode && sheetShown);
+    }
+    sectionListMenu_->setEnabled(!lineMode && sheetShown);
     const GridOptions& options = model_->options();
     actions_.value(QStringLiteral("ViewSplit"))->setChecked(options.split);
     actions_.value(QStringLiteral("ViewJoined"))->setChecked(!options.split);
@@ -743,7 +835,6 @@ void EstimateWindow::updateModes() {
     actions_.value(QStringLiteral("ViewExtraToggle"))
         ->setText(options.prices == PriceView::ExtraPrice ? QStringLiteral("通常単価を表示")
                                                           : QStringLiteral("付帯単価を表示"));
-    actions_.value(QStringLiteral("ActionUndo"))->setEnabled(true);
 }
 
 }  // namespace quorvel

@@ -55,6 +55,8 @@ class EstimateWindow : public QMainWindow {
     QTableView* grid() const { return grid_; }
     // The row edit: the line entry dialog, or what the row's kind asks for.
     void editRow();
+    // Commits what is typed into a focused cover field and not yet confirmed.
+    void commitPendingInput();
 
   protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -63,6 +65,10 @@ class EstimateWindow : public QMainWindow {
 
   private:
     GridView currentView() const;
+    GridOptions standardGridOptions() const;
+    bool coverShown() const;
+    void moveSheet(int step);
+    void updateCaption();
     void applyColumnWidths();
     void storeColumnWidths();
     void setGridOptions(const GridOptions& options);

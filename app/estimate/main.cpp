@@ -14,6 +14,7 @@
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "database/save_dialog.h"
+#include "estimate/command_intake.h"
 #include "estimate/estimate_window.h"
 #include "estimate/save_window.h"
 #include "estimate/screenshots.h"
@@ -168,10 +169,10 @@ int main(int argc, char* argv[]) {
         return dialog.commandString();
     };
     hooks.changed = [&] { window.sessionChanged(); };
+    hooks.commitPendingInput = [&] { window.commitPendingInput(); };
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
     quorvel::Session& session = *sessionHolder;
     session.PrepareMainWindow(CommandLineFile().toStdString());
-    window.setWindowTitle(QString::fromStdString(session.title()));
     window.attachSession(session);
     try {
         quorvel::WindowPlacement placement =
@@ -187,11 +188,8 @@ int main(int argc, char* argv[]) {
     session.FirstShow();
 
     quorvel::MessageChannelServer channel;
-    channel.setHandler([&](const QString& text) -> QString {
-        std::string reply = session.Intake(text.toStdString());
-        if (session.closeRequested()) QTimer::singleShot(0, &window, &QWidget::close);
-        return QString::fromStdString(reply);
-    });
+    auto* intake = new quorvel::CommandIntake(session, window);
+    channel.setHandler([intake](const QString& text) { return intake->deliver(text); });
     if (!channel.listen()) {
         // The program works without the channel; only outside tools cannot reach it.
         std::cerr << "quorvel_ex_r7: " << channel.errorString().toStdString() << '\n';

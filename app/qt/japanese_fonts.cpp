@@ -134,4 +134,13 @@ QFont DefaultUiFont() {
     return font;
 }
 
+QFont FixedPitchFont() {
+    QFont font = DefaultUiFont();
+    const QString family = ResolveJapaneseFamily(QStringLiteral("ＭＳ ゴシック"));
+    if (!family.isEmpty()) font.setFamilies({family});
+    font.setStyleHint(QFont::Monospace);
+    font.setFixedPitch(true);
+    return font;
+}
+
 }  // namespace quorvel

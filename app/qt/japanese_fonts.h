@@ -44,4 +44,8 @@ void InstallFontSubstitutions();
 // The font of the windows: the Japanese Gothic UI font at 9pt, the size Windows uses.
 QFont DefaultUiFont();
 
+// The fixed-pitch Gothic (ＭＳ ゴシック's stand-in) at the UI size: every half-width letter
+// half a full-width one, so texts laid out in columns line up.
+QFont FixedPitchFont();
+
 }  // namespace quorvel

@@ -5,10 +5,13 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QFontMetrics>
+#include <QGridLayout>
 #include <QInputDialog>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QTextDocument>
+#include <algorithm>
 #include <array>
 
 namespace quorvel {
@@ -47,6 +50,10 @@ constexpr std::array kButtonChoices{
 // The default button is the first present here, so a Retry/Cancel box defaults to Retry.
 constexpr std::array kDefaultOrder{QMessageBox::Ok,    QMessageBox::Yes,    QMessageBox::No,
                                    QMessageBox::Retry, QMessageBox::Cancel, QMessageBox::Close};
+
+// A question whose はい deletes or replaces something: Enter keeps what is there.
+constexpr std::array kSafeDefaultOrder{QMessageBox::Cancel, QMessageBox::No,  QMessageBox::Close,
+                                       QMessageBox::Ok,     QMessageBox::Yes, QMessageBox::Retry};
 
 constexpr std::array kEscapeOrder{QMessageBox::Cancel, QMessageBox::No, QMessageBox::Close,
                                   QMessageBox::Ok};
@@ -122,7 +129,8 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWid
     }
     // A box must be closable.
     if (box->buttons().isEmpty()) box->addButton(QMessageBox::Ok)->setText(QStringLiteral("OK"));
-    for (QMessageBox::StandardButton button : kDefaultOrder) {
+    const bool safe = (request.buttons & Buttons::SafeDefault) != 0;
+    for (QMessageBox::StandardButton button : safe ? kSafeDefaultOrder : kDefaultOrder) {
         if (box->button(button)) {
             box->setDefaultButton(button);
             break;
@@ -133,6 +141,18 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWid
             box->setEscapeButton(present);
             break;
         }
+    }
+    // Japanese has no spaces to wrap at: a box as narrow as its buttons breaks a short sentence
+    // anywhere and cuts the title. The box is as wide as the title and the longest line (within
+    // reason); longer texts still wrap.
+    const QFontMetrics metrics(box->font());
+    int wanted = metrics.horizontalAdvance(box->windowTitle()) + 160;
+    for (const QString& line : message.split(u'\n'))
+        wanted = std::max(wanted, metrics.horizontalAdvance(line.trimmed()) + 120);
+    wanted = std::clamp(wanted, 320, 640);
+    if (auto* grid = qobject_cast<QGridLayout*>(box->layout())) {
+        grid->addItem(new QSpacerItem(wanted, 0, QSizePolicy::Minimum, QSizePolicy::Fixed),
+                      grid->rowCount(), 0, 1, grid->columnCount());
     }
     return box;
 }

@@ -31,6 +31,9 @@ constexpr int Retry = 16;
 constexpr int Close = 32;
 constexpr int YesNo = Yes | No;
 constexpr int YesNoCancel = Yes | No | Cancel;
+// Not a button: the box's default is its safe answer (キャンセル, else いいえ), for questions
+// whose いいえ keeps what a はい would delete or replace.
+constexpr int SafeDefault = 256;
 }  // namespace Buttons
 
 // What the message box answers.

@@ -48,6 +48,10 @@ void Session::changed() {
     if (hooks_.changed) hooks_.changed();
 }
 
+void Session::commitPendingInput() {
+    if (hooks_.commitPendingInput) hooks_.commitPendingInput();
+}
+
 void Session::notice(const std::string& message) {
     ShowNotice(user_, title_, "確認", message);
 }
@@ -109,6 +113,7 @@ void Session::FirstShow() {
 }
 
 bool Session::askToSaveChanges(int buttons) {
+    commitPendingInput();
     if (!document_.modified) return true;
     int answer = ask(MessageIcon::Question, buttons, "編集中のデータを保存しますか？");
     if (answer == Answer::Cancel) return false;
@@ -133,9 +138,14 @@ void Session::resetToNewEstimate() {
     workspace_.SaveItems("WRK");
     workspace_.SaveRecord(Checkpoint::Work, false);
     workspace_.ResetUndo();
+    // The state of the new estimate is the first undo step of its sheet.
+    workspace_.StartDetailHistory();
     sheet_ = 1;
     selection_ = {1, 1};
     openedFile_.clear();
+    // A new estimate has no file yet; the chooser still opens where the last one was.
+    if (!lastFileName_.empty()) lastFolder_ = PathText(PathFromText(lastFileName_).parent_path());
+    lastFileName_.clear();
     document_.modified = false;
 }
 
@@ -159,6 +169,8 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
     resetToNewEstimate();
     workspace_.Unpack(image);
     openedFile_ = PathText(file);
+    // ファイルに保存 proposes the file the estimate came from, however it was opened.
+    lastFileName_ = openedFile_;
     workspace_.RestoreHead("WRK");
     if (status) document_.header.set(header::Status, integerOr0(*status));
     int first = 1;
@@ -191,12 +203,12 @@ bool Session::OpenFileDialog() {
                         "Quorvelファイル(est2)|*.est2;", "est2"};
     auto chosen = user_.chooseFile(request);
     if (!chosen) return false;
-    lastFileName_ = *chosen;
     return OpenEstimateFile(PathFromText(*chosen));
 }
 
 bool Session::OpenLegacyDialog() {
-    if (ask(MessageIcon::Question, Buttons::YesNo,
+    commitPendingInput();
+    if (ask(MessageIcon::Question, Buttons::YesNo | Buttons::SafeDefault,
             "編集中のデータが失われますが、よろしいですか？") != Answer::Yes) {
         return false;
     }
@@ -208,24 +220,27 @@ bool Session::OpenLegacyDialog() {
 }
 
 bool Session::OpenBackup() {
-    if (ask(MessageIcon::Question, Buttons::YesNo, "編集中のデータを保存しますか？") ==
-            Answer::Yes &&
-        !SaveThroughDialog()) {
-        return false;
-    }
+    commitPendingInput();
+    // The backup replaces the open estimate: キャンセル (and Esc, and Enter) keeps it.
+    const int answer = ask(MessageIcon::Question, Buttons::YesNoCancel | Buttons::SafeDefault,
+                           "編集中のデータを保存しますか？");
+    if (answer == Answer::Cancel || answer == Answer::Close) return false;
+    if (answer == Answer::Yes && !SaveThroughDialog()) return false;
     return OpenEstimateFile(workspace_.files().backup());
 }
 
 bool Session::SaveToFile() {
+    commitPendingInput();
     if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
     fs::path last = PathFromText(lastFileName_);
-    FileRequest request{
-        FileRequest::Mode::Save,
-        title_,
-        lastFileName_.empty() ? PathText(dataFolder_) : PathText(last.parent_path()),
-        PathText(last.filename()),
-        "Quorvelデータファイル|*.est2",
-        "est2"};
+    FileRequest request{FileRequest::Mode::Save,
+                        title_,
+                        !lastFileName_.empty() ? PathText(last.parent_path())
+                        : lastFolder_.empty()  ? PathText(dataFolder_)
+                                               : lastFolder_,
+                        PathText(last.filename()),
+                        "Quorvelデータファイル|*.est2",
+                        "est2"};
     auto chosen = user_.chooseFile(request);
     if (!chosen) return false;
     try {
@@ -242,6 +257,7 @@ bool Session::SaveToFile() {
 }
 
 bool Session::SaveThroughDialog() {
+    commitPendingInput();
     if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
     std::string command = hooks_.saveThroughDialog ? hooks_.saveThroughDialog() : std::string();
     if (GetField(command, 1) != "WM_SAVECOMP") return false;
@@ -260,6 +276,8 @@ void Session::saveComplete(const std::string& file) {
 }
 
 void Session::ShowSheet(int target) {
+    // Looking at a sheet changes nothing: only the edits made there mark the estimate changed.
+    const bool modified = document_.modified;
     if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
     if (target <= 0) {
         sheet_ = 0;
@@ -268,6 +286,7 @@ void Session::ShowSheet(int target) {
         workspace_.EnterSection(target);
         sheet_ = target;
     }
+    document_.modified = modified;
     selection_ = {1, 1};
     changed();
 }
@@ -471,6 +490,25 @@ std::string Session::Intake(const std::string& command) {
     }
     changed();
     return "OK;";
+}
+
+bool Session::ReplacesEstimate(const std::string& command) {
+    const std::string name = GetField(command, 1);
+    return name == "WM_FILESELECT" || name == "WM_INITIALIZE" || name == "WM_FILEADD" ||
+           name == "WM_CLOSE";
+}
+
+std::string Session::windowCaption() const {
+    std::string name;
+    if (!lastFileName_.empty()) {
+        name = PathText(PathFromText(lastFileName_).filename());
+    } else {
+        name = Trim(document_.header.get(header::ConstructionName));
+    }
+    std::string caption = title_;
+    if (!name.empty()) caption += " - " + name;
+    if (document_.modified) caption += " *";
+    return caption;
 }
 
 std::string Session::statusText(int panel) const {

@@ -27,6 +27,9 @@ struct SessionHooks {
     std::function<void(const std::string&)> takeoffRow;
     // Something the window shows has changed.
     std::function<void()> changed;
+    // Commits what the user has typed and not yet confirmed (a focused cover field), before
+    // anything asks about, saves, replaces or reopens the estimate.
+    std::function<void()> commitPendingInput;
     std::function<EstimateDate()> today;
 };
 
@@ -69,6 +72,10 @@ class Session {
 
     // A command string, from a dialog or delivered by the message channel. Returns the reply.
     std::string Intake(const std::string& command);
+    // Commands that replace, reopen or close the open estimate: they wait while a dialog is
+    // open, since the dialog would otherwise go on writing into the estimate that replaced its
+    // own.
+    static bool ReplacesEstimate(const std::string& command);
     // Writes one line from the line fields of a write command at the selection.
     bool WriteLine(const std::string& command, bool insert, bool checkpoint);
 
@@ -88,6 +95,9 @@ class Session {
     Editions editions() const { return editions_; }
     UserInteraction& user() { return user_; }
     const std::string& title() const { return title_; }
+    // The main window's caption: the program's title, the open estimate's file name (or the
+    // 物件名称 of an estimate that has no file) and a mark while there are unsaved changes.
+    std::string windowCaption() const;
     bool closeRequested() const { return closeRequested_; }
     const std::filesystem::path& estimateDataFolder() const { return dataFolder_; }
     const std::string& lastFileName() const { return lastFileName_; }
@@ -106,6 +116,7 @@ class Session {
     void resetToNewEstimate();
     void loadCalcDefaults();
     void changed();
+    void commitPendingInput();
     void importSection(const std::string& file, int k);
     void itemNote(const std::string& command);
     void rename(const std::string& name);
@@ -122,7 +133,9 @@ class Session {
     Editions editions_;
     std::string title_ = kBaseTitle;
     std::string commandLineFile_;
+    // The file the open estimate came from or was last saved to; empty for a new estimate.
     std::string lastFileName_;
+    std::string lastFolder_;
     std::string openedFile_;
     std::filesystem::path dataFolder_;
     int sheet_ = 1;

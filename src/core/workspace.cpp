@@ -248,6 +248,13 @@ void Workspace::EnterSection(int section) {
     RestoreHead("WRK");
     doc_.OpenSection(section, LoadSectionLines(section));
     Recalculate(doc_, 0);
+    StartDetailHistory();
+}
+
+void Workspace::StartDetailHistory() {
+    const bool modified = doc_.modified;
+    SaveRecord(Checkpoint::Work, false);
+    doc_.modified = modified;
 }
 
 void Workspace::TakeoffEdited(int section, const std::vector<TakeoffRecord>& rows,

@@ -63,6 +63,9 @@ class Workspace : public SectionLineStore {
     void UndoBreakdown();
     // Selecting a section's tab: a fresh undo history and the section's lines.
     void EnterSection(int section);
+    // The open sheet as it is becomes undo step 1 of a fresh history, so the first edit after
+    // it can be undone; the estimate does not count as changed by it.
+    void StartDetailHistory();
 
     // A take-off edit that changed this many rows; the rows as they now are.
     void TakeoffEdited(int section, const std::vector<TakeoffRecord>& rows, int changedRows);

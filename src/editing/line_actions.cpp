@@ -290,7 +290,7 @@ void reenterLegalWelfare(Session& session) {
     }
     session.selection() = {first, last};
     session.NotifyChanged();
-    if (Ask(session, Buttons::YesNo, "法定福利費を再入力しますか？") != Answer::Yes) return;
+    if (Ask(session, Buttons::YesNo | Buttons::SafeDefault, "法定福利費を再入力しますか？") != Answer::Yes) return;
     deleteLines(session);
     const ActionTable& actions = MainWindowActions();
     if (auto welfare = actions.find("Actionhoutei"); welfare != actions.end()) {

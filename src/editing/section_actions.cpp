@@ -227,7 +227,8 @@ void deleteSection(Session& session) {
         Notice(session, "ここには削除する工種がありません。");
         return;
     }
-    if (Ask(session, Buttons::YesNo, nameAt(session, j) + " を削除しますか？") != Answer::Yes) {
+    if (Ask(session, Buttons::YesNo | Buttons::SafeDefault,
+            nameAt(session, j) + " を削除しますか？") != Answer::Yes) {
         return;
     }
     SectionEdit(session, [&] {
@@ -286,7 +287,7 @@ void pasteSection(Session& session) {
         return;  // nothing copied or cut yet
     }
     std::string where = target > count ? std::to_string(target) : nameAt(session, target);
-    if (Ask(session, Buttons::YesNo,
+    if (Ask(session, Buttons::YesNo | Buttons::SafeDefault,
             record.get(section::Name) + " を" + where + ":に貼付ますか？") != Answer::Yes) {
         return;
     }

@@ -56,6 +56,9 @@ class SessionTest : public ::testing::Test {
             return dialogAnswer;
         };
         hooks.today = [] { return EstimateDate{2026, 12, 12}; };
+        hooks.commitPendingInput = [this] {
+            if (pendingInput) pendingInput();
+        };
         session = std::make_unique<Session>(folders, user, hooks);
         session->PrepareMainWindow(commandLine);
         session->FirstShow();
@@ -73,6 +76,8 @@ class SessionTest : public ::testing::Test {
     std::unique_ptr<Session> session;
     std::string dialogAnswer;
     int dialogs = 0;
+    // What the window commits when asked (a cover field typed and not confirmed).
+    std::function<void()> pendingInput;
 };
 
 TEST_F(SessionTest, FirstStartGivesAnEmptyEstimateAndItsFolders) {
@@ -91,7 +96,7 @@ TEST_F(SessionTest, FirstStartGivesAnEmptyEstimateAndItsFolders) {
     EXPECT_EQ(s.document().header.get(header::Status), -1);
     EXPECT_EQ(s.document().header.get(header::DataLevel), 0);
     EXPECT_EQ(s.statusText(3), PathText(root / "work" / "quorvel_data"));
-    EXPECT_EQ(s.statusText(5), "0/0");
+    EXPECT_EQ(s.statusText(5), "1/1");  // the new sheet is the first undo step
     EXPECT_TRUE(fs::exists(root / "work" / "temp" / "HEAD.WRK"));
     EXPECT_TRUE(user.shown().empty());
 }
@@ -341,7 +346,7 @@ TEST_F(SessionTest, UndoRedoThroughTheSession) {
     EXPECT_EQ(s.document().lineCount(), 1);
     s.Redo();
     EXPECT_EQ(s.document().lineCount(), 2);
-    EXPECT_EQ(s.statusText(5), "2/2");
+    EXPECT_EQ(s.statusText(5), "3/3");
 }
 
 }  // namespace
@@ -400,6 +405,131 @@ TEST_F(SessionTest, LinesTypedIntoANamedSectionAllStay) {
     EXPECT_EQ(s.document().lines[1].get(line::Kind), LineKind::Title);
     EXPECT_EQ(s.document().lines[2].get(line::Name), "一;仕様");
     EXPECT_EQ(s.document().lines[4].get(line::Name), "三;仕様");
+}
+
+// A cover field typed into and not confirmed is committed before every question that could
+// lose it: the close question, new, open, the backup read and a hand-over.
+TEST_F(SessionTest, TypedInputIsCommittedBeforeTheEstimateIsAskedAboutOrReplaced) {
+    writeEstimate(root / "other.est2", {"別工事"});
+    const std::vector<std::pair<const char*, std::function<bool(Session&)>>> cases = {
+        {"close", [](Session& s) { return s.CloseQuery(); }},
+        {"new", [](Session& s) { return s.NewEstimate(); }},
+        {"open", [](Session& s) { return s.OpenFileDialog(); }},
+        {"backup", [](Session& s) { return s.OpenBackup(); }},
+        {"hand-over",
+         [this](Session& s) {
+             s.Intake("WM_FILESELECT;" + PathText(root / "other.est2") + ";");
+             return s.document().header.get(header::ConstructionName) != "みなとビル";
+         }},
+    };
+    for (const auto& [name, run] : cases) {
+        SCOPED_TRACE(name);
+        Session& s = start();
+        int commits = 0;
+        pendingInput = [&] {
+            ++commits;
+            s.document().header.set(header::ConstructionName, "みなとビル");
+            s.document().modified = true;
+        };
+        user.queueAnswer(Answer::Cancel);
+        EXPECT_FALSE(run(s));
+        EXPECT_GE(commits, 1);
+        EXPECT_EQ(user.lastMessage(), "編集中のデータを保存しますか？");
+        EXPECT_EQ(s.document().header.get(header::ConstructionName), "みなとビル");
+        pendingInput = nullptr;
+    }
+}
+
+TEST_F(SessionTest, LookingAtSheetsLeavesTheEstimateUnchangedAndTheFirstEditUndoable) {
+    writeEstimate(root / "two.est2", {"A工事", "B工事"});
+    Session& s = start();
+    ASSERT_TRUE(s.OpenEstimateFile(root / "two.est2"));
+    s.ShowSheet(2);
+    s.ShowSheet(0);
+    s.ShowSheet(1);
+    EXPECT_FALSE(s.document().modified);
+    EXPECT_TRUE(s.CloseQuery());
+    EXPECT_TRUE(user.shown().empty());
+
+    // The first edit after entering a section is taken back by the first undo.
+    const int entered = s.document().lineCount();
+    s.selection() = {entered + 1, entered + 1};
+    s.Intake(line("追加", 500));
+    ASSERT_EQ(s.document().lineCount(), entered + 1);
+    s.Undo();
+    EXPECT_EQ(s.document().lineCount(), entered);
+    EXPECT_EQ(s.document().totals.sectionSubmitted, M(1000));
+    EXPECT_TRUE(user.shown().empty());
+    s.Undo();  // and no further
+    EXPECT_EQ(user.lastMessage(), "これ以上は戻れません");
+    EXPECT_EQ(s.document().lineCount(), entered);
+
+    // An edit keeps the estimate changed when its sheet is left.
+    s.Intake(line("追加", 500));
+    s.ShowSheet(0);
+    EXPECT_TRUE(s.document().modified);
+
+    // So does the first edit of a new estimate.
+    user.queueAnswer(Answer::No);
+    ASSERT_TRUE(s.NewEstimate());
+    s.Intake(line("最初", 700));
+    s.Undo();
+    EXPECT_EQ(s.document().lineCount(), 0);
+}
+
+TEST_F(SessionTest, SaveToFileProposesTheOpenedFileAndTheCaptionNamesIt) {
+    fs::create_directories(root / "jobs");
+    writeEstimate(root / "jobs" / "港ビル.est2", {"A工事"});
+    Session& s = start(PathText(root / "jobs" / "港ビル.est2"));
+    EXPECT_EQ(s.windowCaption(), "積算・見積ソフト「Quorvel」 - 港ビル.est2");
+    s.Intake(line("追加", 500));
+    EXPECT_EQ(s.windowCaption(), "積算・見積ソフト「Quorvel」 - 港ビル.est2 *");
+
+    user.queueFile(std::nullopt);
+    EXPECT_FALSE(s.SaveToFile());
+    EXPECT_EQ(user.filesShown().back().folder, PathText(root / "jobs"));
+    EXPECT_EQ(user.filesShown().back().proposedName, "港ビル.est2");
+
+    // A new estimate has no name yet; the chooser still opens in the same folder.
+    user.queueAnswer(Answer::No);
+    ASSERT_TRUE(s.NewEstimate());
+    EXPECT_EQ(s.windowCaption(), "積算・見積ソフト「Quorvel」");
+    s.document().header.set(header::ConstructionName, "駅前ビル改修");
+    EXPECT_EQ(s.windowCaption(), "積算・見積ソフト「Quorvel」 - 駅前ビル改修");
+    user.queueFile(std::nullopt);
+    EXPECT_FALSE(s.SaveToFile());
+    EXPECT_EQ(user.filesShown().back().folder, PathText(root / "jobs"));
+    EXPECT_EQ(user.filesShown().back().proposedName, "");
+
+    // The backup read proposes the backup's own name.
+    user.queueAnswer(Answer::No);
+    ASSERT_TRUE(s.OpenBackup());
+    user.queueFile(std::nullopt);
+    s.SaveToFile();
+    EXPECT_EQ(user.filesShown().back().proposedName, "backup.est2");
+}
+
+TEST_F(SessionTest, TheBackupQuestionCanBeCancelledAndDefaultsToTheSafeAnswer) {
+    Session& s = start();
+    s.Intake(line("配管", 1000));
+    for (int answer : {Answer::Cancel, Answer::Close}) {
+        user.queueAnswer(answer);
+        EXPECT_FALSE(s.OpenBackup());
+        EXPECT_EQ(s.document().lineCount(), 1);
+    }
+    EXPECT_EQ(user.shown().back().request.buttons, Buttons::YesNoCancel | Buttons::SafeDefault);
+    EXPECT_EQ(dialogs, 0);
+}
+
+TEST(SessionCommands, WhichCommandsReplaceTheEstimate) {
+    const std::vector<std::pair<const char*, bool>> cases = {
+        {"WM_FILESELECT;a.est2;", true}, {"WM_INITIALIZE;", true},
+        {"WM_FILEADD;a.est2;1;", true},  {"WM_CLOSE;", true},
+        {"WM_DATAWRITE;x;;", false},     {"WM_KEITO;名前;", false},
+        {"WM_SAVECOMP;", false},         {"", false},
+    };
+    for (const auto& [command, replaces] : cases)
+        EXPECT_EQ(Session::ReplacesEstimate(command), replaces) << command;
 }
 
 }  // namespace

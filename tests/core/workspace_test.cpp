@@ -67,17 +67,26 @@ TEST_F(WorkspaceTest, CheckpointWritesWorkFilesSnapshotAndBackup) {
 }
 
 TEST_F(WorkspaceTest, UndoAndRedoOfTheDetailSheet) {
+    doc.modified = false;
     space.EnterSection(1);
+    // Entering takes the sheet as it is as the first step, without marking a change.
+    EXPECT_EQ(space.counters().count, 1);
+    EXPECT_FALSE(doc.modified);
     edit([&] { doc.lines.push_back(Item(100, 100)); });
     edit([&] { doc.lines.push_back(Item(50, 50)); });
-    ASSERT_EQ(space.counters().count, 2);
+    ASSERT_EQ(space.counters().count, 3);
 
     // The first undo returns to the state after the first edit.
     EXPECT_EQ(space.UndoDetail(user, "Quorvel"), UndoResult::Restored);
     EXPECT_EQ(doc.lineCount(), 1);
     EXPECT_EQ(doc.totals.sectionSubmitted, M(100));
     EXPECT_EQ(ReadSheetFile(work / "temp" / "WITEM1.WRK").size(), 1u);
-    // The second is refused.
+    // The second takes back the first edit too: the sheet as it was entered.
+    EXPECT_EQ(space.UndoDetail(user, "Quorvel"), UndoResult::Restored);
+    EXPECT_EQ(doc.lineCount(), 0);
+    EXPECT_EQ(doc.totals.sectionSubmitted, M(0));
+    EXPECT_TRUE(user.shown().empty());
+    // The third is refused.
     EXPECT_EQ(space.UndoDetail(user, "Quorvel"), UndoResult::Refused);
     ASSERT_EQ(user.shown().size(), 1u);
     EXPECT_EQ(user.shown()[0].request.message, "これ以上は戻れません");
@@ -85,11 +94,12 @@ TEST_F(WorkspaceTest, UndoAndRedoOfTheDetailSheet) {
     EXPECT_EQ(user.shown()[0].request.buttons, Buttons::Ok);
 
     EXPECT_EQ(space.RedoDetail(), UndoResult::Restored);
+    EXPECT_EQ(space.RedoDetail(), UndoResult::Restored);
     EXPECT_EQ(doc.lineCount(), 2);
     EXPECT_EQ(doc.totals.sectionSubmitted, M(150));
     // Redo at the newest snapshot changes nothing.
     EXPECT_EQ(space.RedoDetail(), UndoResult::NoSnapshot);
-    EXPECT_EQ(space.counters().position, 2);
+    EXPECT_EQ(space.counters().position, 3);
     EXPECT_EQ(doc.lineCount(), 2);
 }
 
@@ -125,7 +135,7 @@ TEST_F(WorkspaceTest, ReenteringASectionDropsItsRedo) {
     space.UndoDetail(user, "Quorvel");
     space.SaveRecord(Checkpoint::Work);  // leaving for the breakdown sheet
     space.EnterSection(1);
-    EXPECT_EQ(space.counters().count, 0);
+    EXPECT_EQ(space.counters().count, 1);  // the sheet as entered
     EXPECT_FALSE(inTemp("3WITEM1.UND"));
     EXPECT_EQ(space.RedoDetail(), UndoResult::NoSnapshot);
     EXPECT_EQ(doc.lineCount(), 2);

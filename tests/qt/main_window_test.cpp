@@ -3,9 +3,14 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QDateEdit>
+#include <QDialog>
+#include <QFontMetrics>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPlainTextEdit>
 #include <QPushButton>
 #include <QTabBar>
 #include <QTabWidget>
@@ -16,6 +21,7 @@
 #include "core/session.h"
 #include "core/work_files.h"
 #include "dialog_driver.h"
+#include "estimate/command_intake.h"
 #include "estimate/cover_page.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
@@ -42,6 +48,7 @@ class MainWindowTest : public ::testing::Test {
     MainWindowTest() {
         SessionHooks hooks;
         hooks.changed = [this] { window.sessionChanged(); };
+        hooks.commitPendingInput = [this] { window.commitPendingInput(); };
         hooks.today = [] { return EstimateDate{2026, 12, 12}; };
         user.setDefaultAnswer(Answer::No);
         session = std::make_unique<Session>(
@@ -53,6 +60,12 @@ class MainWindowTest : public ::testing::Test {
         window.activateWindow();
         Settle();
         grid = window.grid();
+        pages = window.findChild<QTabWidget*>(QStringLiteral("Pages"));
+        tabs = window.findChild<QTabBar*>(QStringLiteral("TabControl1"));
+        // The program starts on the cover page; most tests work on the sheets.
+        startPage = pages->currentIndex();
+        pages->setCurrentIndex(1);
+        Settle();
     }
 
     // Types one line into the open line entry dialog and writes it with 積算転記.
@@ -89,6 +102,9 @@ class MainWindowTest : public ::testing::Test {
     EstimateWindow window;
     std::unique_ptr<Session> session;
     QTableView* grid = nullptr;
+    QTabWidget* pages = nullptr;
+    QTabBar* tabs = nullptr;
+    int startPage = -1;
 };
 
 // New estimate, three lines typed in the line entry dialog, a subtotal and the tax from the
@@ -124,8 +140,10 @@ TEST_F(MainWindowTest, FullSessionThroughTheWindow) {
     Settle();
     ASSERT_EQ(session->document().lineCount(), 5) << user.lastMessage();
     EXPECT_EQ(Cell(grid, 5, 4), QStringLiteral("税"));
+    // The factory settings tax at today's rate.
+    EXPECT_EQ(session->document().lines[5].get(line::SubmittedQuantity), Money::fromInteger(10));
     const Money total = session->document().totals.grandSubmitted;
-    EXPECT_EQ(total, Money::fromInteger(25750 + 2060));
+    EXPECT_EQ(total, Money::fromInteger(25750 + 2575));
 
     user.queueFile(PathText(root / "みなと.est2"));
     window.action(QStringLiteral("ActionSaveFile"))->trigger();
@@ -141,8 +159,39 @@ TEST_F(MainWindowTest, FullSessionThroughTheWindow) {
     EXPECT_EQ(session->document().lineCount(), 5);
     EXPECT_EQ(session->document().totals.grandSubmitted, total);
     EXPECT_EQ(Cell(grid, 2, 1), QStringLiteral("仕切弁 10K 25A"));
-    EXPECT_EQ(Cell(grid, 5, 8), QStringLiteral("2,060"));
+    EXPECT_EQ(Cell(grid, 5, 8), QStringLiteral("2,575"));
     EXPECT_TRUE(user.allAnswersUsed());
+}
+
+// The cover of the factory sample, whose breakdown has a tax row: the tax is counted once, and
+// the profit rate, the date and the status show as everywhere else.
+TEST_F(MainWindowTest, CoverOfTheFactorySample) {
+    ASSERT_TRUE(session->OpenEstimateFile(
+        fs::path(QUORVEL_PROGRAM_FOLDER) /
+        PathFromText("sampledata/サンプル_みなとビル給排水衛生設備改修工事.est2")));
+    window.findChild<QTabWidget*>(QStringLiteral("Pages"))->setCurrentIndex(0);
+    Settle();
+    auto* cover = window.findChild<CoverPage*>();
+    auto shown = [cover](const char* name) {
+        auto* label = cover->findChild<QLabel*>(QString::fromLatin1(name));
+        return label ? label->text() : QStringLiteral("no label");
+    };
+    EXPECT_EQ(shown("TOTALWITHOUTTAX"), QStringLiteral("￥1,445,782"));
+    EXPECT_EQ(shown("TAXGTOTAL"), QStringLiteral("￥144,578"));
+    EXPECT_EQ(shown("TOTALWITHTAX"), QStringLiteral("￥1,590,360"));
+    EXPECT_EQ(shown("PROFITRATE"), QStringLiteral("20%"));  // 20.69 %
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("Totals"))->text().endsWith("利益率 20%"));
+    EXPECT_EQ(cover->findChild<QDateEdit*>(QStringLiteral("DATE"))->text(),
+              QStringLiteral("2026年12月01日"));
+
+    // A new estimate has no status until it is stored; it shows as a draft and stays unchanged.
+    window.action(QStringLiteral("ActionNew"))->trigger();
+    Settle();
+    EXPECT_EQ(cover->findChild<QComboBox*>(QStringLiteral("STATUS"))->currentText(),
+              QStringLiteral("下書き"));
+    emit cover->field("[ATESAKI_1]")->lineEdit()->editingFinished();  // leaving a cover box
+    EXPECT_FALSE(session->document().modified);
+    EXPECT_EQ(session->document().header.get(header::Status), -1);
 }
 
 // The grid's keys act while the grid has the focus; in the cover page's boxes the same keys
@@ -220,16 +269,173 @@ TEST_F(MainWindowTest, LinePropertiesOfTheSelectedLine) {
     session->Intake("WM_DATAWRITE;継手;25A;個;300;400;0;0;3;3;0;0;10;11999;;30000;;;;;;;");
     session->selection() = {1, 1};
     window.sessionChanged();
+    QString text;
+    bool fixedPitch = false;
+    WhenDialogShows<QDialog>([&](QDialog* box) {
+        auto* view = box->findChild<QPlainTextEdit*>();
+        if (view) {
+            text = view->toPlainText();
+            // Half-width letters all one width, a full-width one two of them.
+            const QFontMetrics metrics(view->font());
+            const int half = metrics.horizontalAdvance(u'1');
+            fixedPitch = metrics.horizontalAdvance(u'i') == half &&
+                         metrics.horizontalAdvance(u'W') == half &&
+                         metrics.horizontalAdvance(u' ') == half &&
+                         metrics.horizontalAdvance(QStringLiteral("提")) == 2 * half;
+        }
+        box->accept();
+    });
     keyInGrid(Qt::Key_I, Qt::ControlModifier);
-    const std::string text = user.lastMessage();
-    EXPECT_NE(text.find("No : 1 データのプロパティ"), std::string::npos) << text;
-    EXPECT_NE(text.find("提 出 単 価  =  400"), std::string::npos) << text;
+    EXPECT_TRUE(text.contains(QStringLiteral("No : 1 データのプロパティ"))) << text.toStdString();
+    EXPECT_TRUE(text.contains(QStringLiteral("提 出 単 価  =  400"))) << text.toStdString();
+    // The columns of the box line up.
+    EXPECT_TRUE(fixedPitch);
 
-    const std::size_t shown = user.shown().size();
     session->selection() = {5, 5};  // past the last line: nothing to show
     window.sessionChanged();
     window.runAction(QStringLiteral("ActionProperty"));
-    EXPECT_EQ(user.shown().size(), shown);
+    Settle();
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+}
+
+// A fresh start shows the cover page with the section tabs already in place, and the
+// caption names the estimate and marks unsaved changes.
+TEST_F(MainWindowTest, FreshStartShowsTheCoverAndTheTabs) {
+    EXPECT_EQ(startPage, 0);
+    ASSERT_GE(tabs->count(), 2);
+    EXPECT_EQ(tabs->tabText(0), QStringLiteral("内訳一覧表"));
+    EXPECT_GT(tabs->height(), 0);
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」"));
+    session->Intake("WM_DATAWRITE;一;;m;0;100;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」 *"));
+    user.queueFile(PathText(root / "港ビル.est2"));
+    window.action(QStringLiteral("ActionSaveFile"))->trigger();
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」 - 港ビル.est2"));
+}
+
+// While the cover page hides the sheet, nothing the grid's commands would change can be
+// reached: menus, tool buttons and keys are off.
+TEST_F(MainWindowTest, SheetCommandsAreOffWhileTheCoverIsShown) {
+    session->Intake("WM_DATAWRITE;一;;m;0;100;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
+    session->Intake("WM_DATAWRITE;二;;m;0;200;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
+    session->selection() = {1, 2};
+    pages->setCurrentIndex(0);
+    Settle();
+    for (const char* name : {"ActionDelete", "ActionErase", "ActionInsert", "Actionpaste1",
+                             "ActionSmallSum", "ActionTax", "ActionUndo"}) {
+        EXPECT_FALSE(window.action(QString::fromLatin1(name))->isEnabled()) << name;
+        window.action(QString::fromLatin1(name))->trigger();
+        window.runAction(QString::fromLatin1(name));
+    }
+    EXPECT_EQ(session->document().lineCount(), 2);
+    EXPECT_TRUE(window.action(QStringLiteral("ActionSave"))->isEnabled());
+    EXPECT_TRUE(window.action(QStringLiteral("ActionNew"))->isEnabled());
+
+    pages->setCurrentIndex(1);
+    Settle();
+    EXPECT_TRUE(window.action(QStringLiteral("ActionDelete"))->isEnabled());
+    window.runAction(QStringLiteral("ActionDelete"));
+    EXPECT_EQ(session->document().lineCount(), 0);
+}
+
+// Text typed into a cover box and not confirmed with Enter or Tab is not lost on Ctrl+Q: the
+// box is committed before the close question.
+TEST_F(MainWindowTest, UnconfirmedCoverTextIsAskedAboutOnClose) {
+    pages->setCurrentIndex(0);
+    Settle();
+    QComboBox* site = window.findChild<CoverPage*>()->field("[WHERE]");
+    site->setFocus();
+    site->lineEdit()->insert(QStringLiteral("駅前ビル"));  // typed, not confirmed
+    ASSERT_FALSE(session->document().modified);
+    user.queueAnswer(Answer::Cancel);
+    EXPECT_FALSE(session->CloseQuery());
+    EXPECT_EQ(user.lastMessage(), "編集中のデータを保存しますか？");
+    EXPECT_EQ(session->document().header.get(header::ConstructionName), "駅前ビル");
+    EXPECT_TRUE(window.windowTitle().endsWith(QStringLiteral(" *")));
+}
+
+// Ctrl+PgDn / Ctrl+PgUp and Ctrl+Tab / Ctrl+Shift+Tab move between the section list and the
+// sections; F2 and the section list's context menu rename a section.
+TEST_F(MainWindowTest, SheetKeysAndRename) {
+    session->ShowSheet(0);
+    Settle();
+    ASSERT_EQ(tabs->currentIndex(), 0);
+    keyInGrid(Qt::Key_PageDown, Qt::ControlModifier);
+    EXPECT_EQ(session->sheet(), 1);
+    keyInGrid(Qt::Key_PageDown, Qt::ControlModifier);  // the last tab stays
+    EXPECT_EQ(session->sheet(), 1);
+    keyInGrid(Qt::Key_Tab, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(session->sheet(), 0);
+    keyInGrid(Qt::Key_Tab, Qt::ControlModifier);
+    EXPECT_EQ(session->sheet(), 1);
+    keyInGrid(Qt::Key_PageUp, Qt::ControlModifier);
+    EXPECT_EQ(session->sheet(), 0);
+
+    session->selection() = {1, 1};
+    window.sessionChanged();
+    user.queuePrompt("一階 給水設備");
+    keyInGrid(Qt::Key_F2);
+    EXPECT_EQ(user.promptsShown().back().caption, "内訳名入力");
+    EXPECT_EQ(tabs->tabText(1), QStringLiteral("一階 給水設備"));
+    auto* menu = window.findChild<QMenu*>(QStringLiteral("Popup_item_Menu"));
+    ASSERT_NE(menu, nullptr);
+    EXPECT_TRUE(menu->actions().contains(window.action(QStringLiteral("ActionItemNameIn"))));
+}
+
+// 標準に戻す: the views as the settings set them, whatever was chosen since; 備考 takes the
+// grid's spare width.
+TEST_F(MainWindowTest, StandardViewAndTheStretchingRemark) {
+    window.action(QStringLiteral("ViewExtraCost"))->trigger();
+    ASSERT_EQ(grid->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("付帯単価"));
+    window.action(QStringLiteral("ViewJoined"))->trigger();
+    ASSERT_TRUE(window.action(QStringLiteral("ViewJoined"))->isChecked());
+    window.action(QStringLiteral("ViewStandard"))->trigger();
+    EXPECT_TRUE(window.action(QStringLiteral("ViewSplit"))->isChecked());
+    EXPECT_TRUE(window.action(QStringLiteral("ViewSubmittedMenu"))->isChecked());
+    EXPECT_EQ(grid->model()->headerData(7, Qt::Horizontal).toString(), QStringLiteral("単  価"));
+    EXPECT_TRUE(grid->horizontalHeader()->stretchLastSection());
+}
+
+// A hand-over while a modal dialog is open waits until it has closed: the dialog's next write
+// goes into the estimate it was opened on, and the handed-over file opens afterwards.
+TEST_F(MainWindowTest, HandOverWaitsForTheOpenDialog) {
+    const fs::path other = root / "other.est2";
+    session->Intake("WM_DATAWRITE;別;;m;0;900;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
+    user.queueFile(PathText(other));
+    window.action(QStringLiteral("ActionSaveFile"))->trigger();
+    user.queueAnswer(Answer::No);
+    window.action(QStringLiteral("ActionNew"))->trigger();
+    ASSERT_EQ(session->document().lineCount(), 0);
+
+    CommandIntake intake(*session, window);
+    const QString handOver =
+        QStringLiteral("WM_FILESELECT;") + QString::fromStdString(PathText(other)) + u';';
+    QString reply;
+    WhenDialogShows<LineEntryDialog>([&](LineEntryDialog* dialog) {
+        reply = intake.deliver(handOver);
+        EXPECT_EQ(intake.waiting().size(), 1);
+        typeLine(dialog, QStringLiteral("手元の品"), QStringLiteral("個"), QStringLiteral("1"),
+                 QStringLiteral("80"), QStringLiteral("100"));
+        EXPECT_EQ(session->document().lineCount(), 1);
+        dialog->findChild<QPushButton*>(QStringLiteral("Button4"))->click();
+    });
+    session->selection() = {1, 1};
+    window.sessionChanged();
+    user.queueAnswer(Answer::No);  // the line typed is not kept when the file opens
+    keyInGrid(Qt::Key_Return);
+    EXPECT_EQ(reply, QStringLiteral("OK;"));
+    for (int i = 0; i < 100 && !intake.waiting().isEmpty(); ++i)
+        QTest::qWait(20);
+    EXPECT_TRUE(intake.waiting().isEmpty());
+    EXPECT_EQ(user.lastMessage(), "編集中のデータを保存しますか？");
+    ASSERT_EQ(session->document().lineCount(), 1);
+    EXPECT_EQ(session->document().lines[1].get(line::Name), "別;");
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」 - other.est2"));
+
+    // With no dialog open it runs at once.
+    user.queueAnswer(Answer::No);
+    EXPECT_EQ(intake.deliver(QStringLiteral("WM_INITIALIZE;")), QStringLiteral("OK;"));
+    EXPECT_EQ(session->document().lineCount(), 0);
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <QInputDialog>
 #include <QKeyEvent>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextDocument>
@@ -45,6 +46,12 @@ TEST(MessageBox, ShowsTheButtonsOfTheBitSetWithDefaultAndEscape) {
         {Buttons::Retry, {SB::Retry}, SB::Retry, SB::NoButton},
         {0, {SB::Ok}, SB::Ok, SB::Ok},
         {64, {SB::Ok}, SB::Ok, SB::Ok},
+        // Questions whose はい deletes or replaces: Enter keeps what is there.
+        {Buttons::YesNo | Buttons::SafeDefault, {SB::Yes, SB::No}, SB::No, SB::No},
+        {Buttons::YesNoCancel | Buttons::SafeDefault,
+         {SB::Yes, SB::No, SB::Cancel},
+         SB::Cancel,
+         SB::Cancel},
     };
     const std::map<SB, QString> texts = {
         {SB::Yes, "はい(&Y)"}, {SB::No, "いいえ(&N)"},    {SB::Cancel, "キャンセル"},
@@ -106,6 +113,24 @@ TEST(MessageBox, ShowsHeadingAndMessageAsPlainText) {
     EXPECT_EQ(plain->text(), "行 3 & 行 4\n  <合計>");
     EXPECT_EQ(plain->textFormat(), Qt::PlainText);
     EXPECT_TRUE(plain->informativeText().isEmpty());
+}
+
+// A short Japanese sentence has no space to wrap at: the box is wide enough for it and its title.
+TEST(MessageBox, IsWideEnoughForShortSentencesAndTheTitle) {
+    MessageRequest request = Request(Buttons::YesNoCancel);
+    request.windowTitle = "Quorvel・配管工事版";
+    request.heading.clear();
+    request.message = "編集中のデータを保存しますか？";
+    const auto box = BuildMessageBox(request, nullptr);
+    box->show();
+    QApplication::processEvents();
+    const QFontMetrics metrics(box->font());
+    EXPECT_GE(box->width(), metrics.horizontalAdvance(QString::fromStdString(request.windowTitle)));
+    auto* label = box->findChild<QLabel*>(QStringLiteral("qt_msgbox_label"));
+    ASSERT_NE(label, nullptr);
+    // One line: the label is no taller than a line of its font.
+    EXPECT_LT(label->height(), 2 * metrics.height());
+    box->hide();
 }
 
 struct AskCase {
