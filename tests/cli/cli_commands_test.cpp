@@ -160,6 +160,16 @@ TEST(Cli, DatabaseCommands) {
     EXPECT_EQ(db({"get", "nothing", PathText(dir / "x.est2")}).status, 1);
 }
 
+TEST(Cli, DatabaseHelpPrintsTheUsageAndOpensNothing) {
+    testing::TempFolder dir;
+    CliRun help = run(cli::Database, {"--folder", PathText(dir / "db"), "--help"});
+    EXPECT_EQ(help.status, 0) << help.err;
+    EXPECT_EQ(help.out.rfind("使い方: quorvel-cli db", 0), 0u) << help.out;
+    EXPECT_NE(help.out.find("next-number"), std::string::npos);
+    EXPECT_EQ(help.err, "");
+    EXPECT_FALSE(fs::exists(dir / "db"));
+}
+
 }  // namespace
 }  // namespace quorvel
 

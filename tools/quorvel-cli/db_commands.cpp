@@ -29,7 +29,8 @@ constexpr const char* kDbUsage =
     "  status CODE NUMBER...        ステータスを変更します (0〜6)\n"
     "  duplicate NUMBER... [--auto | --prefix T | --suffix T | --series HEADER WIDTH START]\n"
     "            [--delivery T] [--validity T] [--tag T] [--date YYYY-MM-DD]\n"
-    "  next-number [--client ID]    次の見積番号を発行します\n";
+    "  next-number [--client ID]    次の見積番号を発行します\n"
+    "  --help                       この説明を表示します\n";
 
 class UsageError : public std::runtime_error {
   public:
@@ -213,6 +214,11 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
     if (args.empty()) {
         err << kDbUsage;
         return 2;
+    }
+    // Before the databases are opened: asking for help creates nothing.
+    if (args[0] == "--help") {
+        out << kDbUsage;
+        return 0;
     }
     try {
         if (folder.empty()) folder = ResolveDatabaseFolder(ResolveWorkFolder());
