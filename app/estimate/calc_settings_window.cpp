@@ -41,27 +41,34 @@ CalcSettingsWindow::CalcSettingsWindow(CalcSettingsDialog& dialog, QWidget* pare
                 [this, group](int choice) { dialog_.choose(group, choice); });
         return box;
     };
-    auto part = [&](const QString& title, std::initializer_list<Group> groups) {
+    // The groups of a part fill `columns` columns, top to bottom: six groups stacked in one
+    // column would not fit a laptop's 768-pixel screen.
+    auto part = [&](const QString& title, std::initializer_list<Group> groups, int columns) {
         auto* box = new QGroupBox(title, this);
-        auto* layout = new QVBoxLayout(box);
-        for (Group group : groups)
-            layout->addWidget(groupBox(group, box));
-        layout->addStretch();
+        auto* layout = new QGridLayout(box);
+        const int rows = (static_cast<int>(groups.size()) + columns - 1) / columns;
+        int index = 0;
+        for (Group group : groups) {
+            layout->addWidget(groupBox(group, box), index % rows, index / rows, Qt::AlignTop);
+            ++index;
+        }
+        layout->setRowStretch(rows, 1);
         return box;
     };
 
     auto* parts = new QHBoxLayout;
-    parts->addWidget(
-        part(QStringLiteral("見積書作成時の設定"),
-             {CalcSettingsDialog::QuantityDecimals, CalcSettingsDialog::AmountRounding,
-              CalcSettingsDialog::AggregationRounding, CalcSettingsDialog::TotalLevel,
-              CalcSettingsDialog::TotalRounding, CalcSettingsDialog::ExpenseRounding}));
+    parts->addWidget(part(QStringLiteral("見積書作成時の設定"),
+                          {CalcSettingsDialog::QuantityDecimals, CalcSettingsDialog::AmountRounding,
+                           CalcSettingsDialog::AggregationRounding, CalcSettingsDialog::TotalLevel,
+                           CalcSettingsDialog::TotalRounding, CalcSettingsDialog::ExpenseRounding},
+                          2));
     auto* rightColumn = new QVBoxLayout;
     rightColumn->addWidget(
         part(QStringLiteral("内訳一覧表時の設定"),
              {CalcSettingsDialog::GrandTotalLevel, CalcSettingsDialog::GrandTotalRounding,
-              CalcSettingsDialog::GrandTotalExpenseRounding}));
-    rightColumn->addWidget(part(QStringLiteral("共通設定"), {CalcSettingsDialog::TaxRounding}));
+              CalcSettingsDialog::GrandTotalExpenseRounding},
+             1));
+    rightColumn->addWidget(part(QStringLiteral("共通設定"), {CalcSettingsDialog::TaxRounding}, 1));
     rightColumn->addStretch();
     parts->addLayout(rightColumn);
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QPushButton>
 #include <QRadioButton>
@@ -10,6 +11,7 @@
 
 #include "core/session.h"
 #include "dialog_driver.h"
+#include "qt/japanese_fonts.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 
@@ -106,6 +108,21 @@ TEST_F(CalcSettingsWindowTest, ShowsTheSettingsAndStoresTheChoicesOnlyWhenExecut
     run(choices, "設定実行");
     for (const Case& c : cases)
         EXPECT_TRUE(c.stored(doc())) << c.heading;
+}
+
+// The window fits a 1366 x 768 screen with its taskbar, in the programs' own font.
+TEST_F(CalcSettingsWindowTest, FitsASmallLaptopScreen) {
+    const QFont before = QApplication::font();
+    QApplication::setFont(DefaultUiFont());
+    QSize shown;
+    WhenDialogShows<CalcSettingsWindow>([&](CalcSettingsWindow* w) {
+        shown = w->frameGeometry().size().expandedTo(w->sizeHint());
+        w->reject();
+    });
+    RunCalcSettingsWindow(*session, nullptr);
+    QApplication::setFont(before);
+    EXPECT_LE(shown.width(), 1366);
+    EXPECT_LE(shown.height(), 768 - 48);
 }
 
 }  // namespace
