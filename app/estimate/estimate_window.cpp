@@ -156,6 +156,12 @@ GridView EstimateWindow::currentView() const {
 }
 
 void EstimateWindow::applyColumnWidths() {
+    // The default widths are shares of the grid's width, which a hidden grid (the cover page
+    // shown) does not have yet: the widths are applied when the grid shows.
+    if (!grid_->isVisible()) {
+        widthsApplied_ = false;
+        return;
+    }
     loadedWidths_ = LoadColumnWidths(workFolder_, currentView(), grid_->viewport()->width());
     for (int c = 0; c < model_->columnCount() && c < static_cast<int>(loadedWidths_.widths.size());
          ++c)
@@ -291,6 +297,11 @@ void EstimateWindow::attachSession(Session& session) {
 }
 
 bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::Show && !widthsApplied_) {
+        QTimer::singleShot(0, this, [this] {
+            if (!widthsApplied_) applyColumnWidths();
+        });
+    }
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
         auto* key = static_cast<QKeyEvent*>(event);
         if ((key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) &&

@@ -438,5 +438,18 @@ TEST_F(MainWindowTest, HandOverWaitsForTheOpenDialog) {
     EXPECT_EQ(session->document().lineCount(), 0);
 }
 
+// Starting on the cover page, the grid has no width yet: its default column widths (shares of
+// its width) wait until it shows, and nothing narrower is stored for the next start.
+TEST_F(MainWindowTest, ColumnWidthsWaitForTheGridToShow) {
+    const int viewport = grid->viewport()->width();
+    ASSERT_GT(viewport, 600);
+    EXPECT_EQ(grid->columnWidth(1), static_cast<int>(0.2 * viewport));
+    session->ShowSheet(0);  // the line view's widths are stored on the way
+    Settle();
+    const ColumnWidths stored = LoadColumnWidths(root / "work", GridView::LinesSplit, 100);
+    ASSERT_GE(stored.widths.size(), 2u);
+    EXPECT_EQ(stored.widths[1], static_cast<int>(0.2 * viewport));
+}
+
 }  // namespace
 }  // namespace quorvel
