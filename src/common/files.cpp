@@ -85,7 +85,37 @@ fs::path temporaryBeside(const fs::path& path) {
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
+namespace {
+
+// The file a write replaces: a symbolic link is followed, so the link stays and its target gets
+// the new contents.
+fs::path followLinks(const fs::path& path) {
+    fs::path target = path;
+    for (int hops = 0; hops < 40; ++hops) {
+        std::error_code ec;
+        if (!fs::is_symlink(fs::symlink_status(target, ec))) return target;
+        fs::path next = fs::read_symlink(target, ec);
+        if (ec) throw FileError(path, "リンク先を読めません。");
+        target = next.is_absolute() ? next : target.parent_path() / next;
+    }
+    throw FileError(path, "リンクが循環しています。");
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+    const fs::path path = followLinks(requested);
+    // A rename replaces whatever stands at the target: a device, a folder or a file the user
+    // made read-only must stay as it is.
+    std::error_code statusError;
+    const fs::file_status existing = fs::status(path, statusError);
+    const bool exists = fs::exists(existing);
+    if (exists && !fs::is_regular_file(existing)) {
+        throw FileError(requested, "通常のファイルではないため、書き込めません。");
+    }
+    if (exists && (existing.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        throw FileError(requested, "読み取り専用のファイルのため、書き込めません。");
+    }
     fs::path temporary = temporaryBeside(path);
     {
         std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
@@ -100,6 +130,9 @@ void WriteFileAtomically(const fs::path& path, std::string_view bytes) {
         }
     }
     std::error_code ec;
+    // The new file keeps the permissions the replaced one had.
+    if (exists) fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
+    ec.clear();
     fs::rename(temporary, path, ec);
     if (ec) {
         std::error_code ignored;

@@ -4,6 +4,10 @@
 
 #include "support/temp_folder.h"
 
+#ifndef _WIN32
+#include <sys/stat.h>
+#endif
+
 namespace quorvel {
 namespace {
 
@@ -30,6 +34,44 @@ TEST(Files, FailedWriteKeepsTheOldFileAndReportsThePath) {
     EXPECT_THROW(WriteFileAtomically(dir / "missing" / "x.txt", "x"), FileError);
     EXPECT_EQ(ReadFileBytes(file).value(), "good");
     EXPECT_FALSE(ReadFileBytes(dir / "nothing").has_value());
+}
+
+// A write replaces a regular file only: a link is followed to its target (and stays a link),
+// and a read-only file or anything that is not a regular file is refused and left as it was.
+TEST(Files, AtomicWriteKeepsWhatStandsAtTheTarget) {
+    TempFolder dir;
+    const fs::path real = dir / "real.est2";
+    WriteFileAtomically(real, "old");
+    fs::permissions(real, fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+    const fs::path link = dir / "link.est2";
+    fs::create_symlink("real.est2", link);
+    WriteFileAtomically(link, "new");
+    EXPECT_TRUE(fs::is_symlink(fs::symlink_status(link)));
+    EXPECT_EQ(ReadFileBytes(real).value(), "new");
+    // The replaced file keeps its permissions.
+    EXPECT_EQ(fs::status(real).permissions() & fs::perms::all,
+              fs::perms::owner_read | fs::perms::owner_write | fs::perms::group_read);
+
+    fs::permissions(real, fs::perms::owner_read);
+    EXPECT_THROW(WriteFileAtomically(real, "lost"), FileError);
+    EXPECT_THROW(WriteFileAtomically(link, "lost"), FileError);
+    fs::permissions(real, fs::perms::owner_all);
+    EXPECT_EQ(ReadFileBytes(real).value(), "new");
+
+#ifndef _WIN32
+    const fs::path pipe = dir / "pipe";
+    ASSERT_EQ(mkfifo(pipe.c_str(), 0600), 0);
+    EXPECT_THROW(WriteFileAtomically(pipe, "x"), FileError);
+    EXPECT_TRUE(fs::is_fifo(fs::status(pipe)));
+    fs::create_symlink("/dev/null", dir / "null");
+    EXPECT_THROW(WriteFileAtomically(dir / "null", "x"), FileError);
+    EXPECT_TRUE(fs::is_character_file(fs::status("/dev/null")));
+#endif
+    // No temporary file is left behind by a refusal.
+    int files = 0;
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        files += entry.path().filename().string().find(".tmp") != std::string::npos;
+    EXPECT_EQ(files, 0);
 }
 
 TEST(Files, TextLinesAreCp932WithCrLf) {

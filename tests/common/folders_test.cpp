@@ -6,7 +6,9 @@
 
 #include "common/conf_file.h"
 #include "common/files.h"
+#include "common/platform.h"
 #include "support/temp_folder.h"
+#include "support/test_environment.h"
 
 namespace quorvel {
 namespace {
@@ -125,7 +127,7 @@ TEST(Folders, WorkFolderFromTheEnvironmentOrThePlatform) {
     EXPECT_EQ(ResolveWorkFolder(), dir / "harlowe" / "quorvel_r7");
     EXPECT_EQ(ResolveDatabaseFolder(dir / "no such work folder"), dir / "harlowe" / "database");
     EXPECT_TRUE(fs::is_directory(dir / "harlowe" / "database"));
-    ::unsetenv("XDG_DATA_HOME");
+    testing::IsolateTestEnvironment();  // the suite's own folders again
 }
 
 TEST(Folders, DatabaseFolderFromTheNetworkSetting) {
@@ -156,6 +158,16 @@ TEST(Folders, RemoveFolderGoesToTheTrash) {
     RemoveFolder(fs::path("/"), trash);
     ASSERT_EQ(trash.moved.size(), 1u);
     EXPECT_EQ(trash.moved[0], dir / "old");
+}
+
+// The suite never reaches the real folders of whoever runs it: home, data and work folders are
+// the test folders inside the build folder.
+TEST(TestEnvironment, RealFoldersAreOutOfReach) {
+    const fs::path home = QUORVEL_TEST_HOME;
+    EXPECT_EQ(fs::path(EnvironmentValue("HOME")), home);
+    EXPECT_EQ(PlatformDataFolder(), home / "data");
+    EXPECT_EQ(ResolveWorkFolder(), home / "work");
+    EXPECT_EQ(fs::path(EnvironmentValue("XDG_RUNTIME_DIR")), home / "runtime");
 }
 
 }  // namespace

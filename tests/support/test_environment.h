@@ -1,0 +1,36 @@
+#pragma once
+
+// The folders every test runs in: home, data, settings, runtime and work folders inside the
+// build folder, so no test reaches the real folders (estimates, settings, a running program)
+// of whoever runs the suite, whether through ctest or by starting a test program directly.
+// Programs the tests start inherit them.
+
+#include <cstdlib>
+#include <filesystem>
+#include <string>
+
+namespace quorvel::testing {
+
+inline void SetEnvironmentValue(const char* name, const std::filesystem::path& value) {
+    const std::string text = value.string();
+#ifdef _WIN32
+    _putenv_s(name, text.c_str());
+#else
+    setenv(name, text.c_str(), 1);
+#endif
+}
+
+inline void IsolateTestEnvironment() {
+    const std::filesystem::path home = QUORVEL_TEST_HOME;
+    std::filesystem::create_directories(home / "runtime");
+    // The runtime folder must be the user's alone.
+    std::filesystem::permissions(home / "runtime", std::filesystem::perms::owner_all);
+    SetEnvironmentValue("HOME", home);
+    SetEnvironmentValue("XDG_DATA_HOME", home / "data");
+    SetEnvironmentValue("XDG_CONFIG_HOME", home / "config");
+    SetEnvironmentValue("XDG_CACHE_HOME", home / "cache");
+    SetEnvironmentValue("XDG_RUNTIME_DIR", home / "runtime");
+    SetEnvironmentValue("QUORVEL_WORKFOLDER", home / "work");
+}
+
+}  // namespace quorvel::testing
