@@ -4,6 +4,7 @@
 // lines and take-off rows, the aggregation settings and the breakdown tables. Readers of estimate
 // files build one completely before anything on disk changes; writers format one.
 
+#include <algorithm>
 #include <map>
 #include <string>
 #include <vector>
@@ -25,6 +26,16 @@ struct EstimateImage {
     Money welfareCost, welfareSubmitted;  // written only; the calculation rebuilds them
 
     int sectionCount() const { return static_cast<int>(sections.size()); }
+    // Whether detail lines of section `section` have a breakdown row to belong to. An estimate
+    // without rows still has its first section, as a new one does.
+    bool hasRowFor(int section) const {
+        return section >= 1 && section <= std::max(sectionCount(), 1);
+    }
 };
+
+// The refusal of a detail line whose section number names no breakdown row.
+inline std::string NoRowForSectionMessage(int section) {
+    return "明細の内訳番号 " + std::to_string(section) + " に対応する内訳行がありません";
+}
 
 }  // namespace quorvel

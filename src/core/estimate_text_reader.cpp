@@ -200,6 +200,8 @@ class Reader {
                 ended = true;  // the data lines end here
                 continue;
             }
+            // The rows are read by now: a line of no row would be dropped without a word.
+            if (!image_.hasRowFor(section)) fail("", NoRowForSectionMessage(section));
             LineRecord record = ParseDataLine(*line, file_, lineNumber_);
             auto& sheet = image_.sheets[section];
             // A title line the writer put in front of a sheet that had its own.

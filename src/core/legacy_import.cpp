@@ -301,6 +301,9 @@ class Importer {
             LineRecord line;
             CopyFields(*record, {kLineInts, kLineAmounts, kLineTexts}, line);
             int section = line.get(line::SectionNumber);
+            if (!image_.hasRowFor(section)) {
+                fail("明細レコード" + std::to_string(number), NoRowForSectionMessage(section));
+            }
             if (!sheet || section != current) {
                 current = section;
                 sheet = &image_.sheets[section];

@@ -276,6 +276,28 @@ TEST(EstimateText, MalformedFilesNameTheirPlace) {
     }
 }
 
+// A detail line whose section number has no breakdown row would be dropped on open: the file
+// is refused, naming the line.
+TEST(EstimateText, DetailLinesWithoutTheirRowAreRefused) {
+    const std::string good = DecodeCp932(bytesOf(SampleEstimate()));
+    const int rows = parse(bytesOf(SampleEstimate())).sectionCount();
+    for (const std::string& number :
+         {std::string("0"), std::string("-1"), std::to_string(rows + 1)}) {
+        SCOPED_TRACE(number);
+        const std::string bad = ReplaceAll(good, "\r\n1;配管", "\r\n" + number + ";配管");
+        ASSERT_NE(bad, good);
+        try {
+            parse(EncodeCp932(bad));
+            ADD_FAILURE() << "no error";
+        } catch (const FormatError& e) {
+            EXPECT_EQ(e.reason(), "明細の内訳番号 " + number + " に対応する内訳行がありません");
+            EXPECT_EQ(
+                SplitLines(bad)[static_cast<std::size_t>(e.line() - 1)].rfind(number + ";配管", 0),
+                0u);
+        }
+    }
+}
+
 TEST(EstimateText, DataLineNumbersAndMissingTablesBlock) {
     std::string good = DecodeCp932(bytesOf(SampleEstimate()));
     std::string text = good.substr(0, good.find("<DAIKA>"));  // an older file without tables

@@ -206,7 +206,6 @@ TEST(LegacyImport, LinesGoToTheSheetOfTheirSectionUntilTheEndRecord) {
         .add(LegacyLine(2, 100))
         .add(LegacyLine(2, 30))
         .add(LegacyLine(1, 11))
-        .add(LegacyLine(7, 10))
         .add(LegacyLinesEnd())
         .add(LegacyTakeoff(1, 110));
 
@@ -227,16 +226,33 @@ TEST(LegacyImport, LinesGoToTheSheetOfTheirSectionUntilTheEndRecord) {
     expected.set(line::Remark, "備考①");
 
     EstimateImage image = Import(file.bytes());
-    ASSERT_EQ(image.sheets.size(), 3u);  // the end record is not a line of section 0
+    ASSERT_EQ(image.sheets.size(), 2u);  // the end record is not a line of section 0
     EXPECT_EQ(image.sheets.at(1)[0], expected);
     // A section met again continues its sheet.
     EXPECT_EQ(LineKinds(image.sheets.at(1)), (std::vector{20, 10, 11}));
     EXPECT_EQ(LineKinds(image.sheets.at(2)), (std::vector{100, 30}));
     EXPECT_EQ(image.sheets.at(2)[1].get(line::SectionNumber), 2);
-    EXPECT_EQ(LineKinds(image.sheets.at(7)), (std::vector{10}));
     // The record after the end record is read as a take-off row.
     ASSERT_EQ(image.takeoffs.size(), 1u);
     EXPECT_EQ(RowKinds(image.takeoffs.at(1)), (std::vector{110}));
+}
+
+// A line of a section that has no breakdown row would be lost: the file is refused, naming the
+// record.
+TEST(LegacyImport, LinesOfASectionWithoutARowAreRefused) {
+    for (int section : {0, -2, 3}) {
+        LegacyFile file;
+        file.sections.assign(2, LegacyRecord(kLegacySectionSize).setInt(0, 10));
+        file.add(LegacyLine(1, 10)).add(LegacyLine(section, 10)).add(LegacyLinesEnd());
+        try {
+            Import(file.bytes());
+            ADD_FAILURE() << "no error for section " << section;
+        } catch (const FormatError& e) {
+            EXPECT_EQ(e.field(), "明細レコード2");
+            EXPECT_EQ(e.reason(), "明細の内訳番号 " + std::to_string(section) +
+                                      " に対応する内訳行がありません");
+        }
+    }
 }
 
 TEST(LegacyImport, FileMayEndAfterAnyWholeLineRecord) {
