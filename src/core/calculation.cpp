@@ -89,8 +89,10 @@ CalcOutcome Recalculate(EstimateDocument& document, int mode) {
 std::string ProfitRate(Money cost, Money submitted) {
     if (submitted.isZero()) return "  0%";
     if (cost.isZero()) return "100%";
-    Money ratio = (cost / submitted) * kHundred;
-    return std::to_string(100 - ratio.wholeUnits()) + "%";
+    // The profit share itself is truncated, exactly: 100 − Int(cost share) would round a profit
+    // of 27.01 % up to 28 %.
+    Int128 profit = (static_cast<Int128>(submitted.raw()) - cost.raw()) * 100 / submitted.raw();
+    return std::to_string(static_cast<std::int64_t>(profit)) + "%";
 }
 
 DisplayValues DisplayTotals(const EstimateDocument& document, int mode) {

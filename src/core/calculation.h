@@ -62,8 +62,8 @@ struct DisplayValues {
     std::string grandProfitRate, sectionProfitRate;
 };
 DisplayValues DisplayTotals(const EstimateDocument& document, int mode);
-// "  0%" without a submitted total, "100%" without a cost total, else 100 − Int(cost ÷
-// submitted × 100) followed by "%".
+// "  0%" without a submitted total, "100%" without a cost total, else the profit share
+// (submitted − cost) ÷ submitted × 100 truncated toward zero, followed by "%".
 std::string ProfitRate(Money cost, Money submitted);
 
 }  // namespace quorvel

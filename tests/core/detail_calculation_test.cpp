@@ -480,14 +480,32 @@ TEST(DetailSheet, SumLineStopsTheCalculation) {
     EXPECT_EQ(submitted(doc, 3), Money());  // cleared, not calculated
 }
 
+// The profit share truncated to whole percent, never rounded up.
 TEST(Display, ProfitRates) {
-    EXPECT_EQ(ProfitRate(Money(), Money()), "  0%");
-    EXPECT_EQ(ProfitRate(M(5), Money()), "  0%");
-    EXPECT_EQ(ProfitRate(Money(), M(100)), "100%");
-    EXPECT_EQ(ProfitRate(M(800), M(1000)), "20%");
-    EXPECT_EQ(ProfitRate(M(1001), M(1000)), "0%");
-    EXPECT_EQ(ProfitRate(M(1500), M(1000)), "-50%");
-    EXPECT_EQ(ProfitRate(M(333), M(1000)), "67%");
+    struct Case {
+        const char* cost;
+        const char* submitted;
+        const char* shown;
+    };
+    for (const Case& c : {
+             Case{"0", "0", "  0%"},               // no submitted total
+             Case{"5", "0", "  0%"},               // nor with a cost
+             Case{"0", "100", "100%"},             // no cost
+             Case{"800", "1000", "20%"},           // exactly 20 %
+             Case{"7299", "10000", "27%"},         // 27.01 %
+             Case{"708", "1000", "29%"},           // 29.2 %
+             Case{"1261301", "1590360", "20%"},    // 20.69 %
+             Case{"333", "1000", "66%"},           // 66.7 %
+             Case{"7300.4", "10000", "26%"},       // 26.996 %: no rounding on the way
+             Case{"1000", "1000", "0%"},           // no profit
+             Case{"1001", "1000", "0%"},           // -0.1 %
+             Case{"1234", "1000", "-23%"},         // a loss of 23.4 %
+             Case{"1500", "1000", "-50%"},         // a loss of 50 %
+             Case{"-800", "-1000", "20%"},         // negative totals
+             Case{"1", "900000000000000", "99%"},  // near the end of the money range
+         }) {
+        EXPECT_EQ(ProfitRate(M(c.cost), M(c.submitted)), c.shown) << c.cost << " / " << c.submitted;
+    }
 }
 
 TEST(Display, TotalsShownBesideTheGrid) {
@@ -497,7 +515,7 @@ TEST(Display, TotalsShownBesideTheGrid) {
     EXPECT_EQ(shown.sectionSubmitted, "1,234,567");
     EXPECT_EQ(shown.grandCost, "800,000");
     EXPECT_EQ(shown.grandDifference, "434,567");
-    EXPECT_EQ(shown.grandProfitRate, "36%");
+    EXPECT_EQ(shown.grandProfitRate, "35%");  // 35.2 %
     EXPECT_EQ(DisplayTotals(doc, 1).sectionSubmitted, "");
 }
 
