@@ -124,10 +124,11 @@ CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), sessi
     auto* totalsBox = new QGroupBox(QStringLiteral("合　計"), this);
     auto* totals = new QGridLayout(totalsBox);
     totalSubmitted_ = AmountLabel(totalsBox);
-    totalSubmitted_->setObjectName(QStringLiteral("ALLGTOTAL"));
+    totalSubmitted_->setObjectName(QStringLiteral("TOTALWITHOUTTAX"));
     totalCost_ = AmountLabel(totalsBox);
     totalCost_->setObjectName(QStringLiteral("ALLNTOTAL"));
     profit_ = AmountLabel(totalsBox);
+    profit_->setObjectName(QStringLiteral("PROFITRATE"));
     tax_ = AmountLabel(totalsBox);
     tax_->setObjectName(QStringLiteral("TAXGTOTAL"));
     totalWithTax_ = AmountLabel(totalsBox);
@@ -200,10 +201,10 @@ void CoverPage::load() {
     status_->setCurrentIndex(status >= 0 && status < status_->count() ? status : -1);
 
     const Money submitted = h.get(header::GrandTotalSubmitted);
-    const Money tax = h.get(header::TaxSubmitted);
-    totalSubmitted_->setText(Q("￥" + FormatAmount(submitted)));
-    tax_->setText(Q("￥" + FormatAmount(tax)));
-    totalWithTax_->setText(Q("￥" + FormatAmount(submitted + tax)));
+    const TaxedTotal taxed = SubmittedTaxedTotal(h);
+    totalSubmitted_->setText(Q("￥" + FormatAmount(taxed.withoutTax)));
+    tax_->setText(Q("￥" + FormatAmount(taxed.tax)));
+    totalWithTax_->setText(Q("￥" + FormatAmount(taxed.withTax)));
     totalCost_->setText(Q("￥" + FormatAmount(h.get(header::GrandTotalCost))));
     profit_->setText(Q(ProfitRate(h.get(header::GrandTotalCost), submitted)));
     loading_ = false;

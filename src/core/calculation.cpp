@@ -95,6 +95,13 @@ std::string ProfitRate(Money cost, Money submitted) {
     return std::to_string(static_cast<std::int64_t>(profit)) + "%";
 }
 
+TaxedTotal SubmittedTaxedTotal(const HeaderBlock& h) {
+    const Money total = h.get(header::GrandTotalSubmitted);
+    const Money tax = h.get(header::TaxSubmitted);
+    if (h.get(header::HasTax) != 0) return {total - tax, tax, total};
+    return {total, tax, total + tax};
+}
+
 DisplayValues DisplayTotals(const EstimateDocument& document, int mode) {
     const RunningTotals& t = document.totals;
     DisplayValues v;

@@ -66,4 +66,14 @@ DisplayValues DisplayTotals(const EstimateDocument& document, int mode);
 // (submitted − cost) ÷ submitted × 100 truncated toward zero, followed by "%".
 std::string ProfitRate(Money cost, Money submitted);
 
+// The submitted grand total before and after consumption tax (税抜, 税込) and the tax itself.
+struct TaxedTotal {
+    Money withoutTax, tax, withTax;
+};
+// The header's tax flag ([Opt2Int]) says the estimate carries its tax, on a tax row of the
+// breakdown or on a section's own tax line; the calculation has then added that tax into the
+// grand total, so 税込 is the grand total and 税抜 the grand total less [TAXGTOTAL], as the print
+// shows them. Without the flag the grand total is the amount before tax.
+TaxedTotal SubmittedTaxedTotal(const HeaderBlock& h);
+
 }  // namespace quorvel

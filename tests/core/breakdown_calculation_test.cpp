@@ -137,6 +137,39 @@ TEST(Breakdown, OwnTaxOfASectionMarksTheEstimate) {
     EXPECT_EQ(doc.header.get(header::HasTax), 1);
 }
 
+// 税抜 and 税込 as the cover and the print show them: the tax the estimate carries is already
+// inside the grand total.
+TEST(Breakdown, TotalBeforeAndAfterTax) {
+    auto doc = BreakdownWith({Row(10, 900000, 1000000), TaxRow(10, false)});
+    CalcBreakdown(doc);
+    TaxedTotal calculated = SubmittedTaxedTotal(doc.header);
+    EXPECT_EQ(calculated.withoutTax, M(1000000));
+    EXPECT_EQ(calculated.tax, M(100000));
+    EXPECT_EQ(calculated.withTax, M(1100000));
+
+    struct Case {
+        long long total, tax;
+        int hasTax;
+        long long withoutTax, withTax;
+    };
+    for (const Case& c : {
+             Case{1590360, 144578, 1, 1445782, 1590360},  // the factory sample's tax row
+             Case{1100, 100, 1, 1000, 1100},              // a section's own tax line
+             Case{500000, 0, 0, 500000, 500000},          // no tax
+             Case{500000, 50000, 0, 500000, 550000},      // a total before tax
+         }) {
+        SCOPED_TRACE(c.total);
+        HeaderBlock h;
+        h.set(header::GrandTotalSubmitted, M(c.total));
+        h.set(header::TaxSubmitted, M(c.tax));
+        h.set(header::HasTax, c.hasTax);
+        TaxedTotal shown = SubmittedTaxedTotal(h);
+        EXPECT_EQ(shown.withoutTax, M(c.withoutTax));
+        EXPECT_EQ(shown.tax, M(c.tax));
+        EXPECT_EQ(shown.withTax, M(c.withTax));
+    }
+}
+
 TEST(Breakdown, LegalWelfareAndTaxOrders) {
     struct Case {
         const char* name;
