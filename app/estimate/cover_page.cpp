@@ -12,6 +12,7 @@
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "core/calculation.h"
+#include "core/estimate_date.h"
 #include "core/session.h"
 #include "database/estimate_store.h"
 
@@ -48,6 +49,19 @@ QLabel* AmountLabel(QWidget* parent) {
     label->setFont(font);
     return label;
 }
+
+// The date box shows its date in the form every date is shown in; typing still follows the
+// display format, which gives the same text.
+class DateBox : public QDateEdit {
+  public:
+    using QDateEdit::QDateEdit;
+
+  protected:
+    QString textFromDateTime(const QDateTime& dateTime) const override {
+        const QDate date = dateTime.date();
+        return Q(DateText({date.year(), date.month(), date.day()}));
+    }
+};
 
 }  // namespace
 
@@ -104,7 +118,7 @@ CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), sessi
     number_->setObjectName(QStringLiteral("NUMBER"));
     number_->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     number_->setTextInteractionFlags(Qt::TextSelectableByMouse);
-    date_ = new QDateEdit(sideBox);
+    date_ = new DateBox(sideBox);
     date_->setObjectName(QStringLiteral("DATE"));
     date_->setCalendarPopup(true);
     date_->setDisplayFormat(QStringLiteral("yyyy年MM月dd日"));
@@ -194,8 +208,8 @@ void CoverPage::load() {
     }
     honorific_->setEditText(Q(h.get(header::Honorific)));
     number_->setText(Q(h.get(header::EstimateNumber)));
-    const QDate date(h.get(header::DateYear) + 1988, h.get(header::DateMonth),
-                     h.get(header::DateDay));
+    const EstimateDate shownDate = HeaderDate(h);
+    const QDate date(shownDate.year, shownDate.month, shownDate.day);
     date_->setDate(date.isValid() ? date : QDate::currentDate());
     const int status = h.get(header::Status);
     status_->setCurrentIndex(status >= 0 && status < status_->count() ? status : -1);

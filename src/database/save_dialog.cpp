@@ -1,6 +1,7 @@
 #include "database/save_dialog.h"
 
 #include "common/text.h"
+#include "core/estimate_date.h"
 
 namespace quorvel {
 
@@ -26,9 +27,7 @@ std::vector<std::pair<std::string, std::string>> SaveDialogLogic::ShownFields(
     const HeaderBlock& h = head ? head->header : doc_.header;
     return {
         {"見 積 番 号", h.get(header::EstimateNumber)},
-        {"日  付", std::to_string(h.get(header::DateYear)) + "/" +
-                       std::to_string(h.get(header::DateMonth)) + "/" +
-                       std::to_string(h.get(header::DateDay))},
+        {"日  付", DateText(HeaderDate(h))},
         {"宛 先 名 称", h.get(header::Addressee1) + " " + h.get(header::Addressee2)},
         {title1Caption, h.get(header::Site1) + " " + h.get(header::Site2)},
         {title2Caption, h.get(header::ConstructionName)},

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "calc_fixture.h"
+#include "core/estimate_date.h"
 
 namespace quorvel {
 namespace {
@@ -34,6 +35,22 @@ TEST(Document, NewDocument) {
     EXPECT_EQ(doc.header.get(header::AdjustmentUnit), 1);
     EXPECT_EQ(doc.header.get(header::RoundingOffset), M("0.5"));
     EXPECT_EQ(doc.totals.grandSubmitted, Money());
+}
+
+// Every date the user sees has the cover's form, from the header's [DY] (year - 1988).
+TEST(Document, DateShownFromTheHeader) {
+    struct Case {
+        int dy, dm, dd;
+        const char* shown;
+    };
+    for (const Case& c : {Case{38, 12, 12, "2026年12月12日"}, Case{38, 12, 1, "2026年12月01日"},
+                          Case{31, 5, 1, "2019年05月01日"}, Case{1, 1, 8, "1989年01月08日"}}) {
+        HeaderBlock h;
+        h.set(header::DateYear, c.dy);
+        h.set(header::DateMonth, c.dm);
+        h.set(header::DateDay, c.dd);
+        EXPECT_EQ(DateText(HeaderDate(h)), c.shown);
+    }
 }
 
 TEST(Document, OpeningASectionBeyondTheListAppendsDefaultSections) {

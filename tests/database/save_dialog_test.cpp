@@ -92,6 +92,16 @@ TEST_F(SaveDialogTest, TypedAndNewNumbers) {
     EXPECT_EQ(d.number(), "手入力-0001-");
 }
 
+TEST_F(SaveDialogTest, TheDateShowsAsOnTheCover) {
+    openEstimate("A-1");
+    document.header.set(header::DateDay, 1);
+    workspace.SaveItems("WRK");
+    auto d = dialog({false, false});
+    d.Open();
+    const auto shown = d.ShownFields("受渡場所", "物件名称");
+    EXPECT_EQ(shown.at(1), (std::pair<std::string, std::string>{"日  付", "2026年12月01日"}));
+}
+
 TEST_F(SaveDialogTest, AFailedWriteIsNotASave) {
     openEstimate("A-1");
     databases.ExecStatement(databases.paths().estimate, "DROP TABLE estimate");

@@ -71,6 +71,8 @@ TEST_F(SaveWindowTest, SavesUnderANewNumber) {
         EXPECT_TRUE(captions.contains("現場名称"));
         EXPECT_TRUE(captions.contains("物件名称"));  // no [TITLE2]: the usual caption
         EXPECT_EQ(numberShown(w), "");
+        // The date as the cover shows it.
+        EXPECT_EQ(w->findChild<QLineEdit*>("field1")->text(), QStringLiteral("2026年12月12日"));
 
         QPushButton* newNumber = buttonWithText(w, "新規見積番号取得");
         QTest::mouseClick(newNumber, Qt::LeftButton);
