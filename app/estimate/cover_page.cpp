@@ -211,7 +211,7 @@ void CoverPage::load() {
     const EstimateDate shownDate = HeaderDate(h);
     const QDate date(shownDate.year, shownDate.month, shownDate.day);
     date_->setDate(date.isValid() ? date : QDate::currentDate());
-    const int status = h.get(header::Status);
+    const int status = StatusOrDraft(h.get(header::Status));
     status_->setCurrentIndex(status >= 0 && status < status_->count() ? status : -1);
 
     const Money submitted = h.get(header::GrandTotalSubmitted);
@@ -249,7 +249,8 @@ void CoverPage::commit() {
         h.set(header::DateDay, date.day());
         changed = true;
     }
-    if (status_->currentIndex() >= 0 && h.get(header::Status) != status_->currentIndex()) {
+    if (status_->currentIndex() >= 0 &&
+        StatusOrDraft(h.get(header::Status)) != status_->currentIndex()) {
         h.set(header::Status, status_->currentIndex());
         changed = true;
     }

@@ -119,7 +119,7 @@ bool EstimateStore::Save(Workspace& workspace) const {
         std::to_string(h.get(header::OptionInt3)),
         std::to_string(h.get(header::AdjustmentUnit)),
         h.get(header::RoundingOffset).toPlainText(),
-        std::to_string(h.get(header::Status)),
+        std::to_string(StatusOrDraft(h.get(header::Status))),
         text,
     };
     values.push_back(number);

@@ -18,6 +18,11 @@ namespace quorvel {
 
 // The names of the estimate status codes 0 to 6.
 extern const std::array<const char*, 7> kEstimateStatusNames;
+// A new estimate has no status yet (a negative code); to the user, and once stored, it is a
+// draft (下書き, 0).
+inline int StatusOrDraft(int code) {
+    return code < 0 ? 0 : code;
+}
 
 struct CalendarDate {
     int year = 0;  // Gregorian

@@ -94,9 +94,18 @@ bool SaveDialogLogic::Save() {
                              number_ + "\r\n" + "データは既に存在します。上書き保存しますか？");
         if (answer != Answer::Yes) return false;
     }
+    // Stored without a status, the estimate would match none of the list's status filters.
+    const int status = doc_.header.get(header::Status);
+    if (StatusOrDraft(status) != status) {
+        doc_.header.set(header::Status, StatusOrDraft(status));
+        workspace_.SaveItems("WRK");
+    }
     // A write that failed has shown "ERROR"; it must not count as saved, so the estimate stays
     // marked as changed.
-    if (store_.Save(workspace_)) command_ = "WM_SAVECOMP;";
+    if (store_.Save(workspace_)) {
+        command_ = "WM_SAVECOMP;";
+        ShowNotice(user, title_, "確認", "データを保存しました。");
+    }
     return true;
 }
 

@@ -53,6 +53,14 @@ TEST_F(DatabaseTest, OpeningAStoredEstimateCarriesItsStatus) {
     EXPECT_FALSE(store.Open("nothing", transfer).has_value());
 }
 
+// Whatever writes it (the save dialog, the command-line tool), a row is found by the status
+// filters.
+TEST_F(DatabaseTest, ARowNeverKeepsAnUnsetStatus) {
+    openEstimate("A-1", "株式会社髙橋設備", -1);
+    ASSERT_TRUE(store.Save(workspace));
+    EXPECT_EQ(rows("SELECT status FROM estimate"), (std::vector<Row>{{"0"}}));
+}
+
 TEST_F(DatabaseTest, DeleteAndStatusTouchOnlyTheirRows) {
     for (const char* number : {"A-1", "A-2", "A'3"}) {
         openEstimate(number);

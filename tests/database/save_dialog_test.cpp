@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "database/estimate_list.h"
 #include "database_fixture.h"
 
 namespace quorvel {
@@ -90,6 +91,32 @@ TEST_F(SaveDialogTest, TypedAndNewNumbers) {
     user.queuePrompt(std::nullopt);
     d.TypeNumber();
     EXPECT_EQ(d.number(), "手入力-0001-");
+}
+
+TEST_F(SaveDialogTest, AnEstimateWithoutAStatusIsStoredAsADraftAndTheSaveIsTold) {
+    struct Case {
+        const char* number;
+        int status, stored;
+    };
+    for (const Case& c : {Case{"A-1", -1, 0}, Case{"A-2", 3, 3}}) {
+        SCOPED_TRACE(c.number);
+        openEstimate(c.number, "株式会社髙橋設備", c.status);
+        auto d = dialog({false, false});
+        d.Open();
+        EXPECT_TRUE(d.Save());
+        EXPECT_EQ(d.commandString(), "WM_SAVECOMP;");
+        ASSERT_EQ(user.lastMessage(), "データを保存しました。");
+        EXPECT_EQ(user.shown().back().request.heading, "確認");
+        EXPECT_EQ(document.header.get(header::Status), c.stored);
+        EXPECT_EQ(ReadHeadFile(workspace.files().head())->header.get(header::Status), c.stored);
+        EXPECT_EQ(rows("SELECT status FROM estimate WHERE estnumber=?", {c.number}),
+                  (std::vector<Row>{{std::to_string(c.stored)}}));
+        auto text = rows("SELECT data FROM estimate WHERE estnumber=?", {c.number});
+        EXPECT_NE(text.at(0).at(0).find("[STATUS]=" + std::to_string(c.stored)), std::string::npos);
+        ListQuery query;
+        query.status = c.stored;
+        EXPECT_EQ(QueryEstimateList(databases, query).count, 1);
+    }
 }
 
 TEST_F(SaveDialogTest, TheDateShowsAsOnTheCover) {

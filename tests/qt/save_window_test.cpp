@@ -88,6 +88,11 @@ TEST_F(SaveWindowTest, SavesUnderANewNumber) {
     EXPECT_FALSE(issued.isEmpty());
     EXPECT_EQ(session->document().header.get(header::EstimateNumber), issued.toStdString());
     EXPECT_EQ(savedNumbers(), (std::vector<Row>{{issued.toStdString()}}));
+    EXPECT_EQ(user.lastMessage(), "データを保存しました。");
+    // The new estimate is stored as a draft, and the open estimate is one now.
+    EXPECT_EQ(databases->QueryRows(databases->paths().estimate, "SELECT status FROM estimate"),
+              (std::vector<Row>{{"0"}}));
+    EXPECT_EQ(session->document().header.get(header::Status), 0);
 }
 
 TEST_F(SaveWindowTest, CancelSavesNothingAndTheDialogKeepsItsPlace) {
