@@ -257,6 +257,7 @@ void CoverPage::commit() {
     if (!changed) return;
     doc.modified = true;
     session_.workspace().SaveItems("WRK");
+    emit edited();
 }
 
 }  // namespace quorvel

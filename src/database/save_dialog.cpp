@@ -90,7 +90,8 @@ bool SaveDialogLogic::Save() {
         return false;
     }
     if (store_.Exists(number_)) {
-        int answer = AskUser(user, title_, "確認", MessageIcon::Question, Buttons::YesNo,
+        int answer = AskUser(user, title_, "確認", MessageIcon::Question,
+                             Buttons::YesNo | Buttons::SafeDefault,
                              number_ + "\r\n" + "データは既に存在します。上書き保存しますか？");
         if (answer != Answer::Yes) return false;
     }
