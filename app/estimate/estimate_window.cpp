@@ -633,6 +633,10 @@ void EstimateWindow::runAction(const QString& name) {
                 command->second(s);
             }
         }
+    } catch (const MoneyOverflow& e) {
+        // A command that reached amounts out of range is taken back whole.
+        s.RecoverFromWorkFiles();
+        Notice(s, e.what());
     } catch (const std::exception& e) {
         // Nothing typed is lost: the work files hold the last checkpoint; the user is told.
         Notice(s, e.what());

@@ -18,6 +18,7 @@
 #include "estimate/estimate_window.h"
 #include "estimate/save_window.h"
 #include "estimate/screenshots.h"
+#include "qt/guarded_application.h"
 #include "qt/japanese_fonts.h"
 #include "qt/message_channel.h"
 #include "qt/program_options.h"
@@ -121,7 +122,7 @@ int main(int argc, char* argv[]) {
             screenshotFolder = QString::fromLocal8Bit(argv[i + 1]);
     }
 
-    QApplication app(argc, argv);
+    quorvel::GuardedApplication app(argc, argv);
     quorvel::InstallJapanese(app);
     QApplication::setApplicationName(QStringLiteral("quorvel_ex_r7"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));
@@ -185,7 +186,13 @@ int main(int argc, char* argv[]) {
     }
     window.installEventFilter(new CloseGuard(session, window));
     window.show();
-    session.FirstShow();
+    // The user sees whatever went wrong; the program goes on with the work files as they are.
+    app.setReporter([&](const QString& message) {
+        quorvel::ShowNotice(*user, session.title(), "確認", message.toStdString());
+    });
+    if (!app.guarded([&] { session.FirstShow(); })) {
+        app.guarded([&] { session.NewEstimate(false); });
+    }
 
     quorvel::MessageChannelServer channel;
     auto* intake = new quorvel::CommandIntake(session, window);

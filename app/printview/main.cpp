@@ -2,6 +2,7 @@
 #include <QTimer>
 
 #include "preview_window.h"
+#include "qt/guarded_application.h"
 #include "qt/japanese_fonts.h"
 #include "qt/program_options.h"
 #include "qt/translations.h"
@@ -23,7 +24,7 @@ int main(int argc, char* argv[]) {
     }
     const bool quitAfterShow = quorvel::HasOption(argc, argv, "--quit-after-show");
 
-    QApplication app(argc, argv);
+    quorvel::GuardedApplication app(argc, argv);
     quorvel::InstallJapanese(app);
     QApplication::setApplicationName(QStringLiteral("folioscope"));
     QApplication::setApplicationVersion(QStringLiteral(QUORVEL_VERSION));

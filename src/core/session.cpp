@@ -8,6 +8,8 @@
 #include "common/text.h"
 #include "core/calculation.h"
 #include "core/estimate_files.h"
+#include "core/section_store.h"
+#include "core/totals_report.h"
 
 namespace quorvel {
 
@@ -18,6 +20,24 @@ namespace {
 int integerOr0(const std::string& text) {
     int value = 0;
     return ParseInteger(Trim(text), value) ? value : 0;
+}
+
+// An estimate whose amounts do not fit the money range cannot be shown or edited: it is
+// calculated whole, on the side, before anything of the open estimate is touched.
+void CheckEstimateCalculates(const EstimateImage& image, const fs::path& file) {
+    EstimateDocument scratch;
+    scratch.header = image.header;
+    scratch.sections.resize(1);
+    scratch.sections.insert(scratch.sections.end(), image.sections.begin(), image.sections.end());
+    scratch.options.taxOffset = image.taxOffset;
+    MemorySectionStore store;
+    for (const auto& [n, lines] : image.sheets)
+        store.save(n, lines);
+    try {
+        CalculateWholeEstimate(scratch, store);
+    } catch (const MoneyOverflow& e) {
+        throw FormatError(PathText(file), 0, "", e.what());
+    }
 }
 
 }  // namespace
@@ -162,7 +182,9 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
     EstimateImage image;
     try {
         image = ReadEstimateFile(file);
+        CheckEstimateCalculates(image, file);
     } catch (const std::runtime_error& e) {
+        lastError_ = e.what();
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         return false;
     }
@@ -315,9 +337,27 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
     for (int i = 0; i < 10; ++i)
         money[i] = ParseAmount(field(moneyFields[i]));
     Money category = ParseAmount(field(20));
-    auto integer = [&](int n) { return integerOr0(std::string(field(n))); };
 
     workspace_.SaveRecord(Checkpoint::Undo);
+    try {
+        writeLineFields(fields, money, category, insert);
+    } catch (const MoneyOverflow& e) {
+        // The line is refused: the sheet is as the checkpoint before it left it.
+        RecoverFromWorkFiles();
+        lastError_ = e.what();
+        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        changed();
+        return false;
+    }
+    if (checkpoint) workspace_.SaveRecord(Checkpoint::Work);
+    changed();
+    return true;
+}
+
+void Session::writeLineFields(const std::vector<std::string_view>& fields, const Money* money,
+                              Money category, bool insert) {
+    auto field = [&](int n) { return n <= static_cast<int>(fields.size()) ? fields[n - 1] : ""; };
+    auto integer = [&](int n) { return integerOr0(std::string(field(n))); };
     int r = std::max(selection_.top, 1);
     if (insert) {
         user_.beep();
@@ -357,9 +397,11 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
     // goes below the one just written, not over it.
     selection_.top = selection_.bottom = r + 1 + (document_.lineCount() - before);
     document_.modified = true;
-    if (checkpoint) workspace_.SaveRecord(Checkpoint::Work);
-    changed();
-    return true;
+}
+
+void Session::RecoverFromWorkFiles() {
+    workspace_.ReloadOpenSection();
+    if (sheet_ <= 0) Recalculate(document_, 1);
 }
 
 void Session::rename(const std::string& name) {
@@ -385,6 +427,10 @@ void Session::rename(const std::string& name) {
 
 void Session::importSection(const std::string& file, int k) {
     EstimateImage image = ReadEstimateFile(PathFromText(file));
+    // A section the file does not have would empty the selected row.
+    if (!image.hasRowFor(k)) {
+        throw std::runtime_error(file + " には内訳 " + std::to_string(k) + " がありません。");
+    }
     workspace_.SaveItems("UND");
     int r = std::max(selection_.top, 1);
     while (document_.sectionCount() < r)
@@ -414,8 +460,16 @@ void Session::importSection(const std::string& file, int k) {
 }
 
 void Session::itemNote(const std::string& command) {
-    workspace_.SaveItems("UND");
     int r = std::max(selection_.top, 1);
+    // A note holds no lines: turning a row with lines into one would drop them at the next save.
+    const bool ownsSheet = r <= document_.sectionCount() &&
+                           SectionKind::HasDetailSheet(document_.sections[r].get(section::Kind));
+    const bool holdsLines = r == document_.openSection ? document_.lineCount() > 0
+                                                       : !workspace_.LoadSectionLines(r).empty();
+    if (ownsSheet && holdsLines) {
+        throw std::runtime_error("明細のある内訳行は特記事項にできません。");
+    }
+    workspace_.SaveItems("UND");
     while (document_.sectionCount() < r)
         document_.sections.push_back(SectionRecord::NewSection());
     SectionRecord& row = document_.sections[r];
@@ -437,20 +491,29 @@ std::string Session::Intake(const std::string& command) {
         if (name == "WM_DATAWRITE" && hooks_.takeoffRow) hooks_.takeoffRow(command);
         return {};
     }
+    // A write that did not take effect: ignored on the breakdown sheet, refused otherwise.
+    auto written = [this](bool ok) -> std::string {
+        if (ok) return "OK;";
+        return sheet_ <= 0 ? "IGNORED;" : "ERROR;" + lastError_ + ";";
+    };
     try {
         if (name == "WM_DATAWRITE") {
-            WriteLine(command, false, true);
+            return written(WriteLine(command, false, true));
         } else if (name == "WM_DATAWRITE_DISP" || name == "WM_MULTIWRITE") {
-            WriteLine(command, false, false);
+            return written(WriteLine(command, false, false));
         } else if (name == "WM_CALCDATA") {
-            WriteLine(command, true, true);
+            return written(WriteLine(command, true, true));
         } else if (name == "WM_DATADISP") {
             Recalculate(document_, 0);
         } else if (name == "WM_FILESELECT") {
             // A file handed over (a second start, an outside tool): unsaved changes are asked
             // about first, so nothing typed is lost.
-            if (askToSaveChanges(Buttons::YesNoCancel)) {
-                OpenEstimateFile(PathFromText(GetField(command, 2)));
+            if (!askToSaveChanges(Buttons::YesNoCancel)) {
+                return "ERROR;編集中の見積がそのままです。;";
+            }
+            if (!OpenEstimateFile(PathFromText(GetField(command, 2)))) {
+                changed();
+                return "ERROR;" + lastError_ + ";";
             }
         } else if (name == "WM_KEITO") {
             rename(GetField(command, 2));
@@ -481,8 +544,14 @@ std::string Session::Intake(const std::string& command) {
             workspace_.SaveItems("WRK");
             sheet_ = 0;
         } else {
-            return {};
+            return "IGNORED;";
         }
+    } catch (const MoneyOverflow& e) {
+        // What the command changed is taken back: the work files hold the state before it.
+        RecoverFromWorkFiles();
+        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        changed();
+        return std::string("ERROR;") + e.what() + ";";
     } catch (const std::runtime_error& e) {
         // A malformed command from outside is reported, never half-applied silently.
         ask(MessageIcon::Error, Buttons::Ok, e.what());

@@ -76,8 +76,15 @@ class Session {
     // open, since the dialog would otherwise go on writing into the estimate that replaced its
     // own.
     static bool ReplacesEstimate(const std::string& command);
-    // Writes one line from the line fields of a write command at the selection.
+    // Writes one line from the line fields of a write command at the selection; false when it
+    // was not written (the breakdown sheet is shown, or its amounts are out of range: the user
+    // is told and nothing changes).
     bool WriteLine(const std::string& command, bool insert, bool checkpoint);
+    // After a calculation failed half-way: the open sheet and the breakdown as the work files
+    // hold them, that is as the last checkpoint left them.
+    void RecoverFromWorkFiles();
+    // Why the last file open or line write did not take effect.
+    const std::string& lastError() const { return lastError_; }
 
     // 0 shows the breakdown sheet, n enters section n.
     void ShowSheet(int sheet);
@@ -118,6 +125,8 @@ class Session {
     void changed();
     void commitPendingInput();
     void importSection(const std::string& file, int k);
+    void writeLineFields(const std::vector<std::string_view>& fields, const Money* money,
+                         Money category, bool insert);
     void itemNote(const std::string& command);
     void rename(const std::string& name);
     void saveComplete(const std::string& file);
@@ -142,6 +151,7 @@ class Session {
     Page page_ = Page::Estimate;
     Selection selection_;
     bool closeRequested_ = false;
+    std::string lastError_;
 };
 
 }  // namespace quorvel

@@ -60,22 +60,36 @@ std::string JsonString(const std::string& text) {
     return out + "\"";
 }
 
-TotalsReport BuildTotalsReport(EstimateDocument& doc, SectionLineStore& store, bool withLines) {
-    TotalsReport report;
-    std::vector<std::string> sheetLines(doc.sectionCount() + 1);
+CalcOutcome CalculateWholeEstimate(EstimateDocument& doc, SectionLineStore& store,
+                                   const std::function<void(int)>& calculated) {
     for (int n = 1; n <= doc.sectionCount(); ++n) {
         if (!SectionKind::HasDetailSheet(doc.sections[n].get(section::Kind))) continue;
         doc.OpenSection(n, store.load(n));
-        CalcOutcome outcome = Recalculate(doc, 0);
+        // The breakdown waits for the last sheet: once per sheet it would make a long breakdown
+        // quadratic.
+        CalcOutcome outcome = CalcDetailSheet(doc);
         if (!outcome.ok) {
-            report.ok = false;
-            report.message = "内訳 " + std::to_string(n) + ": " + outcome.message;
-            return report;
+            outcome.message = "内訳 " + std::to_string(n) + ": " + outcome.message;
+            return outcome;
         }
         store.save(n, std::vector<LineRecord>(doc.lines.begin() + 1, doc.lines.end()));
-        if (withLines) sheetLines[n] = linesJson(doc);
+        if (calculated) calculated(n);
     }
     Recalculate(doc, 1);
+    return {};
+}
+
+TotalsReport BuildTotalsReport(EstimateDocument& doc, SectionLineStore& store, bool withLines) {
+    TotalsReport report;
+    std::vector<std::string> sheetLines(doc.sectionCount() + 1);
+    const CalcOutcome outcome = CalculateWholeEstimate(doc, store, [&](int n) {
+        if (withLines) sheetLines[n] = linesJson(doc);
+    });
+    if (!outcome.ok) {
+        report.ok = false;
+        report.message = outcome.message;
+        return report;
+    }
 
     const RunningTotals& t = doc.totals;
     std::string json = "{\"grand\":{\"submitted\":" + amount(t.grandSubmitted) +

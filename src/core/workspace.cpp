@@ -251,6 +251,12 @@ void Workspace::EnterSection(int section) {
     StartDetailHistory();
 }
 
+void Workspace::ReloadOpenSection() {
+    RestoreHead("WRK");
+    doc_.OpenSection(doc_.openSection, LoadSectionLines(doc_.openSection));
+    Recalculate(doc_, 0);
+}
+
 void Workspace::StartDetailHistory() {
     const bool modified = doc_.modified;
     SaveRecord(Checkpoint::Work, false);

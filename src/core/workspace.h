@@ -63,6 +63,8 @@ class Workspace : public SectionLineStore {
     void UndoBreakdown();
     // Selecting a section's tab: a fresh undo history and the section's lines.
     void EnterSection(int section);
+    // The breakdown and the open section's lines again from the work files, recalculated.
+    void ReloadOpenSection();
     // The open sheet as it is becomes undo step 1 of a fresh history, so the first edit after
     // it can be undone; the estimate does not count as changed by it.
     void StartDetailHistory();

@@ -6,8 +6,17 @@ namespace quorvel {
 
 bool LineEdit(Session& session, const std::function<bool()>& change) {
     session.workspace().SaveRecord(Checkpoint::Undo);
-    if (!change()) return false;
-    CalcOutcome outcome = Recalculate(session.document(), 0);
+    CalcOutcome outcome;
+    try {
+        if (!change()) return false;
+        outcome = Recalculate(session.document(), 0);
+    } catch (const MoneyOverflow& e) {
+        // Refused whole: the checkpoint above holds the sheet as it was.
+        session.RecoverFromWorkFiles();
+        Notice(session, e.what());
+        session.NotifyChanged();
+        return false;
+    }
     if (!outcome.ok) Notice(session, outcome.message);
     session.workspace().SaveRecord(Checkpoint::Work);
     session.NotifyChanged();
@@ -16,8 +25,16 @@ bool LineEdit(Session& session, const std::function<bool()>& change) {
 
 bool SectionEdit(Session& session, const std::function<bool()>& change) {
     session.workspace().SaveItems("UND");
-    if (!change()) return false;
-    Recalculate(session.document(), 1);
+    try {
+        if (!change()) return false;
+        Recalculate(session.document(), 1);
+    } catch (const MoneyOverflow& e) {
+        // The breakdown snapshot above brings back the rows and the section files moved.
+        session.workspace().UndoBreakdown();
+        Notice(session, e.what());
+        session.NotifyChanged();
+        return false;
+    }
     session.workspace().SaveItems("WRK");
     session.document().modified = true;
     session.NotifyChanged();

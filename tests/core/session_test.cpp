@@ -7,6 +7,7 @@
 #include "core/calculation.h"
 #include "core/estimate_text.h"
 #include "support/legacy_builder.h"
+#include "support/overflowing_estimate.h"
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
 
@@ -263,10 +264,10 @@ TEST_F(SessionTest, WritesWithAndWithoutCheckpoints) {
 
     // On the breakdown sheet writes are ignored.
     s.ShowSheet(0);
-    s.Intake(line("無視", 100));
+    EXPECT_EQ(s.Intake(line("無視", 100)), "IGNORED;");
     s.ShowSheet(1);
     EXPECT_EQ(s.document().lineCount(), 2);
-    EXPECT_EQ(s.Intake("WM_NOTHING;"), "");
+    EXPECT_EQ(s.Intake("WM_NOTHING;"), "IGNORED;");
 }
 
 TEST_F(SessionTest, SectionCommands) {
@@ -530,6 +531,90 @@ TEST(SessionCommands, WhichCommandsReplaceTheEstimate) {
     };
     for (const auto& [command, replaces] : cases)
         EXPECT_EQ(Session::ReplacesEstimate(command), replaces) << command;
+}
+
+// A line whose amounts do not fit the money range is refused, from the line entry dialog and
+// from the channel alike: the sheet, its work files and the backup stay as they were, and the
+// next command works.
+TEST_F(SessionTest, AnOverflowingLineIsRefusedAndChangesNothing) {
+    Session& s = start();
+    s.Intake(line("配管", 1000));
+    const auto sheet = ReadFileBytes(root / "work" / "temp" / "WITEM1.WRK");
+    const auto backup = ReadFileBytes(root / "work" / "backup" / "backup.est2");
+    const Money total = s.document().totals.grandSubmitted;
+    const std::string huge =
+        "WM_DATAWRITE;巨大;;式;1000000000;1000000000;0;0;1000000;1000000;0;0;10;11999;;30000;;;;;;"
+        ";";
+    user.setDefaultAnswer(Answer::Ok);
+    for (int path = 0; path < 2; ++path) {
+        SCOPED_TRACE(path == 0 ? "channel" : "line entry");
+        s.selection() = {2, 2};
+        if (path == 0) {
+            EXPECT_EQ(s.Intake(huge), "ERROR;金額が扱える範囲を超えました。;");
+        } else {
+            EXPECT_FALSE(s.WriteLine(huge, true, true));
+        }
+        EXPECT_EQ(user.lastMessage(), "金額が扱える範囲を超えました。");
+        EXPECT_EQ(s.document().lineCount(), 1);
+        EXPECT_EQ(s.document().totals.grandSubmitted, total);
+        EXPECT_EQ(ReadFileBytes(root / "work" / "temp" / "WITEM1.WRK"), sheet);
+        EXPECT_EQ(ReadFileBytes(root / "work" / "backup" / "backup.est2"), backup);
+    }
+    EXPECT_EQ(s.Intake(line("継手", 500)), "OK;");
+    EXPECT_EQ(s.document().lineCount(), 2);
+}
+
+// A file whose amounts overflow when calculated is refused before anything of the open
+// estimate is touched, also at start.
+TEST_F(SessionTest, AFileThatOverflowsIsRefusedWholeAndTheOpenEstimateStays) {
+    const EstimateImage image = testing::OverflowingEstimate();
+    WriteEstimateTextFile(root / "overflow.est2", image);
+
+    user.setDefaultAnswer(Answer::Ok);
+    Session& s = start(PathText(root / "overflow.est2"));  // no crash: a new estimate
+    EXPECT_EQ(s.document().lineCount(), 0);
+    EXPECT_NE(user.lastMessage().find("金額が扱える範囲を超えました。"), std::string::npos);
+
+    s.Intake(line("配管", 1000));
+    const auto sheet = ReadFileBytes(root / "work" / "temp" / "WITEM1.WRK");
+    const auto head = ReadFileBytes(root / "work" / "temp" / "HEAD.WRK");
+    EXPECT_FALSE(s.OpenEstimateFile(root / "overflow.est2"));
+    const std::string handOver = "WM_FILESELECT;" + PathText(root / "overflow.est2") + ";";
+    user.queueAnswer(Answer::No);  // the save question of the hand-over
+    EXPECT_EQ(s.Intake(handOver).rfind("ERROR;", 0), 0u);
+    EXPECT_EQ(s.document().lineCount(), 1);
+    EXPECT_EQ(ReadFileBytes(root / "work" / "temp" / "WITEM1.WRK"), sheet);
+    EXPECT_EQ(ReadFileBytes(root / "work" / "temp" / "HEAD.WRK"), head);
+}
+
+// Commands from outside that would lose data are refused with a message and change nothing;
+// replies say when a command did not take effect.
+TEST_F(SessionTest, OutsideCommandsThatWouldLoseDataAreRefused) {
+    writeEstimate(root / "two.est2", {"A工事", "B工事"});
+    Session& s = start();
+    s.Intake(line("配管", 1000));
+    s.ShowSheet(0);
+    s.selection() = {1, 1};
+    user.setDefaultAnswer(Answer::Ok);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"WM_FILEADD;" + PathText(root / "two.est2") + ";3;", "内訳 3 がありません。"},
+        {"WM_FILEADD;" + PathText(root / "two.est2") + ";-1;", "内訳 -1 がありません。"},
+        {"WM_ITEMNOTE;注記;;;;;;;;;;;15;;;;;;;;金額欄;",
+         "明細のある内訳行は特記事項にできません。"},
+        {"WM_FILESELECT;" + PathText(root / "none.est2") + ";", "none.est2"},
+    };
+    for (const auto& [command, message] : cases) {
+        SCOPED_TRACE(command);
+        const std::string reply = s.Intake(command);
+        EXPECT_EQ(reply.rfind("ERROR;", 0), 0u) << reply;
+        EXPECT_NE(reply.find(message), std::string::npos) << reply;
+        EXPECT_NE(user.lastMessage().find(message), std::string::npos);
+        EXPECT_EQ(s.document().sections[1].get(section::Kind), SectionKind::Ordinary);
+        EXPECT_EQ(s.workspace().LoadSectionLines(1).size(), 1u);
+    }
+    // An existing section imports as before.
+    EXPECT_EQ(s.Intake("WM_FILEADD;" + PathText(root / "two.est2") + ";2;"), "OK;");
+    EXPECT_EQ(s.document().sections[1].get(section::Name), "B工事");
 }
 
 }  // namespace

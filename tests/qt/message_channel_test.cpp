@@ -15,6 +15,7 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include "core/estimate_text.h"
 #include "core/work_files.h"
 
 #include <sys/socket.h>
@@ -24,6 +25,7 @@
 #include "qstring_printer.h"
 #include "qt/message_channel.h"
 #include "qt/single_instance.h"
+#include "support/overflowing_estimate.h"
 
 namespace quorvel {
 namespace {
@@ -141,7 +143,7 @@ void LeaveDeadSocket(const QString& path) {
 }
 
 // A server whose handler records what it was handed.
-class ChannelTest : public testing::Test {
+class ChannelTest : public ::testing::Test {
   protected:
     void SetUp() override {
         server_.setHandler([this](const QString& text) {
@@ -399,7 +401,7 @@ TEST_F(ChannelTest, QuorvelSendReportsWhatBecameOfItsText) {
 }
 
 // The estimating program itself, on a private channel, work folder and lock folder.
-class EstimateProgramTest : public testing::Test {
+class EstimateProgramTest : public ::testing::Test {
   protected:
     void SetUp() override {
         ASSERT_TRUE(work_.isValid());
@@ -431,20 +433,21 @@ class EstimateProgramTest : public testing::Test {
     }
 
     // Waits until the program answers on its channel; other identifiers are ignored by it.
-    testing::AssertionResult waitUntilServing(QProcess& process) {
+    ::testing::AssertionResult waitUntilServing(QProcess& process) {
         const QDeadlineTimer deadline(30000);
         while (!deadline.hasExpired()) {
             const SendResult probe = SendCommand({}, 0, 5000, channel_);
-            if (probe.status == SendResult::Ignored) return testing::AssertionSuccess();
+            if (probe.status == SendResult::Ignored) return ::testing::AssertionSuccess();
             if (probe.status != SendResult::NoReceiver) {
-                return testing::AssertionFailure() << "probe: " << probe.error.toStdString();
+                return ::testing::AssertionFailure() << "probe: " << probe.error.toStdString();
             }
             if (process.waitForFinished(50)) {
-                return testing::AssertionFailure() << "ended with " << process.exitCode() << ": "
-                                                   << process.readAllStandardError().toStdString();
+                return ::testing::AssertionFailure()
+                       << "ended with " << process.exitCode() << ": "
+                       << process.readAllStandardError().toStdString();
             }
         }
-        return testing::AssertionFailure() << "never answered";
+        return ::testing::AssertionFailure() << "never answered";
     }
 
     // Name, size and time of every file the programs could write to.
@@ -460,16 +463,16 @@ class EstimateProgramTest : public testing::Test {
         return found;
     }
 
-    testing::AssertionResult closesWithSuccess(QProcess& process) {
+    ::testing::AssertionResult closesWithSuccess(QProcess& process) {
         const SendResult close = SendCommand(QStringLiteral("WM_CLOSE;"), 1, 10000, channel_);
         if (close.status != SendResult::Delivered) {
-            return testing::AssertionFailure() << "WM_CLOSE: " << close.error.toStdString();
+            return ::testing::AssertionFailure() << "WM_CLOSE: " << close.error.toStdString();
         }
-        if (!process.waitForFinished(5000)) return testing::AssertionFailure() << "still running";
+        if (!process.waitForFinished(5000)) return ::testing::AssertionFailure() << "still running";
         if (process.exitStatus() != QProcess::NormalExit || process.exitCode() != 0) {
-            return testing::AssertionFailure() << "exit code " << process.exitCode();
+            return ::testing::AssertionFailure() << "exit code " << process.exitCode();
         }
-        return testing::AssertionSuccess();
+        return ::testing::AssertionSuccess();
     }
 
     const QString channel_ = PrivateChannel();
@@ -530,6 +533,33 @@ TEST_F(EstimateProgramTest, AStartAfterACrashTakesOverLockAndChannel) {
     QProcess& next = start();
     ASSERT_TRUE(waitUntilServing(next));
     EXPECT_TRUE(closesWithSuccess(next));
+}
+
+// Amounts out of range, in the file the program starts with and in a line sent to it: the
+// user is told, the program goes on with what it had.
+TEST_F(EstimateProgramTest, OverflowingAmountsAreRefusedNotFatal) {
+    const EstimateImage image = quorvel::testing::OverflowingEstimate();
+    const QString file = work_.filePath(QStringLiteral("overflow.est2"));
+    WriteEstimateTextFile(std::filesystem::path(file.toStdString()), image);
+
+    QProcess& program = start({file});
+    ASSERT_TRUE(waitUntilServing(program));
+    const SendResult huge = SendCommand(
+        QStringLiteral("WM_DATAWRITE;巨大;;式;1000000000;1000000000;0;0;1000000;1000000;0;0;10;"
+                       "11999;;;;;;;;;"),
+        1, 10000, channel_);
+    EXPECT_EQ(huge.reply, QStringLiteral("ERROR;金額が扱える範囲を超えました。;"));
+    const SendResult fine =
+        SendCommand(QStringLiteral("WM_DATAWRITE;継手;;個;0;100;0;0;2;2;0;0;10;11999;;;;;;;;;"), 1,
+                    10000, channel_);
+    EXPECT_EQ(fine.reply, QStringLiteral("OK;"));
+    EXPECT_TRUE(closesWithSuccess(program));
+    EXPECT_TRUE(QString::fromUtf8(program.readAllStandardError())
+                    .contains(QStringLiteral("金額が扱える範囲を超えました。")));
+    const auto lines =
+        ReadSheetFile(std::filesystem::path(work_.path().toStdString()) / "temp" / "WITEM1.WRK");
+    ASSERT_EQ(lines.size(), 1u);
+    EXPECT_EQ(lines[0].get(line::Name), "継手;");
 }
 
 }  // namespace
