@@ -7,6 +7,8 @@
 //    (process start, no Qt application, no window).
 // 2. WM_DATAWRITE on the middle line of a 5,000-line section, with the window attached and its
 //    grid repainted after each write, against the same write on a session without a window.
+// 3. An estimate of 5,000 sections opened, and one of its sections renamed on the section list,
+//    with the window (tabs, grid) against the session alone.
 //
 //   cmake -S . -B build-bench -G Ninja -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON
 //   cmake --build build-bench -j2 --target window_bench
@@ -26,7 +28,9 @@
 #include "common/files.h"
 #include "common/user_interaction.h"
 #include "core/calculation.h"
+#include "core/estimate_text.h"
 #include "core/session.h"
+#include "editing/actions.h"
 #include "estimate/estimate_window.h"
 #include "qt/japanese_fonts.h"
 #include "sample_line.h"
@@ -205,6 +209,102 @@ void BM_WriteLineBaseline(benchmark::State& state) {
     WriteLines(state, false);
 }
 BENCHMARK(BM_WriteLineBaseline)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// ---------------------------------------------------------------------------------------------
+// Many sections
+
+constexpr int kSections = 5000;
+
+// An estimate file of 5,000 sections of one line each.
+fs::path ManySectionsFile(const fs::path& folder) {
+    EstimateImage image;
+    for (int n = 1; n <= kSections; ++n) {
+        SectionRecord row = SectionRecord::NewSection();
+        row.set(section::Name, "工区" + std::to_string(n) + " 給排水設備");
+        image.sections.push_back(row);
+        image.sheets[n] = {bench::SampleLine(n, 1)};
+    }
+    const fs::path file = folder / "many.est2";
+    WriteEstimateTextFile(file, image);
+    return file;
+}
+
+// Opening the estimate, then renaming its second section on the section list, as the user does
+// it (ActionItemNameIn); with the window the tabs and the grid follow each change.
+void OpenAndRename(benchmark::State& state, bool withWindow, bool rename) {
+    QTemporaryDir root;
+    const fs::path folder = PathFromText(root.path().toStdString());
+    const fs::path file = ManySectionsFile(folder);
+    ScriptedUser user;
+    user.setDefaultAnswer(Answer::No);
+    std::unique_ptr<EstimateWindow> window;
+    SessionHooks hooks;
+    if (withWindow) {
+        window = std::make_unique<EstimateWindow>();
+        hooks.changed = [&] { window->sessionChanged(); };
+    }
+    Session session(Folders{folder / "work", folder / "db", ProgramFolder()}, user, hooks);
+    session.PrepareMainWindow("");
+    if (window) window->attachSession(session);
+    session.FirstShow();
+    if (window) {
+        window->resize(1200, 800);
+        window->show();
+        window->runAction(QStringLiteral("ShowSheetPage"));
+    }
+    int name = 0;
+    for (auto _ : state) {
+        if (!rename) {
+            state.PauseTiming();
+            session.NewEstimate(false);
+            QCoreApplication::processEvents();
+            state.ResumeTiming();
+            session.OpenEstimateFile(file);
+        } else {
+            if (session.document().sectionCount() != kSections) session.OpenEstimateFile(file);
+            session.ShowSheet(0);
+            session.selection() = {2, 2};
+            user.queuePrompt("改名" + std::to_string(++name));
+            if (window) {
+                window->runAction(QStringLiteral("ActionItemNameIn"));
+            } else {
+                MainWindowActions().at("ActionItemNameIn")(session);
+            }
+        }
+        QCoreApplication::processEvents();
+    }
+    if (session.document().sectionCount() != kSections) state.SkipWithError("not opened");
+    state.counters["sections"] = kSections;
+}
+
+void BM_OpenManySectionsWithWindow(benchmark::State& state) {
+    OpenAndRename(state, true, false);
+}
+BENCHMARK(BM_OpenManySectionsWithWindow)
+    ->Iterations(5)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_OpenManySectionsBaseline(benchmark::State& state) {
+    OpenAndRename(state, false, false);
+}
+BENCHMARK(BM_OpenManySectionsBaseline)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+void BM_RenameAmongManySectionsWithWindow(benchmark::State& state) {
+    OpenAndRename(state, true, true);
+}
+BENCHMARK(BM_RenameAmongManySectionsWithWindow)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_RenameAmongManySectionsBaseline(benchmark::State& state) {
+    OpenAndRename(state, false, true);
+}
+BENCHMARK(BM_RenameAmongManySectionsBaseline)
+    ->Iterations(10)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

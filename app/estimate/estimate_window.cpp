@@ -16,7 +16,6 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QStatusBar>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
@@ -35,6 +34,7 @@
 #include "estimate/cover_page.h"
 #include "estimate/expense_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "estimate/sheet_tabs.h"
 #include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
 #include "qt/japanese_fonts.h"
@@ -248,11 +248,8 @@ void EstimateWindow::attachSession(Session& session) {
     auto* sheetLayout = new QVBoxLayout(sheetPage);
     sheetLayout->setContentsMargins(2, 2, 2, 2);
     sheetLayout->setSpacing(0);
-    tabs_ = new QTabBar(sheetPage);
+    tabs_ = new SheetTabs(sheetPage);
     tabs_->setObjectName(QStringLiteral("TabControl1"));
-    tabs_->setExpanding(false);
-    tabs_->setUsesScrollButtons(true);
-    tabs_->setDocumentMode(true);
     sheetLayout->addWidget(tabs_);
     grid_->setParent(sheetPage);
     sheetLayout->addWidget(grid_, 1);
@@ -261,7 +258,7 @@ void EstimateWindow::attachSession(Session& session) {
     totals->setFrameStyle(QFrame::Panel | QFrame::Sunken);
     totals->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     sheetLayout->addWidget(totals);
-    connect(tabs_, &QTabBar::currentChanged, this, &EstimateWindow::tabChosen);
+    connect(tabs_, &SheetTabs::currentChanged, this, &EstimateWindow::tabChosen);
 
     cover_ = new CoverPage(session, this);
     cover_->setObjectName(QStringLiteral("CoverPage"));
@@ -781,14 +778,9 @@ void EstimateWindow::rebuildTabs() {
         sections << row;
     }
     if (titles != tabTitles_ || sections != tabSections_) {
-        while (tabs_->count() > 0)
-            tabs_->removeTab(tabs_->count() - 1);
-        for (const QString& title : titles)
-            tabs_->addTab(title);
+        tabs_->setTabs(titles);
         tabTitles_ = titles;
         tabSections_ = sections;
-        // A tab bar filled while its window is hidden keeps the height it had empty.
-        tabs_->updateGeometry();
     }
     const int index = tabSections_.indexOf(session_->sheet());
     tabs_->setCurrentIndex(index >= 0 ? index : 0);

@@ -12,7 +12,6 @@ class QLabel;
 class QLineEdit;
 class QMenu;
 class QStackedWidget;
-class QTabBar;
 class QTabWidget;
 class QTableView;
 
@@ -22,6 +21,7 @@ class CoverPage;
 class GridDelegate;
 class GridModel;
 class LineEntryDialog;
+class SheetTabs;
 class Session;
 
 // Main window of the estimating program.
@@ -96,7 +96,7 @@ class EstimateWindow : public QMainWindow {
 
     Session* session_ = nullptr;
     QTabWidget* pages_ = nullptr;
-    QTabBar* tabs_ = nullptr;
+    SheetTabs* tabs_ = nullptr;
     CoverPage* cover_ = nullptr;
     LineEntryDialog* lineEntry_ = nullptr;
     QHash<QString, QAction*> actions_;

@@ -141,6 +141,26 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
     }
 }
 
+void WriteNewFile(const fs::path& path, std::string_view bytes) {
+    // Exclusive creation: whatever stands at the path (a file, a link, a device) is never
+    // opened here.
+#ifdef _WIN32
+    std::FILE* out = _wfopen(path.c_str(), L"wbx");
+#else
+    std::FILE* out = std::fopen(path.c_str(), "wbx");
+#endif
+    if (!out) {
+        WriteFileAtomically(path, bytes);
+        return;
+    }
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    if (std::fclose(out) != 0 || !written) {
+        std::error_code ignored;
+        fs::remove(path, ignored);
+        throw FileError(path, "ファイルを書き込めません。");
+    }
+}
+
 std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
     auto bytes = ReadFileBytes(path);
     if (!bytes) return std::nullopt;

@@ -53,6 +53,11 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // Replaces the file with these bytes, atomically. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
 
+// Creates a file that does not exist yet, as in a folder just emptied, without the temporary
+// file and rename a replacement needs (a fraction of the cost, for thousands of files); a file
+// that does exist after all is replaced atomically as by WriteFileAtomically. Throws FileError.
+void WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
+
 // Reads a CP932 text file as UTF-8 lines (CR LF or LF); nullopt when it does not exist. Throws
 // FormatError naming the line of a byte sequence that is not CP932.
 std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);

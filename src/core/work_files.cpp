@@ -115,14 +115,19 @@ std::optional<HeadFile> ReadHeadFile(const fs::path& path) {
     return file;
 }
 
-void WriteSheetFile(const fs::path& path, const std::vector<LineRecord>& lines, int section) {
+void WriteSheetFile(const fs::path& path, const std::vector<LineRecord>& lines, int section,
+                    bool fresh) {
     std::string bytes;
     bytes.reserve(lines.size() * LineRecord::kSize);
     for (LineRecord line : lines) {
         line.set(line::SectionNumber, section);
         appendRecord(bytes, line);
     }
-    WriteFileAtomically(path, bytes);
+    if (fresh) {
+        WriteNewFile(path, bytes);
+    } else {
+        WriteFileAtomically(path, bytes);
+    }
 }
 
 std::vector<LineRecord> ReadSheetFile(const fs::path& path) {

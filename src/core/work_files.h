@@ -53,8 +53,9 @@ struct HeadFile {
 std::optional<HeadFile> ReadHeadFile(const std::filesystem::path& path);
 
 // A detail file: the lines in order, each with the section number in its first field.
+// `fresh`: the file is created in a folder just emptied (see WriteNewFile).
 void WriteSheetFile(const std::filesystem::path& path, const std::vector<LineRecord>& lines,
-                    int section);
+                    int section, bool fresh = false);
 // Empty when the file is missing.
 std::vector<LineRecord> ReadSheetFile(const std::filesystem::path& path);
 

@@ -96,13 +96,26 @@ std::vector<fs::path> Workspace::sectionFiles(const fs::path& folder) const {
 // rename; a copy where the file system has no links.
 void Workspace::snapshotSectionFiles() {
     std::error_code ec;
-    fs::remove_all(sectionSnapshotFolder(), ec);
     fs::create_directories(sectionSnapshotFolder(), ec);
+    // Only what changed since the last snapshot is linked again: a breakdown edit of an
+    // estimate with thousands of sections leaves most of their files as they were.
+    std::map<fs::path, fs::path> kept;
+    for (const fs::path& file : sectionFiles(sectionSnapshotFolder()))
+        kept[file.filename()] = file;
     for (const fs::path& file : sectionFiles(files_.folder())) {
         fs::path target = sectionSnapshotFolder() / file.filename();
+        auto found = kept.find(file.filename());
+        if (found != kept.end()) {
+            kept.erase(found);
+            if (fs::equivalent(file, target, ec) && !ec) continue;
+            removeQuietly(target);
+        }
+        ec.clear();
         fs::create_hard_link(file, target, ec);
         if (ec) CopyFileBytes(file, target);
     }
+    for (const auto& [name, stale] : kept)
+        removeQuietly(stale);
 }
 
 void Workspace::restoreSectionFiles() {
@@ -317,8 +330,9 @@ EstimateImage Workspace::CollectImage(bool withSheets) const {
 void Workspace::Unpack(const EstimateImage& image) {
     DeleteWorkFiles();
     WriteHeadFile(files_.head(), image.header, image.sections);
+    // The work folder has just been emptied: thousands of sheets are created, not replaced.
     for (const auto& [n, lines] : image.sheets)
-        WriteSheetFile(files_.sheet(n), lines, n);
+        WriteSheetFile(files_.sheet(n), lines, n, true);
     for (const auto& [n, rows] : image.takeoffs)
         WriteTakeoffFile(files_.takeoff(n), rows);
     for (const auto& [n, lines] : image.settings)

@@ -12,7 +12,6 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -25,6 +24,7 @@
 #include "estimate/cover_page.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "estimate/sheet_tabs.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -61,7 +61,7 @@ class MainWindowTest : public ::testing::Test {
         Settle();
         grid = window.grid();
         pages = window.findChild<QTabWidget*>(QStringLiteral("Pages"));
-        tabs = window.findChild<QTabBar*>(QStringLiteral("TabControl1"));
+        tabs = window.findChild<SheetTabs*>(QStringLiteral("TabControl1"));
         // The program starts on the cover page; most tests work on the sheets.
         startPage = pages->currentIndex();
         pages->setCurrentIndex(1);
@@ -103,7 +103,7 @@ class MainWindowTest : public ::testing::Test {
     std::unique_ptr<Session> session;
     QTableView* grid = nullptr;
     QTabWidget* pages = nullptr;
-    QTabBar* tabs = nullptr;
+    SheetTabs* tabs = nullptr;
     int startPage = -1;
 };
 
@@ -233,7 +233,7 @@ TEST_F(MainWindowTest, GridKeysStayInTheGrid) {
 // Tabs follow the section list; choosing one enters the section, tab 0 the section list, and
 // the menus of the other mode are disabled.
 TEST_F(MainWindowTest, SectionTabsAndModes) {
-    auto* tabs = window.findChild<QTabBar*>(QStringLiteral("TabControl1"));
+    auto* tabs = window.findChild<SheetTabs*>(QStringLiteral("TabControl1"));
     ASSERT_GE(tabs->count(), 2);
     EXPECT_EQ(tabs->tabText(0), QStringLiteral("内訳一覧表"));
 
