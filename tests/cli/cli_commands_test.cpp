@@ -190,43 +190,69 @@ TEST(Cli, ApplyRunsAScriptOnAnEstimate) {
     CliRun r =
         apply({in, out},
               "@sheet 1\n"
-              "@select 2\n"
-              "WM_DATAWRITE;保温;t20;ｍ;500;600;0;0;10;10;0;0;20;11999;;;;;;;;;\n"
-              "@select 1\n"
-              "WM_AUTOUP;\r\n"
-              "WM_DATAWRITE;配管用炭素鋼鋼管;SGP 25A;ｍ;700;900;0;0;5;5;0;0;20;11999;;;;;;;;;\n"
-              "@undo\n"
-              "@redo\n"
-              "@sheet 0\n"
-              "@select 2\n"
-              "WM_KEITO;排水衛生設備;\n"
-              "@answer cancel\n"
+              "WM_DATAWRITE;捨てる行;;式;0;1;0;0;1;1;0;0;10;;;;;;;;;;\n"
+              "@answer no\n"
               "WM_FILESELECT;" +
-                  in + ";\n");
+                  in +
+                  ";\n"
+                  "@sheet 1\n"
+                  "@select 2\n"
+                  "WM_DATAWRITE;保温;t20;ｍ;500;600;0;0;10;10;0;0;20;11999;;;;;;;;;\n"
+                  "@select 1\n"
+                  "WM_AUTOUP;\r\n"
+                  "WM_DATAWRITE;配管用炭素鋼鋼管;SGP 25A;ｍ;700;900;0;0;5;5;0;0;20;11999;;;;;;;;;\n"
+                  "@undo\n"
+                  "@redo\n"
+                  "@sheet 0\n"
+                  "@select 2\n"
+                  "WM_KEITO;排水衛生設備;\n");
     ASSERT_EQ(r.status, 0) << r.err;
     EXPECT_EQ(r.err, "編集中のデータを保存しますか？\n");  // the question answered by the script
     EstimateImage result = ReadEstimateTextFile(dir / "out.est2");
     const auto& lines = result.sheets.at(1);
     ASSERT_GE(lines.size(), 2u);
+    for (const LineRecord& line : lines)  // reopening without saving dropped it
+        EXPECT_NE(line.get(line::Name), "捨てる行;");
     EXPECT_EQ(lines[lines.size() - 2].get(line::Name), "配管用炭素鋼鋼管;SGP 25A");
     EXPECT_EQ(lines.back().get(line::Name), "保温;t20");
     EXPECT_EQ(result.sections[1].get(section::Name), "排水衛生設備");
 }
 
-TEST(Cli, ApplyStopsAtAnUnknownActionWithItsLine) {
+// Every mistake ends the script at its line with status 2, and nothing is written.
+TEST(Cli, ApplyStopsAtTheFirstMistakeWithItsLine) {
     testing::TempFolder dir;
-    WriteEstimateTextFile(dir / "in.est2", twoSections());
+    WriteEstimateTextFile(dir / "in.est2", twoSections());  // three breakdown rows
     std::string in = PathText(dir / "in.est2"), out = PathText(dir / "out.est2");
-    CliRun unknown = apply({in, out}, "@sheet 1\n@ActionDoesNotExist\n");
-    EXPECT_EQ(unknown.status, 2);
-    EXPECT_NE(unknown.err.find("2行目"), std::string::npos) << unknown.err;
-    EXPECT_FALSE(fs::exists(dir / "out.est2"));
-    EXPECT_EQ(apply({in, out}, "@select x\n").status, 2);
-    CliRun unanswered = apply(
-        {in, out},
-        "@sheet 1\nWM_DATAWRITE;a;;式;0;1;0;0;1;1;0;0;10;;;;;;;;;;\nWM_FILESELECT;" + in + ";\n");
-    EXPECT_EQ(unanswered.status, 2);
-    EXPECT_NE(unanswered.err.find("3行目"), std::string::npos) << unanswered.err;
+    const std::string write = "WM_DATAWRITE;a;;式;0;1;0;0;1;1;0;0;10;;;;;;;;;;\n";
+    struct Case {
+        std::string script;
+        const char* line;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {"@sheet 1\n@ActionDoesNotExist\n", "2行目", "@ActionDoesNotExist"},
+        {"@select x\n", "1行目", "数値"},
+        {"@sheet 5\n", "1行目", "シート番号"},
+        {"@sheet 2147483647\n", "1行目", "シート番号"},
+        {"@sheet 1\n@select 1 2147483647\n", "2行目", "行番号"},
+        {"@sheet 0\n@select 5\n", "2行目", "行番号"},
+        {"@sheet 1\nWM_NOSUCHCOMMAND;\n", "2行目", "何もしませんでした"},
+        {"@sheet 0\n" + write, "2行目", "何もしませんでした"},  // lines go on a detail sheet
+        {"@sheet 1\nWM_DATAWRITE;a;;式;0;900000000000000;0;0;1;900000;0;0;10;;;;;;;;;;\n", "2行目",
+         "実行できませんでした"},
+        {"@sheet 1\n" + write + "WM_FILESELECT;" + in + ";\n", "3行目", "答えのない問い合わせ"},
+        {"@sheet 1\n" + write + "@answer cancel\nWM_FILESELECT;" + in + ";\n", "4行目",
+         "編集中の見積がそのままです"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        CliRun r = apply({in, out}, c.script);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_NE(r.err.find(std::string("quorvel-cli apply: ") + c.line), std::string::npos)
+            << r.err;
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+        EXPECT_FALSE(fs::exists(dir / "out.est2"));
+    }
     EXPECT_EQ(apply({PathText(dir / "none.est2"), out}, "").status, 1);
 }
 

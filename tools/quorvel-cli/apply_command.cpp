@@ -33,6 +33,28 @@ class ScriptError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// A script runs unattended: a command that was refused, or that did nothing, would leave the
+// estimate other than the script says, so it ends the run like any other mistake.
+void CheckReply(const std::string& reply) {
+    if (reply.starts_with("OK;")) return;
+    if (reply.starts_with("ERROR;")) {
+        std::string reason = reply.substr(6);
+        if (reason.ends_with(';')) reason.pop_back();
+        throw ScriptError("コマンドが実行できませんでした: " + reason);
+    }
+    throw ScriptError("コマンドは何もしませんでした (不明なコマンドか、この画面では使えません)");
+}
+
+// A script reaches at most one row (or sheet) past the last used one, where a new one starts; a
+// number far beyond would fill the estimate with empty rows.
+int Bounded(int value, int last, const char* what, const std::string& line) {
+    if (value > last + 1) {
+        throw ScriptError(std::string(what) + "は " + std::to_string(last + 1) +
+                          " までです: " + line);
+    }
+    return value;
+}
+
 }  // namespace
 
 int Apply(const std::vector<std::string>& args, std::istream& script, std::ostream& out,
@@ -56,7 +78,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             if (!line.empty() && line.back() == '\r') line.pop_back();
             if (Trim(line).empty()) continue;
             if (line[0] != '@') {
-                session.Intake(line);
+                CheckReply(session.Intake(line));
                 continue;
             }
             const std::string spaced = ReplaceAll(line.substr(1), " ", ";");
@@ -72,12 +94,16 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             if (word == "sheet") {
                 int n = number(1);
                 if (n < 0) throw ScriptError("シート番号が正しくありません: " + line);
-                session.ShowSheet(n);
+                session.ShowSheet(
+                    Bounded(n, session.document().sectionCount(), "シート番号", line));
             } else if (word == "select") {
                 int top = number(1);
                 int bottom = words.size() > 2 ? number(2) : top;
                 if (top < 1 || bottom < top)
                     throw ScriptError("選択範囲が正しくありません: " + line);
+                const EstimateDocument& document = session.document();
+                Bounded(bottom, session.lineMode() ? document.lineCount() : document.sectionCount(),
+                        "行番号", line);
                 session.selection() = {top, bottom};
             } else if (word == "answer") {
                 std::string answer = Trim(line.substr(7));
@@ -105,10 +131,12 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     } catch (const ScriptError& e) {
         err << "quorvel-cli apply: " << lineNumber << "行目: " << e.what() << '\n';
         return 2;
-    } catch (const std::logic_error& e) {
-        // A question the script gave no answer for.
-        err << "quorvel-cli apply: " << lineNumber << "行目: 答えのない問い合わせです: " << e.what()
-            << '\n';
+    } catch (const std::exception& e) {
+        // The scripted user refuses a question the script gave no answer for.
+        const bool unanswered = dynamic_cast<const std::logic_error*>(&e) &&
+                                std::string_view(e.what()).starts_with("unanswered");
+        err << "quorvel-cli apply: " << lineNumber
+            << "行目: " << (unanswered ? "答えのない問い合わせです: " : "") << e.what() << '\n';
         return 2;
     }
     try {
