@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
 # Builds the file-reader fuzzers with clang (address and undefined-behaviour sanitizers) and runs
 # each for a bounded time. Usage: scripts/fuzz.sh [SECONDS_PER_TARGET] [TARGET...]
-# Targets: estimate_text parts legacy. Findings land in build-fuzz/findings/.
+# Targets: estimate_text parts legacy style conf. Findings land in build-fuzz/findings/.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 seconds=${1:-600}
 shift || true
 targets=("$@")
-[ ${#targets[@]} -gt 0 ] || targets=(estimate_text parts legacy)
+[ ${#targets[@]} -gt 0 ] || targets=(estimate_text parts legacy style conf)
 build=$root/build-fuzz
 flags="-fsanitize=fuzzer-no-link,address,undefined -fno-sanitize-recover=undefined -g -O1"
 CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUORVEL_BUILD_GUI=OFF \
@@ -15,7 +15,10 @@ CC=clang CXX=clang++ cmake -S "$root" -B "$build" -G Ninja -DQUORVEL_BUILD_GUI=O
   "-DCMAKE_CXX_FLAGS=$flags" >/dev/null
 cmake --build "$build" -j2 --target fuzz_make_seeds $(printf 'fuzz_%s ' "${targets[@]}") >/dev/null
 "$build/bin/fuzz_make_seeds" "$build/corpus/estimate_text" "$build/corpus/parts"
-mkdir -p "$build/corpus/legacy" "$build/findings"
+mkdir -p "$build/corpus/legacy" "$build/corpus/style" "$build/corpus/conf" "$build/findings"
+# The factory styles and settings are the seeds of their readers.
+cp "$root"/factory/style/* "$build/corpus/style/"
+cp "$root"/factory/conf/* "$build/corpus/conf/"
 failed=0
 for target in "${targets[@]}"; do
   echo "fuzz_$target: ${seconds}s"

@@ -161,20 +161,24 @@ void WriteNewFile(const fs::path& path, std::string_view bytes) {
     }
 }
 
-std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
-    auto bytes = ReadFileBytes(path);
-    if (!bytes) return std::nullopt;
-    std::vector<std::string> rawLines = SplitLines(*bytes);
+std::vector<std::string> DecodeTextLines(std::string_view bytes, const std::string& fileName) {
+    std::vector<std::string> rawLines = SplitLines(bytes);
     std::vector<std::string> lines;
     lines.reserve(rawLines.size());
     for (std::size_t i = 0; i < rawLines.size(); ++i) {
         try {
             lines.push_back(DecodeCp932(rawLines[i]));
         } catch (const EncodingError& e) {
-            throw FormatError(PathText(path), static_cast<int>(i + 1), "", e.what());
+            throw FormatError(fileName, static_cast<int>(i + 1), "", e.what());
         }
     }
     return lines;
+}
+
+std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    return DecodeTextLines(*bytes, PathText(path));
 }
 
 void WriteTextLines(const fs::path& path, const std::vector<std::string>& lines) {

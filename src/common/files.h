@@ -58,6 +58,10 @@ void WriteFileAtomically(const std::filesystem::path& path, std::string_view byt
 // that does exist after all is replaced atomically as by WriteFileAtomically. Throws FileError.
 void WriteNewFile(const std::filesystem::path& path, std::string_view bytes);
 
+// The lines (CR LF or LF) of CP932 text as UTF-8. Throws FormatError naming `fileName` and the
+// line of a byte sequence that is not CP932.
+std::vector<std::string> DecodeTextLines(std::string_view bytes, const std::string& fileName);
+
 // Reads a CP932 text file as UTF-8 lines (CR LF or LF); nullopt when it does not exist. Throws
 // FormatError naming the line of a byte sequence that is not CP932.
 std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);
