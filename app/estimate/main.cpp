@@ -46,10 +46,16 @@ bool DialogsWanted() {
            qEnvironmentVariable("QUORVEL_NO_DIALOGS") != QStringLiteral("1");
 }
 
-void TellAlreadyRunning() {
-    const QString text = QStringLiteral("すでに起動しています。");
+// `failure`, when given, says why the file of this start did not reach the running program.
+void TellAlreadyRunning(const QString& failure) {
+    QString text = QStringLiteral("すでに起動しています。");
+    if (!failure.isEmpty()) text += QStringLiteral("\nファイルを渡せませんでした: ") + failure;
     if (DialogsWanted()) {
-        QMessageBox::information(nullptr, kAppTitle, text);
+        if (failure.isEmpty()) {
+            QMessageBox::information(nullptr, kAppTitle, text);
+        } else {
+            QMessageBox::warning(nullptr, kAppTitle, text);
+        }
     } else {
         std::cerr << text.toStdString() << '\n';
     }
@@ -132,11 +138,13 @@ int main(int argc, char* argv[]) {
     // Taken before anything opens the work files, which the running program owns.
     quorvel::SingleInstance instance;
     if (!instance.acquire()) {
-        TellAlreadyRunning();
+        QString failure;
         if (const QString file = CommandLineFile(); !file.isEmpty()) {
-            quorvel::HandOverToRunningInstance(file);
+            const quorvel::SendResult handedOver = quorvel::HandOverToRunningInstance(file);
+            if (handedOver.status != quorvel::SendResult::Delivered) failure = handedOver.error;
         }
-        return 0;
+        TellAlreadyRunning(failure);
+        return failure.isEmpty() ? 0 : 1;
     }
 
     quorvel::EstimateWindow window;

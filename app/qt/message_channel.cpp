@@ -2,9 +2,16 @@
 
 #include <QCryptographicHash>
 #include <QDeadlineTimer>
+#include <QDir>
+#include <QFileInfo>
 #include <QLocalSocket>
 #include <QPointer>
 #include <QtEndian>
+#include <algorithm>
+#include <vector>
+
+#include "common/files.h"
+#include "common/platform.h"
 
 #ifdef Q_OS_UNIX
 #include <unistd.h>
@@ -76,6 +83,13 @@ QString UserTag() {
 #endif
 }
 
+// The reason of an "ERROR;reason;" reply.
+QString ErrorReason(const QString& reply) {
+    QString reason = reply.mid(6);
+    if (reason.endsWith(u';')) reason.chop(1);
+    return reason.isEmpty() ? QStringLiteral("見積プログラムが処理できませんでした。") : reason;
+}
+
 }  // namespace
 
 QString MessageChannelName() {
@@ -84,10 +98,31 @@ QString MessageChannelName() {
     return QStringLiteral("quorvel_ex_r7-") + UserTag();
 }
 
+ChannelAddress ResolveChannel(const QString& name) {
+    // A name with folders in it could put the socket where other users reach it.
+    if (name.isEmpty() || name == u"." || name == u".." || name.contains(u'/') ||
+        name.contains(u'\\') || name.contains(QChar(0))) {
+        return {
+            {},
+            QStringLiteral("チャンネル名「%1」は使えません。フォルダを含まない名前にしてください。")
+                .arg(name)};
+    }
+#ifdef Q_OS_WIN
+    // Pipes have no folders: the server's pipe admits only the user (UserAccessOption) and both
+    // ends check the user of the process at the other end.
+    return {name, {}};
+#else
+    const PrivateFolder folder = UserRuntimeFolder();
+    if (folder.path.empty()) return {{}, QString::fromStdString(folder.error)};
+    return {QDir(QString::fromStdString(PathText(folder.path))).filePath(name), {}};
+#endif
+}
+
 struct MessageChannelServer::Connection {
     QPointer<QLocalSocket> socket;
     QByteArray pending;
-    bool handling = false;  // the handler is running, maybe inside a nested event loop
+    QDeadlineTimer idleUntil;  // closed if no whole frame has come by then
+    bool handling = false;     // the handler is running, maybe inside a nested event loop
     bool closing = false;
 };
 
@@ -95,6 +130,8 @@ MessageChannelServer::MessageChannelServer(QObject* parent)
     : QObject(parent), server_(new QLocalServer(this)) {
     server_->setSocketOptions(QLocalServer::UserAccessOption);
     connect(server_, &QLocalServer::newConnection, this, &MessageChannelServer::acceptConnections);
+    connect(&maintenance_, &QTimer::timeout, this, &MessageChannelServer::maintain);
+    setIdleTimeout(kChannelIdleTimeout);
 }
 
 MessageChannelServer::~MessageChannelServer() {
@@ -116,30 +153,100 @@ bool MessageChannelServer::isListening() const {
     return server_->isListening();
 }
 
+void MessageChannelServer::setIdleTimeout(std::chrono::milliseconds timeout) {
+    idleTimeout_ = timeout;
+    // Often enough that connections go close to their time and a lost socket comes back soon.
+    maintenance_.setInterval(
+        std::clamp(timeout / 4, std::chrono::milliseconds(20), std::chrono::milliseconds(1000)));
+}
+
 bool MessageChannelServer::listen(const QString& name) {
     error_.clear();
-    // Listening over a live program would take its name away from it.
-    QLocalSocket probe;
-    probe.connectToServer(name);
-    if (probe.waitForConnected(1000)) {
-        probe.abort();
-        error_ = QStringLiteral("別の見積プログラムが応答しています: ") + name;
+    const ChannelAddress address = ResolveChannel(name);
+    if (address.path.isEmpty()) {
+        error_ = address.error;
         return false;
     }
-    if (server_->listen(name)) return true;
+    if (!listenAt(address.path)) return false;
+    name_ = name;
+    maintenance_.start();
+    return true;
+}
+
+bool MessageChannelServer::listenAt(const QString& path) {
+    // Listening over a live program would take its name away from it.
+    QLocalSocket probe;
+    probe.connectToServer(path);
+    if (probe.waitForConnected(1000)) {
+        probe.abort();
+        error_ = QStringLiteral("別の見積プログラムが応答しています: ") + path;
+        return false;
+    }
+    if (server_->listen(path)) return true;
     if (server_->serverError() == QAbstractSocket::AddressInUseError) {
         // Nothing answered, so the socket was left by a program that ended without removing it.
-        QLocalServer::removeServer(name);
-        if (server_->listen(name)) return true;
+        QLocalServer::removeServer(path);
+        if (server_->listen(path)) return true;
     }
     error_ = server_->errorString();
     return false;
 }
 
+void MessageChannelServer::maintain() {
+    std::vector<QLocalSocket*> idle;
+    for (const auto& [socket, connection] : connections_) {
+        if (!connection->handling && connection->idleUntil.hasExpired()) idle.push_back(socket);
+    }
+    for (QLocalSocket* socket : idle)
+        close(socket);
+
+    if (name_.isEmpty()) return;
+    // The server stops for good when the system refuses it a connection (no file descriptors
+    // left); the socket file may also be removed from under it. Either way senders would find
+    // nobody, so the channel is opened again.
+    bool lost = !server_->isListening();
+#ifdef Q_OS_UNIX
+    lost = lost || !QFileInfo::exists(server_->fullServerName());
+#endif
+    if (!lost) return;
+    server_->close();
+    const ChannelAddress address = ResolveChannel(name_);
+    if (address.path.isEmpty()) {
+        error_ = address.error;
+    } else {
+        listenAt(address.path);
+    }
+}
+
+void MessageChannelServer::close(QLocalSocket* socket) {
+    drop(socket);
+    socket->abort();
+}
+
+bool MessageChannelServer::makeRoom() {
+    // The connection that has waited longest for its next frame, unless it is being handled.
+    std::shared_ptr<Connection> oldest;
+    for (const auto& [socket, connection] : connections_) {
+        if (connection->handling) continue;
+        if (!oldest || connection->idleUntil < oldest->idleUntil) oldest = connection;
+    }
+    if (!oldest || !oldest->socket) return false;
+    close(oldest->socket);
+    return true;
+}
+
 void MessageChannelServer::acceptConnections() {
     while (QLocalSocket* socket = server_->nextPendingConnection()) {
+        // The private folder keeps other users out; this holds should it ever be opened up.
+        if (!PeerIsThisUser(socket->socketDescriptor()) ||
+            (std::ssize(connections_) >= kMaxChannelConnections && !makeRoom())) {
+            socket->abort();
+            socket->deleteLater();
+            continue;
+        }
         auto connection = std::make_shared<Connection>();
         connection->socket = socket;
+        connection->idleUntil = QDeadlineTimer(idleTimeout_);
         connections_.emplace(socket, connection);
         connect(socket, &QLocalSocket::readyRead, this, [this, connection] { serve(connection); });
         connect(socket, &QLocalSocket::disconnected, this, [this, socket] { drop(socket); });
@@ -191,6 +298,7 @@ void MessageChannelServer::serve(const std::shared_ptr<Connection>& connection) 
                 reply = handler_(text);
                 connection->handling = false;
             }
+            if (reply.startsWith(u"IGNORED;")) status = ChannelStatus::Ignored;
         }
         // The sender may have gone away while the handler ran.
         if (!connection->socket || connection->socket->state() != QLocalSocket::ConnectedState) {
@@ -198,6 +306,7 @@ void MessageChannelServer::serve(const std::shared_ptr<Connection>& connection) 
         }
         connection->socket->write(Frame(static_cast<quint32>(status), reply, false));
         connection->socket->flush();
+        connection->idleUntil = QDeadlineTimer(idleTimeout_);
     }
 }
 
@@ -206,8 +315,13 @@ SendResult SendCommand(const QString& text, quint32 identifier, int timeoutMs,
     const QDeadlineTimer deadline(timeoutMs);
     const auto remaining = [&] { return static_cast<int>(deadline.remainingTime()); };
     SendResult result;
+    const ChannelAddress address = ResolveChannel(name);
+    if (address.path.isEmpty()) {
+        result.error = address.error;
+        return result;
+    }
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(address.path);
     if (!socket.waitForConnected(remaining())) {
         const auto error = socket.error();
         // A socket file with nobody behind it is what a crashed program leaves.
@@ -216,6 +330,14 @@ SendResult SendCommand(const QString& text, quint32 identifier, int timeoutMs,
                             ? SendResult::NoReceiver
                             : SendResult::Failed;
         result.error = socket.errorString();
+        return result;
+    }
+    // The private folder keeps other users out; this holds should it ever be opened up. What a
+    // command carries (file paths) must not reach them, nor may their answers count.
+    if (!PeerIsThisUser(socket.socketDescriptor())) {
+        socket.abort();
+        result.error = QStringLiteral(
+            "チャンネルで応答したのは別のユーザーのプログラムです。何も送りませんでした。");
         return result;
     }
 
@@ -241,7 +363,12 @@ SendResult SendCommand(const QString& text, quint32 identifier, int timeoutMs,
                 result.reply = DecodeText(received.constData() + kHeaderBytes, header.length);
                 switch (static_cast<ChannelStatus>(header.word)) {
                     case ChannelStatus::Processed:
-                        result.status = SendResult::Delivered;
+                        if (result.reply.startsWith(u"ERROR;")) {
+                            result.status = SendResult::Refused;
+                            result.error = ErrorReason(result.reply);
+                        } else {
+                            result.status = SendResult::Delivered;
+                        }
                         break;
                     case ChannelStatus::Ignored:
                         result.status = SendResult::Ignored;

@@ -5,6 +5,8 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "core/command_path.h"
+
 namespace quorvel {
 
 QString InstanceLockDirectory() {
@@ -38,13 +40,24 @@ void SingleInstance::release() {
 }
 
 SendResult HandOverToRunningInstance(const QString& file, int startupWaitMs) {
+    SendResult result;
+    if (const std::string problem = CommandPathProblem(file.toStdString()); !problem.empty()) {
+        result.error = QString::fromStdString(problem);
+        return result;
+    }
     const QString command = QStringLiteral("WM_FILESELECT;") + file + QStringLiteral(";");
     const QDeadlineTimer startup(startupWaitMs);
     for (;;) {
-        SendResult result = SendCommand(command);
-        if (result.status != SendResult::NoReceiver || startup.hasExpired()) return result;
+        result = SendCommand(command);
+        if (result.status != SendResult::NoReceiver || startup.hasExpired()) break;
         QThread::msleep(100);
     }
+    if (result.status == SendResult::NoReceiver) {
+        result.error = QStringLiteral("起動中の見積プログラムが応答しません。");
+    } else if (result.status == SendResult::Ignored) {
+        result.error = QStringLiteral("起動中の見積プログラムがファイルを受け付けませんでした。");
+    }
+    return result;
 }
 
 }  // namespace quorvel

@@ -32,7 +32,8 @@ class SingleInstance {
 
 // Passes a file named on the command line of a second start to the running program
 // ("WM_FILESELECT;file;"). The program may hold the lock but not listen yet, so a missing
-// receiver is retried for up to `startupWaitMs`.
+// receiver is retried for up to `startupWaitMs`. A path that cannot travel in a command string
+// is refused unsent. Unless delivered, `error` tells the user why, in Japanese.
 SendResult HandOverToRunningInstance(const QString& file, int startupWaitMs = 5000);
 
 }  // namespace quorvel

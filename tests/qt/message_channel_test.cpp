@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QEventLoop>
 #include <QFileInfo>
 #include <QLocalSocket>
@@ -18,14 +19,21 @@
 #include "core/estimate_text.h"
 #include "core/work_files.h"
 
+#include <grp.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/resource.h>
 #include <sys/socket.h>
+#include <sys/stat.h>
 #include <sys/un.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include "qstring_printer.h"
 #include "qt/message_channel.h"
 #include "qt/single_instance.h"
 #include "support/overflowing_estimate.h"
+#include "support/sample_estimate.h"
 
 namespace quorvel {
 namespace {
@@ -99,7 +107,7 @@ struct RawReply {
 RawReply Exchange(const QString& name, const QList<QByteArray>& pieces, bool expectClose) {
     RawReply reply;
     QLocalSocket socket;
-    socket.connectToServer(name);
+    socket.connectToServer(ResolveChannel(name).path);
     if (!socket.waitForConnected(5000)) return reply;
     for (const QByteArray& piece : pieces) {
         socket.write(piece);
@@ -129,17 +137,99 @@ RawReply Exchange(const QString& name, const QList<QByteArray>& pieces, bool exp
     return reply;
 }
 
-// What a program killed while listening leaves: a socket file with nobody behind it.
-void LeaveDeadSocket(const QString& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    ASSERT_GE(fd, 0);
+sockaddr_un SocketAddress(const QString& path) {
     sockaddr_un address{};
     address.sun_family = AF_UNIX;
     const QByteArray encoded = QFile::encodeName(path);
-    ASSERT_LT(static_cast<size_t>(encoded.size()), sizeof(address.sun_path));
-    std::copy(encoded.begin(), encoded.end(), address.sun_path);
-    ASSERT_EQ(::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof(address)), 0);
+    EXPECT_LT(static_cast<size_t>(encoded.size()), sizeof(address.sun_path));
+    std::copy_n(encoded.begin(), std::min(encoded.size(), qsizetype(sizeof(address.sun_path) - 1)),
+                address.sun_path);
+    return address;
+}
+
+// A socket of this process bound to `path`, listening unless told otherwise; -1 on failure.
+int BindSocket(const QString& path, bool listening = true) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    const sockaddr_un address = SocketAddress(path);
+    if (fd < 0 || ::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+        (listening && ::listen(fd, 8) != 0)) {
+        if (fd >= 0) ::close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+// What a program killed while listening leaves: a socket file with nobody behind it.
+void LeaveDeadSocket(const QString& path) {
+    const int fd = BindSocket(path, false);
+    ASSERT_GE(fd, 0);
     ::close(fd);
+}
+
+// Sets an environment variable for as long as it lives.
+class ScopedVariable {
+  public:
+    ScopedVariable(const char* name, const QByteArray& value)
+        : name_(name), had_(qEnvironmentVariableIsSet(name)), saved_(qgetenv(name)) {
+        qputenv(name, value);
+    }
+    ~ScopedVariable() {
+        if (had_) {
+            qputenv(name_, saved_);
+        } else {
+            qunsetenv(name_);
+        }
+    }
+    ScopedVariable(const ScopedVariable&) = delete;
+    ScopedVariable& operator=(const ScopedVariable&) = delete;
+
+  private:
+    const char* name_;
+    bool had_;
+    QByteArray saved_;
+};
+
+// A runtime folder of the test's own (private, as QTemporaryDir makes it), so a test may open it
+// up or put things in it without disturbing tests running beside it.
+class OwnRuntimeFolder {
+  public:
+    OwnRuntimeFolder() : variable_("XDG_RUNTIME_DIR", QFile::encodeName(dir_.path())) {}
+    QString path() const { return dir_.path(); }
+
+  private:
+    QTemporaryDir dir_;
+    ScopedVariable variable_;
+};
+
+// Another local user; only root can act as one.
+constexpr uid_t kOtherUser = 65534;
+
+// In a forked child: from here on the child runs as the other user.
+bool BecomeOtherUser() {
+    return ::setgroups(0, nullptr) == 0 && ::setgid(kOtherUser) == 0 && ::setuid(kOtherUser) == 0;
+}
+
+// Waits for a forked child while this thread's event loop serves; its exit code, or -1 when it
+// did not end in `ms` (then it is killed) or did not exit normally.
+int WaitServing(pid_t child, int ms) {
+    const QDeadlineTimer deadline(ms);
+    int status = 0;
+    while (::waitpid(child, &status, WNOHANG) == 0) {
+        if (deadline.hasExpired()) {
+            ::kill(child, SIGKILL);
+            ::waitpid(child, &status, 0);
+            return -1;
+        }
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+        QThread::msleep(5);
+    }
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+// Whether a byte (or the end) comes on `fd` within `ms`.
+bool Readable(int fd, int ms) {
+    pollfd wait{fd, POLLIN, 0};
+    return ::poll(&wait, 1, ms) == 1;
 }
 
 // A server whose handler records what it was handed.
@@ -260,7 +350,7 @@ TEST_F(ChannelTest, SendersThatLeaveEarlyAreLetGo) {
 
     const bool leftMidFrame = ServeWhile([&] {
         QLocalSocket socket;
-        socket.connectToServer(name_);
+        socket.connectToServer(server_.socketPath());
         if (!socket.waitForConnected(5000)) return false;
         socket.write(Frame(1, Utf16(QStringLiteral("WM_DATAWRITE;配管;"))).left(20));
         socket.waitForBytesWritten(5000);
@@ -285,11 +375,11 @@ TEST_F(ChannelTest, SendersThatLeaveEarlyAreLetGo) {
 }
 
 TEST(MessageChannel, ListenTakesOverADeadSocketButNeverALiveServer) {
-    QTemporaryDir dir;
-    ASSERT_TRUE(dir.isValid());
-    const QString path = dir.filePath(QStringLiteral("channel"));
+    const QString name = PrivateChannel();
+    const QString path = ResolveChannel(name).path;
+    ASSERT_FALSE(path.isEmpty());
     LeaveDeadSocket(path);
-    EXPECT_EQ(SendCommand(QStringLiteral("WM_CLOSE;"), 1, 2000, path).status,
+    EXPECT_EQ(SendCommand(QStringLiteral("WM_CLOSE;"), 1, 2000, name).status,
               SendResult::NoReceiver);
     EXPECT_EQ(SendCommand(QStringLiteral("WM_CLOSE;"), 1, 2000, PrivateChannel()).status,
               SendResult::NoReceiver);
@@ -297,7 +387,8 @@ TEST(MessageChannel, ListenTakesOverADeadSocketButNeverALiveServer) {
     int firstCalls = 0;
     MessageChannelServer first;
     first.setHandler([&](const QString&) { return QString::number(++firstCalls); });
-    ASSERT_TRUE(first.listen(path)) << first.errorString().toStdString();
+    ASSERT_TRUE(first.listen(name)) << first.errorString().toStdString();
+    EXPECT_EQ(first.socketPath(), path);
     // Only this user may connect.
     const QFileDevice::Permissions others = QFileDevice::ReadGroup | QFileDevice::WriteGroup |
                                             QFileDevice::ReadOther | QFileDevice::WriteOther;
@@ -305,13 +396,274 @@ TEST(MessageChannel, ListenTakesOverADeadSocketButNeverALiveServer) {
 
     MessageChannelServer second;
     second.setHandler([](const QString&) { return QStringLiteral("second"); });
-    EXPECT_FALSE(second.listen(path));
+    EXPECT_FALSE(second.listen(name));
     EXPECT_FALSE(second.isListening());
 
     const SendResult result =
-        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, path); });
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name); });
     EXPECT_EQ(result.status, SendResult::Delivered) << result.error.toStdString();
     EXPECT_EQ(result.reply, QStringLiteral("1"));
+}
+
+// A channel is a name in the user's private folder ($QUORVEL_CHANNEL too); a name that would
+// put the socket anywhere else is refused by both ends.
+TEST(MessageChannel, ChannelNamesStayInThePrivateFolder) {
+    const QString runtime = qEnvironmentVariable("XDG_RUNTIME_DIR");
+    EXPECT_EQ(ResolveChannel(QStringLiteral("quorvel-test")).path,
+              QDir(runtime).filePath(QStringLiteral("quorvel-test")));
+
+    QTemporaryDir elsewhere;
+    for (const QString& name :
+         {QString(), QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../channel"),
+          QStringLiteral("sub/channel"), elsewhere.filePath(QStringLiteral("channel")),
+          QStringLiteral("..\\channel")}) {
+        SCOPED_TRACE(name.toStdString());
+        EXPECT_TRUE(ResolveChannel(name).path.isEmpty());
+        MessageChannelServer server;
+        EXPECT_FALSE(server.listen(name));
+        EXPECT_FALSE(server.errorString().isEmpty());
+        const SendResult sent = SendCommand(QStringLiteral("WM_CLOSE;"), 1, 2000, name);
+        EXPECT_EQ(sent.status, SendResult::Failed);
+        EXPECT_FALSE(sent.error.isEmpty());
+    }
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+}
+
+// Where another local user could wait for the user's commands: a channel folder in the shared
+// temporary folder that is open to all or that someone else made first. Neither end uses it,
+// and whoever listens there hears nothing.
+TEST(ChannelUsers, NeitherEndUsesAChannelFolderOthersCanReach) {
+    struct Case {
+        const char* what;
+        mode_t mode;
+        bool otherOwner;
+    };
+    for (const Case& c : {Case{"open to all", 0777, false}, Case{"another user's", 0700, true}}) {
+        SCOPED_TRACE(c.what);
+        if (c.otherOwner && ::geteuid() != 0) continue;  // only root can give it away
+        QTemporaryDir temp;
+        const ScopedVariable tmp("TMPDIR", QFile::encodeName(temp.path()));
+        const ScopedVariable runtime("XDG_RUNTIME_DIR", QByteArray());
+        const QString folder = temp.filePath(QStringLiteral("quorvel-%1").arg(::geteuid()));
+        const QString name = PrivateChannel();
+        ASSERT_EQ(::mkdir(QFile::encodeName(folder).constData(), c.mode), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(folder).constData(), c.mode), 0);
+        const int listener = BindSocket(folder + u'/' + name);
+        ASSERT_GE(listener, 0);
+        if (c.otherOwner) {
+            ASSERT_EQ(::chown(QFile::encodeName(folder).constData(), kOtherUser, kOtherUser), 0);
+        }
+
+        MessageChannelServer server;
+        EXPECT_FALSE(server.listen(name));
+        EXPECT_TRUE(server.errorString().contains(folder)) << server.errorString().toStdString();
+        const SendResult sent =
+            SendCommand(QStringLiteral("WM_FILESELECT;/home/山田/工事A.est2;"), 1, 2000, name);
+        EXPECT_EQ(sent.status, SendResult::Failed);
+        EXPECT_TRUE(sent.error.contains(folder)) << sent.error.toStdString();
+        EXPECT_FALSE(Readable(listener, 0)) << "somebody connected";
+        ::close(listener);
+    }
+}
+
+// Should the folder ever be opened up, the server still serves only its own user.
+TEST(ChannelUsers, TheServerDropsConnectionsOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    const OwnRuntimeFolder runtime;
+    QStringList handled;
+    MessageChannelServer server;
+    server.setHandler([&](const QString& text) {
+        handled << text;
+        return QStringLiteral("OK;");
+    });
+    const QString name = PrivateChannel();
+    ASSERT_TRUE(server.listen(name)) << server.errorString().toStdString();
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0711), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(server.socketPath()).constData(), 0666), 0);
+
+    const sockaddr_un address = SocketAddress(server.socketPath());
+    const QByteArray frame = Frame(1, Utf16(QStringLiteral("WM_DATAWRITE;配管;;m;1;1;0;0;1;1;")));
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Exit codes: 0 closed unanswered, 1 answered, 10 and up: could not try.
+        if (!BecomeOtherUser()) ::_exit(10);
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0) {
+            ::_exit(11);
+        }
+        ::send(fd, frame.constData(), static_cast<size_t>(frame.size()), MSG_NOSIGNAL);
+        if (!Readable(fd, 5000)) ::_exit(12);  // neither answered nor closed
+        char byte = 0;
+        ::_exit(::read(fd, &byte, 1) > 0 ? 1 : 0);
+    }
+    EXPECT_EQ(WaitServing(child, 10000), 0);
+    EXPECT_TRUE(handled.isEmpty());
+    EXPECT_TRUE(ServeUntil([&] { return server.connectionCount() == 0; }));
+
+    ASSERT_EQ(::chmod(QFile::encodeName(runtime.path()).constData(), 0700), 0);
+
+    const SendResult own =
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name); });
+    EXPECT_EQ(own.status, SendResult::Delivered) << own.error.toStdString();
+    EXPECT_EQ(handled, QStringList{QStringLiteral("WM_CLOSE;")});
+}
+
+// A server of another user in the channel's place gets nothing, and its "OK;" counts for nothing.
+TEST(ChannelUsers, NothingIsSentToAServerOfAnotherUser) {
+    if (::geteuid() != 0) GTEST_SKIP() << "acting as another user needs root";
+    const OwnRuntimeFolder runtime;
+    const QString name = PrivateChannel();
+    const sockaddr_un address = SocketAddress(ResolveChannel(name).path);
+    const QByteArray fakeReply = Word(kMagic) + Word(0) + Word(6) + Utf16(QStringLiteral("OK;"));
+    int ready[2];
+    ASSERT_EQ(::pipe(ready), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        // Bound in the user's place, then listening as the other user: senders see the user of
+        // the listener. Exit codes: 0 connected to and sent nothing, 1 sent something.
+        const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+        if (::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) != 0 ||
+            !BecomeOtherUser() || ::listen(fd, 4) != 0) {
+            ::_exit(10);
+        }
+        if (::write(ready[1], "L", 1) != 1 || !Readable(fd, 10000)) ::_exit(11);
+        const int peer = ::accept(fd, nullptr, nullptr);
+        char bytes[256];
+        const ssize_t got = Readable(peer, 2000) ? ::read(peer, bytes, sizeof bytes) : 0;
+        ::send(peer, fakeReply.constData(), static_cast<size_t>(fakeReply.size()), MSG_NOSIGNAL);
+        ::_exit(got > 0 ? 1 : 0);
+    }
+    ::close(ready[1]);
+    char byte = 0;
+    ASSERT_TRUE(Readable(ready[0], 5000) && ::read(ready[0], &byte, 1) == 1);
+    ::close(ready[0]);
+
+    const SendResult sent =
+        SendCommand(QStringLiteral("WM_FILESELECT;/home/山田/工事A.est2;"), 1, 5000, name);
+    EXPECT_EQ(sent.status, SendResult::Failed);
+    EXPECT_TRUE(sent.error.contains(QStringLiteral("別のユーザー"))) << sent.error.toStdString();
+    EXPECT_TRUE(sent.reply.isEmpty());
+    EXPECT_EQ(WaitServing(child, 15000), 0);
+}
+
+// More idle connections than the cap, in a process of their own, against a server with only a
+// few file descriptors to spare beyond the cap: the channel stays open and takes a command.
+TEST_F(ChannelTest, IdleConnectionsBeyondTheCapNeitherCloseTheChannelNorKeepCommandsOut) {
+    const sockaddr_un address = SocketAddress(server_.socketPath());
+    int report[2];
+    int release[2];
+    ASSERT_EQ(::pipe(report), 0);
+    ASSERT_EQ(::pipe(release), 0);
+    rlimit saved{};
+    ASSERT_EQ(::getrlimit(RLIMIT_NOFILE, &saved), 0);
+    const auto open = static_cast<rlim_t>(
+        QDir(QStringLiteral("/proc/self/fd")).entryList(QDir::AllEntries | QDir::System).size());
+    rlimit low = saved;
+    low.rlim_cur = std::min(saved.rlim_max, open + kMaxChannelConnections + 24);
+    constexpr int kConnections = kMaxChannelConnections * 3;
+
+    ASSERT_EQ(::setrlimit(RLIMIT_NOFILE, &low), 0);
+    const pid_t child = ::fork();
+    if (child == 0) {
+        ::setrlimit(RLIMIT_NOFILE, &saved);
+        int connected = 0;
+        for (int i = 0; i < kConnections; ++i) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            timeval wait{2, 0};  // a full backlog makes connect wait
+            ::setsockopt(fd, SOL_SOCKET, SO_SNDTIMEO, &wait, sizeof wait);
+            if (::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address) == 0) {
+                ++connected;  // and left open, saying nothing
+            }
+        }
+        if (::write(report[1], &connected, sizeof connected) != sizeof connected) ::_exit(1);
+        Readable(release[0], 30000);
+        ::_exit(0);
+    }
+    if (child < 0) ::setrlimit(RLIMIT_NOFILE, &saved);
+    ASSERT_GT(child, 0);
+    int connected = -1;
+    const bool reported = ServeWhile([&] {
+        return Readable(report[0], 60000) &&
+               ::read(report[0], &connected, sizeof connected) == sizeof connected;
+    });
+    ::setrlimit(RLIMIT_NOFILE, &saved);
+    const qsizetype heldAfterFlood = server_.connectionCount();
+    const SendResult command =
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name_); });
+    ::write(release[1], "x", 1);
+    EXPECT_EQ(WaitServing(child, 10000), 0);
+    for (const int fd : {report[0], report[1], release[0], release[1]})
+        ::close(fd);
+
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(connected, kConnections);
+    EXPECT_LE(heldAfterFlood, kMaxChannelConnections);
+    EXPECT_EQ(command.status, SendResult::Delivered) << command.error.toStdString();
+    EXPECT_EQ(handled_, QStringList{QStringLiteral("WM_CLOSE;")});
+}
+
+// Connections that bring no whole frame in time are closed, each after its time; a command that
+// takes longer to handle than that is still answered.
+TEST_F(ChannelTest, ConnectionsWithoutAWholeFrameAreClosedAfterTheIdleTimeout) {
+    constexpr int kTimeoutMs = 300;
+    server_.setIdleTimeout(std::chrono::milliseconds(kTimeoutMs));
+    server_.setHandler([this](const QString& text) {
+        QEventLoop loop;
+        QTimer::singleShot(2 * kTimeoutMs, &loop, &QEventLoop::quit);
+        loop.exec();
+        handled_.append(text);
+        return QStringLiteral("OK;");
+    });
+    const QByteArray frame = Frame(1, Utf16(QStringLiteral("WM_DATADISP;")));
+    const QList<QByteArray> idle = {{}, frame.left(6), frame.chopped(1)};  // silent, stalled
+    const sockaddr_un address = SocketAddress(server_.socketPath());
+
+    const auto [closedAfterMs, answer] = ServeWhile([&] {
+        QElapsedTimer clock;
+        clock.start();
+        std::vector<int> fds;
+        for (const QByteArray& sent : idle) {
+            const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+            ::connect(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address);
+            ::send(fd, sent.constData(), static_cast<size_t>(sent.size()), MSG_NOSIGNAL);
+            fds.push_back(fd);
+        }
+        std::vector<qint64> closed(fds.size(), -1);
+        while (std::count(closed.begin(), closed.end(), -1) > 0 && clock.elapsed() < 5000) {
+            for (size_t i = 0; i < fds.size(); ++i) {
+                char byte = 0;
+                if (closed[i] < 0 && Readable(fds[i], 10) && ::read(fds[i], &byte, 1) <= 0) {
+                    closed[i] = clock.elapsed();
+                }
+            }
+        }
+        for (const int fd : fds)
+            ::close(fd);
+        return std::pair{closed, SendCommand(QStringLiteral("WM_DATADISP;"), 1, 5000, name_)};
+    });
+
+    for (size_t i = 0; i < closedAfterMs.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_GE(closedAfterMs[i], kTimeoutMs);
+        EXPECT_LT(closedAfterMs[i], kTimeoutMs + 2000);
+    }
+    EXPECT_EQ(answer.status, SendResult::Delivered) << answer.error.toStdString();
+    EXPECT_EQ(handled_, QStringList{QStringLiteral("WM_DATADISP;")});
+    EXPECT_TRUE(ServeUntil([&] { return server_.connectionCount() == 0; }));
+}
+
+// A cleaner of the runtime folder may take the socket file away: the server makes a new one.
+TEST_F(ChannelTest, ListensAgainWhenItsSocketFileIsRemoved) {
+    server_.setIdleTimeout(std::chrono::milliseconds(200));  // checks the socket as often
+    const QString path = server_.socketPath();
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_TRUE(ServeUntil([&] { return QFileInfo::exists(path); }));
+    const SendResult next =
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_CLOSE;"), 1, 5000, name_); });
+    EXPECT_EQ(next.status, SendResult::Delivered) << next.error.toStdString();
+    EXPECT_EQ(handled_, QStringList{QStringLiteral("WM_CLOSE;")});
 }
 
 TEST(SingleInstance, OnlyOneHolderPerNameUntilItReleases) {
@@ -369,6 +721,7 @@ TEST_F(ChannelTest, QuorvelSendReportsWhatBecameOfItsText) {
         QStringList handled;
         QString out;
         QString errorPart;
+        QString reply = QStringLiteral("受付");  // the handler's
     };
     const QString command = QStringLiteral("WM_DATAWRITE;配管;SGP 20A;m;100;120;");
     const std::vector<SendCase> cases = {
@@ -380,20 +733,98 @@ TEST_F(ChannelTest, QuorvelSendReportsWhatBecameOfItsText) {
          {QStringLiteral("WM_CLOSE;")},
          QStringLiteral("受付\n"),
          {}},
+        {{command}, true, 0, {command}, QStringLiteral("OK;\n"), {}, QStringLiteral("OK;")},
+        {{command},
+         true,
+         1,
+         {command},
+         {},
+         QStringLiteral("quorvel-send: 明細シートが開いていません。\n"),
+         QStringLiteral("ERROR;明細シートが開いていません。;")},
+        {{command},
+         true,
+         1,
+         {command},
+         {},
+         QStringLiteral("処理しませんでした"),
+         QStringLiteral("IGNORED;")},
         {{command}, false, 2, {}, {}, QStringLiteral("見積プログラムが起動していません。")},
         {{QStringLiteral("--id"), QStringLiteral("二"), command}, true, 2, {}, {}, "--help"},
         {{command, command}, true, 2, {}, {}, "--help"},
         {{}, true, 2, {}, {}, "--help"},
     };
     for (const SendCase& c : cases) {
-        SCOPED_TRACE(c.args.join(u' ').toStdString());
+        SCOPED_TRACE(c.args.join(u' ').toStdString() + " → " + c.reply.toStdString());
         handled_.clear();
+        server_.setHandler([&](const QString& text) {
+            handled_.append(text);
+            return c.reply;
+        });
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.insert(QStringLiteral("QUORVEL_CHANNEL"), c.toServer ? name_ : PrivateChannel());
         const ProcessOutput result = RunServing(QStringLiteral(QUORVEL_SEND_PATH), c.args, env);
         EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
         EXPECT_EQ(handled_, c.handled);
         EXPECT_EQ(result.out, c.out);
+        if (!c.errorPart.isEmpty()) {
+            EXPECT_TRUE(result.err.contains(c.errorPart)) << result.err.toStdString();
+        }
+    }
+}
+
+// A second start while the program runs (here: this process holds the lock and serves the
+// channel) hands its file over and ends; it ends with success only when the file was taken in.
+TEST_F(ChannelTest, ASecondStartSucceedsOnlyWhenItsFileWasTakenIn) {
+    QTemporaryDir files;
+    const QString file = files.filePath(QStringLiteral("工事A.est2"));
+    const QString handOver = QStringLiteral("WM_FILESELECT;") + file + u';';
+    struct Case {
+        QString file;
+        QString reply;
+        bool serving;
+        int exitCode;
+        QStringList handled;
+        QString errorPart;
+    };
+    const std::vector<Case> cases = {
+        {file, QStringLiteral("OK;"), true, 0, {handOver}, {}},
+        {file,
+         QStringLiteral("ERROR;ファイルを開けません。;"),
+         true,
+         1,
+         {handOver},
+         QStringLiteral("ファイルを開けません。")},
+        {file,
+         QStringLiteral("IGNORED;"),
+         true,
+         1,
+         {handOver},
+         QStringLiteral("受け付けませんでした")},
+        {files.filePath(QStringLiteral("a;b.est2")),
+         QStringLiteral("OK;"),
+         true,
+         1,
+         {},
+         QStringLiteral("「;」")},
+        {file, {}, false, 1, {}, QStringLiteral("応答しません")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.file.toStdString() + " → " + c.reply.toStdString());
+        handled_.clear();
+        server_.setHandler([&](const QString& text) {
+            handled_.append(text);
+            return c.reply;
+        });
+        const QString channel = c.serving ? name_ : PrivateChannel();
+        SingleInstance running(channel);
+        ASSERT_TRUE(running.acquire());
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("QUORVEL_CHANNEL"), channel);
+        env.insert(QStringLiteral("QUORVEL_NO_DIALOGS"), QStringLiteral("1"));
+        const ProcessOutput result = RunServing(QStringLiteral(QUORVEL_EX_R7_PATH), {c.file}, env);
+        EXPECT_EQ(result.exitCode, c.exitCode) << result.err.toStdString();
+        EXPECT_EQ(handled_, c.handled);
+        EXPECT_TRUE(result.err.contains(QStringLiteral("すでに起動しています。")));
         if (!c.errorPart.isEmpty()) {
             EXPECT_TRUE(result.err.contains(c.errorPart)) << result.err.toStdString();
         }
@@ -478,21 +909,41 @@ class EstimateProgramTest : public ::testing::Test {
     const QString channel_ = PrivateChannel();
     QTemporaryDir work_;
     QTemporaryDir runtime_;
+    // The channel lives in the runtime folder: this process must look for it there too.
+    const ScopedVariable runtimeVariable_{"XDG_RUNTIME_DIR", QFile::encodeName(runtime_.path())};
     std::vector<std::unique_ptr<QProcess>> started_;
 };
 
-TEST_F(EstimateProgramTest, ASecondStartEndsQuietlyAndWmCloseEndsTheFirst) {
+// A second start whose file the first cannot take (missing; a name the command string would cut
+// at its ';', next to the estimate "a" it would then open) fails, saying why, and changes
+// nothing; WM_CLOSE then ends the first.
+TEST_F(EstimateProgramTest, ASecondStartWhoseFileIsNotTakenFailsAndChangesNothing) {
+    QTemporaryDir estimates;
+    WriteEstimateTextFile(
+        std::filesystem::path(estimates.filePath(QStringLiteral("a")).toStdString()),
+        quorvel::testing::SampleEstimate());
     QProcess& first = start();
     ASSERT_TRUE(waitUntilServing(first));
     const auto before = files();
 
-    QProcess& second = start({QStringLiteral("工事A.est2")});
-    ASSERT_TRUE(second.waitForFinished(20000));
-    EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
-    EXPECT_EQ(second.exitCode(), 0);
-    EXPECT_TRUE(QString::fromUtf8(second.readAllStandardError())
-                    .contains(QStringLiteral("すでに起動しています。")));
-    EXPECT_EQ(files(), before);
+    struct Case {
+        QString file;
+        QString errorPart;
+    };
+    for (const Case& c :
+         {Case{estimates.filePath(QStringLiteral("工事A.est2")), QStringLiteral("工事A.est2")},
+          Case{estimates.filePath(QStringLiteral("a;b.est2")),
+               QStringLiteral("ファイル名に「;」が含まれている")}}) {
+        SCOPED_TRACE(c.file.toStdString());
+        QProcess& second = start({c.file});
+        ASSERT_TRUE(second.waitForFinished(20000));
+        EXPECT_EQ(second.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(second.exitCode(), 1);
+        const QString err = QString::fromUtf8(second.readAllStandardError());
+        EXPECT_TRUE(err.contains(QStringLiteral("すでに起動しています。"))) << err.toStdString();
+        EXPECT_TRUE(err.contains(c.errorPart)) << err.toStdString();
+        EXPECT_EQ(files(), before);
+    }
 
     EXPECT_TRUE(closesWithSuccess(first));
 }

@@ -16,7 +16,8 @@ constexpr std::string_view kUsage =
     "  --id 番号  送る識別子 (既定は 1: コマンド文字列)\n"
     "  --version  バージョンを表示します\n"
     "  --help     この説明を表示します\n"
-    "終了コード: 0 処理された, 1 見積プログラムが受け取らなかった,\n"
+    "終了コード: 0 処理された,\n"
+    "            1 見積プログラムが処理しなかった (ERROR・IGNORED の応答, ほかの識別子),\n"
     "            2 見積プログラムが起動していない・使い方の誤り, 3 送信に失敗した\n";
 
 int UsageError() {
@@ -53,7 +54,11 @@ int main(int argc, char* argv[]) {
         case quorvel::SendResult::Delivered:
             if (!result.reply.isEmpty()) std::cout << result.reply.toStdString() << '\n';
             return 0;
+        case quorvel::SendResult::Refused:
+            std::cerr << "quorvel-send: " << result.error.toStdString() << '\n';
+            return 1;
         case quorvel::SendResult::Ignored:
+            std::cerr << "quorvel-send: 見積プログラムはこの文字列を処理しませんでした。\n";
             return 1;
         case quorvel::SendResult::NoReceiver:
             std::cerr << "quorvel-send: 見積プログラムが起動していません。\n";
