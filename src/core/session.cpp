@@ -22,6 +22,19 @@ int integerOr0(const std::string& text) {
     return ParseInteger(Trim(text), value) ? value : 0;
 }
 
+constexpr const char* kSplitFileName =
+    "ファイル名に「;」を含むファイルは受け取れません。ファイル名を変えてから送ってください。";
+
+// Whether a command string holds anything after field n: the fields of a file name split at its
+// ';' when it has one.
+bool hasFieldsAfter(const std::string& command, int n) {
+    const auto fields = SplitFields(command);
+    for (std::size_t i = static_cast<std::size_t>(n); i < fields.size(); ++i) {
+        if (!Trim(fields[i]).empty()) return true;
+    }
+    return false;
+}
+
 // An estimate whose amounts do not fit the money range cannot be shown or edited: it is
 // calculated whole, on the side, before anything of the open estimate is touched.
 void CheckEstimateCalculates(const EstimateImage& image, const fs::path& file) {
@@ -506,6 +519,8 @@ std::string Session::Intake(const std::string& command) {
         } else if (name == "WM_DATADISP") {
             Recalculate(document_, 0);
         } else if (name == "WM_FILESELECT") {
+            // A ';' in the name would have split it: never open a file other than the one meant.
+            if (hasFieldsAfter(command, 2)) throw std::runtime_error(kSplitFileName);
             // A file handed over (a second start, an outside tool): unsaved changes are asked
             // about first, so nothing typed is lost.
             if (!askToSaveChanges(Buttons::YesNoCancel)) {
@@ -535,7 +550,11 @@ std::string Session::Intake(const std::string& command) {
         } else if (name == "WM_INITIALIZE") {
             NewEstimate(false);
         } else if (name == "WM_FILEADD") {
-            int k = integerOr0(GetField(command, 3));
+            int k = 0;
+            const std::string section = Trim(GetField(command, 3));
+            if (hasFieldsAfter(command, 3) || (!section.empty() && !ParseInteger(section, k))) {
+                throw std::runtime_error(kSplitFileName);
+            }
             importSection(GetField(command, 2), k == 0 ? 1 : k);
         } else if (name == "WM_ITEMNOTE") {
             itemNote(command);

@@ -591,6 +591,7 @@ TEST_F(SessionTest, AFileThatOverflowsIsRefusedWholeAndTheOpenEstimateStays) {
 // replies say when a command did not take effect.
 TEST_F(SessionTest, OutsideCommandsThatWouldLoseDataAreRefused) {
     writeEstimate(root / "two.est2", {"A工事", "B工事"});
+    writeEstimate(root / "two", {"別の見積"});
     Session& s = start();
     s.Intake(line("配管", 1000));
     s.ShowSheet(0);
@@ -602,6 +603,11 @@ TEST_F(SessionTest, OutsideCommandsThatWouldLoseDataAreRefused) {
         {"WM_ITEMNOTE;注記;;;;;;;;;;;15;;;;;;;;金額欄;",
          "明細のある内訳行は特記事項にできません。"},
         {"WM_FILESELECT;" + PathText(root / "none.est2") + ";", "none.est2"},
+        // A file name with a ';' arrives split: neither the file before it nor a section after
+        // it may be taken.
+        {"WM_FILESELECT;" + PathText(root / "two") + ";x.est2;", "「;」"},
+        {"WM_FILEADD;" + PathText(root / "two") + ";x.est2;1;", "「;」"},
+        {"WM_FILEADD;" + PathText(root / "two.est2") + ";2;x;", "「;」"},
     };
     for (const auto& [command, message] : cases) {
         SCOPED_TRACE(command);
