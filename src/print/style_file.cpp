@@ -28,9 +28,11 @@ class Fields {
     std::vector<std::string_view> fields_;
 };
 
-// Commas separate fields just as semicolons do.
+// Commas separate fields just as semicolons do. A stray CR or LF inside a line is a broken line
+// end, not part of a field: the writer could not write it back, and a number field holding only
+// it would read back as 0.
 std::string NormaliseSeparators(std::string_view line) {
-    return ReplaceAll(line, ",", ";");
+    return ReplaceAll(StripLineBreaks(line), ",", ";");
 }
 
 // Positions, offsets and decimal pitches: empty reads as 0.

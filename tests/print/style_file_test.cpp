@@ -462,3 +462,20 @@ TEST(StyleWriting, SeparatorsInTextsDoNotShiftLaterFields) {
 
 }  // namespace
 }  // namespace quorvel::print
+namespace quorvel::print {
+namespace {
+
+// Found by fuzzing: a lone CR inside a line was kept in a number field, written back without it,
+// and read back as 0 — a style saved and opened again changed.
+TEST(StyleFile, AStrayLineBreakInsideALineReadsAsItIsWrittenBack) {
+    const std::vector<std::string> lines = {"rect;0;\r;47;11;2;",
+                                            "char;10;2\n0;ＭＳ 明朝;9;;0;0;0;見\r積;0;"};
+    const std::vector<std::string> written = StyleLines(ParseStyleLines(lines));
+    EXPECT_EQ(StyleLines(ParseStyleLines(written)), written);
+    const auto* rect = std::get_if<Shape>(&ParseStyleLines(lines).elements.at(0).content);
+    ASSERT_NE(rect, nullptr);
+    EXPECT_TRUE(rect->y1.isNumber());
+}
+
+}  // namespace
+}  // namespace quorvel::print
