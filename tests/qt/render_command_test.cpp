@@ -158,8 +158,27 @@ class RenderCommand : public ::testing::Test {
         image.header.set(header::DateYear, 37);
         image.header.set(header::DateMonth, 6);
         image.header.set(header::DateDay, 12);
-        image.header.set(header::GrandTotalSubmitted, Money::fromInteger(1650000));
-        image.header.set(header::TaxSubmitted, Money::fromInteger(150000));
+        // Totals the file has gone stale on: the print shows the calculated 1,650,000 and
+        // 150,000 of 24 lines of 62,500 and the tax.
+        image.header.set(header::GrandTotalSubmitted, Money::fromInteger(999));
+        image.header.set(header::TaxSubmitted, Money::fromInteger(99));
+        SectionRecord work = SectionRecord::NewSection();
+        work.set(section::Name, "給排水衛生設備");
+        work.set(section::TotalSubmitted, Money::fromInteger(900));
+        image.sections.push_back(work);
+        SectionRecord tax = SectionRecord::NewSection();
+        tax.set(section::Kind, SectionKind::ConsumptionTax);
+        tax.set(section::TaxRate, Money::fromInteger(10));
+        image.sections.push_back(tax);
+        for (int i = 1; i <= 24; ++i) {  // more rows than the first page holds
+            LineRecord line;
+            line.set(line::Name, "配管材料" + std::to_string(i) + ";");
+            line.set(line::Kind, 10);
+            line.set(line::CostQuantity, Money::fromInteger(1));
+            line.set(line::SubmittedQuantity, Money::fromInteger(1));
+            line.set(line::SubmittedUnitPrice, Money::fromInteger(62500));
+            image.sheets[1].push_back(line);
+        }
         estimate_ = folder_.filePath("estimate.est2").toStdString();
         WriteEstimateTextFile(PathFromText(estimate_), image);
     }
@@ -228,6 +247,63 @@ TEST_F(RenderCommand, RefusesMistakenCommandLinesAndMissingFiles) {
     EXPECT_EQ(render({folder_.filePath("none.est2").toStdString(), pdf}), 1);
     EXPECT_FALSE(err_.str().empty());
     EXPECT_FALSE(fs::exists(PathFromText(pdf)));
+}
+
+// A print that cannot be made is an error, never blank pages or amounts that do not add up.
+TEST_F(RenderCommand, RefusesStylesCompanyFilesAndEstimatesThatCannotPrint) {
+    const fs::path empty = PathFromText(folder_.filePath("empty.sle").toStdString());
+    WriteFileAtomically(empty, "");
+    const fs::path notAStyle = PathFromText(folder_.filePath("notes.sle").toStdString());
+    WriteTextLines(notAStyle, {"見積の控え", "2025年6月"});
+    EstimateImage overflowing = ReadEstimateTextFile(PathFromText(estimate_));
+    overflowing.sheets[1][0].set(line::SubmittedQuantity, Money::fromInteger(900000000));
+    overflowing.sheets[1][0].set(line::SubmittedUnitPrice, Money::fromInteger(900000000));
+    const std::string big = folder_.filePath("big.est2").toStdString();
+    WriteEstimateTextFile(PathFromText(big), overflowing);
+
+    struct Case {
+        std::vector<std::string> args;  // after OUT.pdf
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {{"--style", PathText(empty)}, "empty.sle"},
+        {{"--style", PathText(notAStyle)}, "notes.sle"},
+        {{"--company", folder_.filePath("none.conf").toStdString()}, "none.conf"},
+    };
+    const std::string pdf = folder_.filePath("out.pdf").toStdString();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        std::vector<std::string> args{estimate_, pdf};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        EXPECT_EQ(render(args), 1);
+        EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+        EXPECT_FALSE(fs::exists(PathFromText(pdf)));
+    }
+    EXPECT_EQ(render({big, pdf}), 1);
+    EXPECT_FALSE(err_.str().empty());
+    EXPECT_FALSE(fs::exists(PathFromText(pdf)));
+
+    // As many pages as the rows need, and not one more.
+    EXPECT_EQ(render({estimate_, pdf, "--pages", "3"}), 2);
+    EXPECT_NE(err_.str().find("--pages"), std::string::npos) << err_.str();
+    EXPECT_EQ(render({estimate_, pdf, "--pages", "2147483647"}), 2);
+    EXPECT_FALSE(fs::exists(PathFromText(pdf)));
+    ASSERT_EQ(render({estimate_, pdf}), 0) << err_.str();
+    EXPECT_EQ(render({estimate_, pdf, "--pages", "2"}), 0) << err_.str();
+}
+
+// The print is put in place only once it is whole: one that fails on its way leaves the file
+// that was there.
+TEST_F(RenderCommand, AFailedPrintLeavesThePreviousFile) {
+    const fs::path pdf = PathFromText(folder_.filePath("out.pdf").toStdString());
+    ASSERT_EQ(render({estimate_, PathText(pdf)}), 0) << err_.str();
+    const std::string good = FileBytes(pdf);
+    // At this resolution the page's positions leave the device's range while it is drawn.
+    EXPECT_EQ(render({estimate_, PathText(pdf), "--dpi", "2147483647"}), 1);
+    EXPECT_NE(err_.str().find("範囲チェックエラー"), std::string::npos) << err_.str();
+    EXPECT_EQ(FileBytes(pdf), good);
+    for (const auto& entry : fs::directory_iterator(pdf.parent_path()))  // no temporary left
+        EXPECT_EQ(PathText(entry.path().filename()).find(".tmp"), std::string::npos);
 }
 
 // One section alone, as the one-section print does: its rows, not the other section's.

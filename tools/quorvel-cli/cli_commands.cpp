@@ -1,12 +1,10 @@
 #include "cli_commands.h"
-#include "scratch_folder.h"
+#include "loaded_estimate.h"
 
 #include "common/files.h"
-#include "core/document.h"
 #include "core/estimate_files.h"
 #include "core/estimate_text.h"
 #include "core/totals_report.h"
-#include "core/workspace.h"
 
 namespace quorvel::cli {
 
@@ -32,11 +30,9 @@ int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     try {
-        ScratchFolder scratch;
-        EstimateDocument document;
-        Workspace workspace(document, scratch.path());
-        workspace.LoadEstimateFile(PathFromText(file));
-        TotalsReport report = BuildTotalsReport(document, workspace, withLines);
+        LoadedEstimate estimate(PathFromText(file));
+        TotalsReport report =
+            BuildTotalsReport(estimate.document(), estimate.workspace(), withLines);
         if (!report.ok) {
             err << "quorvel-cli: " << report.message << '\n';
             return 1;

@@ -11,6 +11,7 @@
 #include "database/estimate_list.h"
 #include "database/estimate_store.h"
 #include "database/numbering.h"
+#include "loaded_estimate.h"
 #include "scratch_folder.h"
 
 namespace quorvel::cli {
@@ -73,13 +74,11 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
         }
     }
     if (file.empty()) throw UsageError("FILE がありません");
-    ScratchFolder scratch;
-    EstimateDocument document;
-    Workspace workspace(document, scratch.path());
-    workspace.LoadEstimateFile(PathFromText(file));
+    LoadedEstimate estimate(PathFromText(file));
     // The totals the row shows are calculated, as the program does before every save.
-    TotalsReport totals = BuildTotalsReport(document, workspace, false);
-    if (!totals.ok) throw std::runtime_error(totals.message);
+    estimate.Calculate();
+    EstimateDocument& document = estimate.document();
+    Workspace& workspace = estimate.workspace();
     if (!number.empty()) document.header.set(header::EstimateNumber, number);
     if (document.header.get(header::EstimateNumber).empty()) {
         NumberingSettings settings = LoadNumberingSettings(db);

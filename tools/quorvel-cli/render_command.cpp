@@ -10,9 +10,8 @@
 #include "common/folders.h"
 #include "common/platform.h"
 #include "common/text.h"
-#include "core/estimate_files.h"
-#include "core/estimate_image.h"
 #include "core/estimate_text.h"
+#include "loaded_estimate.h"
 #include "print/item_pass.h"
 #include "print/print_hand_off.h"
 #include "print/renderer.h"
@@ -35,6 +34,19 @@ bool ParsePositive(const std::string& text, int& value) {
 }
 
 constexpr const char* kFactoryStyleName = "A4縦STYLE01blue.sle";
+
+// A style that is missing, cannot be read or lays out no page would print blank pages.
+print::Style ReadPrintStyle(const fs::path& file) {
+    if (!fs::is_regular_file(file)) throw FileError(file, "スタイルファイルがありません");
+    const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
+    if (!lines) throw FileError(file, "スタイルファイルを読めません");
+    print::Style style = print::ParseStyleLines(*lines);
+    for (const print::StyleElement& element : print::FirstPageElements(style)) {
+        if (element.as<print::PageHeader>()) return style;
+    }
+    throw FormatError(PathText(file), 0, "",
+                      "ページの設定がありません (スタイルファイルではありません)");
+}
 
 }  // namespace
 
@@ -88,14 +100,20 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     try {
         const fs::path workFolder = ResolveWorkFolder();
         const fs::path styleFile = style ? *style : DefaultStyleFile(workFolder);
-        // A missing style would read as an empty one and print blank pages.
-        if (!fs::is_regular_file(styleFile)) {
-            throw FileError(styleFile, "スタイルファイルがありません");
+        const print::Style layout = ReadPrintStyle(styleFile);
+        // A company file that is named must be there; the work folder's may be missing.
+        if (company && !fs::is_regular_file(*company)) {
+            throw FileError(*company, "会社情報のファイルがありません");
         }
-        const print::Style layout = print::ReadStyle(styleFile);
-        const EstimateImage image = ReadEstimateFile(PathFromText(files[0]));
+        // Printed as the program prints: from work files calculated whole.
+        LoadedEstimate estimate(PathFromText(files[0]));
+        estimate.Calculate();
+        if (section > estimate.document().sectionCount()) {
+            throw std::runtime_error("内訳 " + std::to_string(section) + " はありません");
+        }
         print::Renderer renderer(layout, PathText(styleFile.filename()));
-        renderer.setCoverValues(print::CoverValuesOf(image, print::HonorificSeparator({})));
+        renderer.setCoverValues(print::CoverValuesOf(estimate.workspace().CollectImage(false),
+                                                     print::HonorificSeparator({})));
         renderer.setCompanyValues(print::ReadCompanyValues(
             company.value_or(workFolder / "conf" / PathFromText("USER_DATA.conf"))));
         renderer.setPictureFolders({styleFile.parent_path(), workFolder / "style"});
@@ -105,14 +123,24 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         TextWriteOptions printOptions;
         printOptions.printData = true;
         printOptions.singleSection = section;  // one section alone, as its own print does
-        if (section > image.sectionCount()) {
-            throw std::runtime_error("内訳 " + std::to_string(section) + " はありません");
-        }
-        WriteEstimateTextFile(printData, image, printOptions);
+        estimate.workspace().WriteEstimateFile(printData, printOptions);
         print::ItemRows rows(layout, PathText(styleFile.filename()), printData, "△");
         renderer.setItemPass(rows.asItemPass());
-        if (pages == 0) pages = print::CountPages(layout, printData);
-        WritePdf(QString::fromStdString(files[1]), renderer, layout, pages, dpi);
+        // Pages past the last would print the rows over again, without end.
+        const int needed = print::CountPages(layout, printData);
+        if (pages > needed) {
+            err << "quorvel-cli: --pages は " << needed << " までです (行が " << needed
+                << " ページ分です)\n";
+            return 2;
+        }
+        if (pages == 0) pages = needed;
+        // Drawn aside and then put in place whole: a print that fails half-way leaves the
+        // file that was there.
+        const fs::path drawn = scratch.path() / "print.pdf";
+        WritePdf(QString::fromStdString(PathText(drawn)), renderer, layout, pages, dpi);
+        const std::optional<std::string> bytes = ReadFileBytes(drawn);
+        if (!bytes) throw FileError(drawn, "PDFファイルを作成できません");
+        WriteFileAtomically(PathFromText(files[1]), *bytes);
         out << files[1] << '\n';
         return 0;
     } catch (const std::exception& e) {
