@@ -215,12 +215,25 @@ std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>
         return rows[0];
     };
 
-    // Numbers the user chose are checked first; a clash refuses the whole duplication.
+    // The rewrites go into single lines of the text: a line break would start lines of its own.
+    for (const auto* value : {&request.deliveryDate, &request.validity, &request.tag}) {
+        if (*value && value->value().find_first_of("\r\n") != std::string::npos) {
+            ShowNotice(db_.user(), "", "確認", "改行を含む値には書き換えられません\r\n" + **value);
+            return {};
+        }
+    }
+
+    // Numbers the user chose are checked first; a clash, or a number that cannot name an
+    // estimate, refuses the whole duplication.
     if (request.numbering != Numbering::Automatic) {
         for (const std::string& number : numbers) {
             auto source = sourceRow(number);
             if (!source) continue;
             std::string candidate = numberFor(*source);
+            if (auto problem = EstimateNumberProblem(candidate)) {
+                ShowNotice(db_.user(), "", "確認", *problem);
+                return {};
+            }
             if (Exists(candidate)) {
                 ShowNotice(db_.user(), "", "確認", "番号が重複しています\r\n" + candidate);
                 return {};
@@ -246,32 +259,34 @@ std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>
         row[indexOf("created")] = dateTime(date.year, date.month, date.day);
         row[indexOf("modified")] = DatabaseTime(today);
 
-        // The copy's own text carries the same changes. The year is kept as the program stores
-        // it (the Gregorian year - 1988), so the copy reads back with the chosen date.
-        char two[16];
+        // The copy's own text carries the same changes, in the cover lines of its title block
+        // only: a remark or a name elsewhere may well contain a key. The year is kept as the
+        // program stores it (the Gregorian year - 1988), so the copy reads back with the
+        // chosen date.
+        auto twoDigits = [](int value) {
+            char two[16];
+            std::snprintf(two, sizeof two, "%02d", value);
+            return std::string(two);
+        };
+        std::vector<std::pair<const char*, std::optional<std::string>>> rewrites{
+            {"[NUMBER]", newNumber},
+            {"[ULIMIT]", request.deliveryDate},
+            {"[MLIMIT]", request.validity},
+            {"[Opt1Str]", request.tag}};
+        if (request.date) {
+            rewrites.push_back({"[DY]", twoDigits(date.year - 1988)});
+            rewrites.push_back({"[DM]", twoDigits(date.month)});
+            rewrites.push_back({"[DD]", twoDigits(date.day)});
+        }
         std::string text;
+        bool inTitle = false;
         for (const std::string& line : SplitLines(row[indexOf("data")])) {
             std::string out = line;
-            if (line.find("[NUMBER]") != std::string::npos) out = "[NUMBER]=" + newNumber;
-            if (request.deliveryDate && line.find("[ULIMIT]") != std::string::npos) {
-                out = "[ULIMIT]=" + *request.deliveryDate;
-            }
-            if (request.validity && line.find("[MLIMIT]") != std::string::npos) {
-                out = "[MLIMIT]=" + *request.validity;
-            }
-            if (request.tag && line.find("[Opt1Str]") != std::string::npos) {
-                out = "[Opt1Str]=" + *request.tag;
-            }
-            if (request.date) {
-                if (line.find("[DY]") != std::string::npos) {
-                    std::snprintf(two, sizeof two, "%02d", date.year - 1988);
-                    out = std::string("[DY]=") + two;
-                } else if (line.find("[DM]") != std::string::npos) {
-                    std::snprintf(two, sizeof two, "%02d", date.month);
-                    out = std::string("[DM]=") + two;
-                } else if (line.find("[DD]") != std::string::npos) {
-                    std::snprintf(two, sizeof two, "%02d", date.day);
-                    out = std::string("[DD]=") + two;
+            if (line == "<TITLE>" || line == "</TITLE>") {
+                inTitle = line == "<TITLE>";
+            } else if (inTitle) {
+                for (const auto& [key, value] : rewrites) {
+                    if (value && line.starts_with(key)) out = key + ("=" + *value);
                 }
             }
             text += out + "\r\n";

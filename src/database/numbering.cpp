@@ -1,7 +1,11 @@
 #include "database/numbering.h"
 
+#include <algorithm>
+
 #include "common/conf_file.h"
+#include "common/cp932.h"
 #include "common/text.h"
+#include "core/records.h"
 
 namespace quorvel {
 
@@ -18,6 +22,22 @@ long long numberOr0(const std::string& text) {
 }
 
 }  // namespace
+
+std::optional<std::string> EstimateNumberProblem(const std::string& number) {
+    if (number.empty()) return "見積番号がありません。";
+    const bool control = std::any_of(number.begin(), number.end(), [](char c) {
+        return static_cast<unsigned char>(c) < 0x20 || c == 0x7f;
+    });
+    if (control || !CanEncodeCp932(number)) {
+        return "見積番号に使えない文字があります。\r\n" + number;
+    }
+    if (EncodeCp932(number).size() > header::EstimateNumber.capacity) {
+        return "見積番号は " + std::to_string(header::EstimateNumber.capacity) + " バイト (全角 " +
+               std::to_string(header::EstimateNumber.capacity / 2) + " 文字) までです。\r\n" +
+               number;
+    }
+    return std::nullopt;
+}
 
 NumberingSettings NumberingSettings::FromSettingsText(const std::string& notes) {
     ConfFile conf = ConfFile::fromLines(SplitLines(notes));
@@ -49,8 +69,17 @@ std::optional<std::string> NextEstimateNumber(const Databases& databases,
     }
     const auto& file = client.empty() ? databases.paths().estimate : databases.paths().address;
     Connection connection(file);
+    // The shared series lives beside the estimates; a client's in the address book.
+    std::optional<Connection> estimateFile;
+    Connection& estimates =
+        client.empty() ? connection : estimateFile.emplace(databases.paths().estimate);
+    auto inUse = [&](const std::string& number) {
+        return !estimates.query("SELECT 1 FROM estimate WHERE estnumber=? LIMIT 1", {number})
+                    .empty();
+    };
     bool updateFailed = false;
-    std::string number = InImmediateTransaction(connection, [&] {
+    std::optional<std::string> refused;
+    std::string number = InImmediateTransaction(connection, [&]() -> std::string {
         auto rows =
             client.empty()
                 ? connection.query("SELECT number,header,keta FROM estconf where conf=?",
@@ -64,6 +93,14 @@ std::optional<std::string> NextEstimateNumber(const Databases& databases,
             header = rows[0][1];
             width = numberOr0(rows[0][2]);
         }
+        // Every counter gives a number of its own, and they grow longer: the search ends at
+        // an unused number or at one that no longer fits.
+        std::string issued = SeriesNumber(header, width, counter);
+        while (!EstimateNumberProblem(issued) && inUse(issued)) {
+            issued = SeriesNumber(header, width, ++counter);
+        }
+        refused = EstimateNumberProblem(issued);
+        if (refused) return {};
         try {
             if (client.empty()) {
                 connection.execute("UPDATE estconf SET number=? WHERE conf=?",
@@ -75,8 +112,12 @@ std::optional<std::string> NextEstimateNumber(const Databases& databases,
         } catch (const DatabaseError&) {
             updateFailed = true;
         }
-        return SeriesNumber(header, width, counter);
+        return issued;
     });
+    if (refused) {
+        ShowNotice(databases.user(), "", "確認", *refused);
+        return std::nullopt;
+    }
     if (updateFailed) databases.ShowError();
     return number;
 }

@@ -22,9 +22,16 @@ NumberingSettings LoadNumberingSettings(const Databases& databases);
 // Header, then zeros up to the width (when the width leaves room), then the counter.
 std::string SeriesNumber(const std::string& header, long long width, long long counter);
 
+// Why a number cannot name an estimate, or nullopt when it can. The cover keeps the number in
+// 12 bytes of CP932 and the number keys the estimate's row: a longer number would be cut, and a
+// character CP932 lacks would turn into '?', so two numbers could name one row.
+std::optional<std::string> EstimateNumberProblem(const std::string& number);
+
 // Issues the next number of the client's series (or the shared one) and stores the new counter
-// in the same transaction, so two installations never get the same number. nullopt, after
-// telling the user, when numbers are per client and no client was picked.
+// in the same transaction, so two installations never get the same number. Numbers already
+// stored, typed by hand or issued before the counter was set back, are passed over. nullopt,
+// after telling the user, when numbers are per client and no client was picked, or when the
+// number would not fit (the counter then stays).
 std::optional<std::string> NextEstimateNumber(const Databases& databases,
                                               const NumberingSettings& settings,
                                               const std::string& clientId);

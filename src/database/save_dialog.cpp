@@ -44,7 +44,7 @@ std::string SaveDialogLogic::clientId() const {
     return doc_.header.get(header::ClientId);
 }
 
-// The number goes into the cover (cut to its field) and the header file.
+// The number goes into the cover and the header file.
 void SaveDialogLogic::takeNumber(const std::string& number) {
     doc_.header.set(header::EstimateNumber, number);
     number_ = doc_.header.get(header::EstimateNumber);
@@ -63,7 +63,15 @@ void SaveDialogLogic::NewNumber() {
 
 void SaveDialogLogic::TypeNumber() {
     auto typed = db_.user().prompt({title_, "見積番号を入力してください", ""});
-    if (typed) takeNumber(*typed);
+    if (!typed) return;
+    // Cut to its field, the number could be another estimate's: it is refused instead. An
+    // empty text takes the number away, as before.
+    auto problem = typed->empty() ? std::nullopt : EstimateNumberProblem(*typed);
+    if (problem) {
+        AskUser(db_.user(), title_, "確認", MessageIcon::Information, Buttons::Yes, *problem);
+        return;
+    }
+    takeNumber(*typed);
 }
 
 bool SaveDialogLogic::Save() {

@@ -125,6 +125,62 @@ TEST_F(DatabaseTest, DuplicateWithAPrefixOrAutomaticNumbers) {
               (std::vector<std::string>{"KT00001"}));
 }
 
+// A key in a remark or a name is only text: the copy rewrites the cover lines of its title
+// block and keeps every other line.
+TEST_F(DatabaseTest, DuplicateRewritesOnlyTheCoverLines) {
+    EstimateImage image = testing::SampleEstimate();
+    image.header.set(header::EstimateNumber, "A-100");
+    image.sheets.at(1).at(0).set(line::Remark, "[DY]確認");
+    image.sheets.at(1).at(1).set(line::Name, "[NUMBER]銘板;[Opt1Str]");
+    image.sections.at(0).set(section::Name, "[ULIMIT]工事");
+    workspace.Unpack(image);
+    workspace.RestoreHead("WRK");
+    ASSERT_TRUE(store.Save(workspace));
+
+    DuplicateRequest request;
+    request.numbering = DuplicateRequest::Numbering::Prefix;
+    request.affix = "R-";
+    request.deliveryDate = "2027年5月末";
+    request.validity = "3ヶ月";
+    request.tag = "複製";
+    request.date = CalendarDate{2027, 4, 1};
+    ASSERT_EQ(store.Duplicate({"A-100"}, request, {}, ""), (std::vector<std::string>{"R-A-100"}));
+    auto text = [&](const char* number) {
+        return ParseEstimateText(
+            EncodeCp932(rows("SELECT data FROM estimate WHERE estnumber=?", {number})[0][0]),
+            number);
+    };
+    const EstimateImage source = text("A-100");
+    const EstimateImage copy = text("R-A-100");
+    EXPECT_EQ(copy.sheets, source.sheets);
+    EXPECT_EQ(copy.sections, source.sections);
+    EXPECT_EQ(copy.header.get(header::EstimateNumber), "R-A-100");
+    EXPECT_EQ(copy.header.get(header::DeliveryDate), "2027年5月末");
+    EXPECT_EQ(copy.header.get(header::ValidUntil), "3ヶ月");
+    EXPECT_EQ(copy.header.get(header::Tag), "複製");
+    EXPECT_EQ(copy.header.get(header::DateYear), 2027 - 1988);
+    EXPECT_EQ(copy.header.get(header::DateDay), 1);
+    EXPECT_EQ(copy.header.get(header::GrandTotalSubmitted),
+              source.header.get(header::GrandTotalSubmitted));
+
+    // A value with a line break would add lines of its own; a number that does not fit would
+    // be cut. Either refuses the duplication.
+    struct Refusal {
+        const char* affix;
+        std::optional<std::string> tag;
+        const char* says;
+    };
+    for (const Refusal& r : {Refusal{"S-", "複製\r\n[NUMBER]=X", "改行を含む値"},
+                             Refusal{"長い接頭辞-", std::nullopt, "12 バイト"}}) {
+        SCOPED_TRACE(r.says);
+        request.affix = r.affix;
+        request.tag = r.tag;
+        EXPECT_TRUE(store.Duplicate({"A-100"}, request, {}, "").empty());
+        EXPECT_NE(user.lastMessage().find(r.says), std::string::npos) << user.lastMessage();
+    }
+    EXPECT_EQ(rows("SELECT count(*) FROM estimate")[0][0], "2");
+}
+
 // Texts that would break a statement built by pasting are only data here.
 TEST_F(DatabaseTest, QuotesSemicolonsAndLineBreaksAreJustText) {
     const std::vector<std::string> names{"O'Brien設備", "株式会社;テスト",

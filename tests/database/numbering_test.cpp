@@ -54,6 +54,57 @@ TEST_F(DatabaseTest, PerClientSeries) {
     EXPECT_EQ(rows("SELECT number FROM estconf")[0][0], "0");  // the shared series is untouched
 }
 
+TEST(Numbering, NumbersThatCannotNameAnEstimate) {
+    struct Case {
+        const char* number;
+        bool usable;
+    };
+    for (const Case& c :
+         {Case{"KT00042", true}, Case{"123456789012", true}, Case{"1234567890123", false},
+          Case{"見積第一二号", true}, Case{"見積第一二三号", false}, Case{"①-Ⅱ", true},
+          Case{"A-😀", false}, Case{"A-\xff", false}, Case{"A\r\nB", false}, Case{"A\tB", false},
+          Case{"", false}}) {
+        EXPECT_EQ(EstimateNumberProblem(c.number).has_value(), !c.usable) << c.number;
+    }
+}
+
+// Numbers typed by hand, or left from a counter that was set back, are passed over.
+TEST_F(DatabaseTest, IssuedNumbersPassOverStoredOnes) {
+    for (const char* number : {"KT00001", "KT00002", "KT00004", "T0004"}) {
+        openEstimate(number);
+        store.Save(workspace);
+    }
+    NumberingSettings shared{true, false};
+    EXPECT_EQ(NextEstimateNumber(databases, shared, "").value(), "KT00003");
+    EXPECT_EQ(rows("SELECT number FROM estconf WHERE conf='QUORVEL'")[0][0], "3");
+    EXPECT_EQ(NextEstimateNumber(databases, shared, "").value(), "KT00005");
+
+    databases.ExecStatement(databases.paths().address,
+                            "INSERT INTO address(ID,KIND,NAMAE1,club,class,sex) "
+                            "VALUES(7,2,'株式会社テスト','T','5','3')");
+    EXPECT_EQ(NextEstimateNumber(databases, {true, true}, "7").value(), "T0005");
+    EXPECT_EQ(databases.QueryRows(databases.paths().address, "SELECT sex FROM address")[0][0], "5");
+
+    // Without a series the number is "0" each time, unless that one is stored.
+    databases.ExecStatement(databases.paths().estimate, "DELETE FROM estconf");
+    openEstimate("0");
+    store.Save(workspace);
+    EXPECT_EQ(NextEstimateNumber(databases, shared, "").value(), "1");
+}
+
+// A number that does not fit is not issued and the counter stays: cut to its field it would
+// repeat the numbers before it.
+TEST_F(DatabaseTest, ANumberThatDoesNotFitIsNotIssued) {
+    databases.ExecStatement(databases.paths().estimate,
+                            "UPDATE estconf SET header='ABCDEFGHIJ',keta='0',number='98' "
+                            "WHERE conf='QUORVEL'");
+    NumberingSettings shared{true, false};
+    EXPECT_EQ(NextEstimateNumber(databases, shared, "").value(), "ABCDEFGHIJ99");
+    EXPECT_FALSE(NextEstimateNumber(databases, shared, "").has_value());
+    EXPECT_EQ(user.lastMessage(), "見積番号は 12 バイト (全角 6 文字) までです。\r\nABCDEFGHIJ100");
+    EXPECT_EQ(rows("SELECT number FROM estconf WHERE conf='QUORVEL'")[0][0], "99");
+}
+
 TEST(NumberingSettings, FromTheSettingsText) {
     auto s = NumberingSettings::FromSettingsText(
         "[TITLE1]=x\r\n[EDIT_OPT1]=TRUE\r\n[NUMBER_OPT4]=FALSE");

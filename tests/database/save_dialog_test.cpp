@@ -86,11 +86,28 @@ TEST_F(SaveDialogTest, TypedAndNewNumbers) {
     EXPECT_TRUE(d.newNumberEnabled());
     user.queuePrompt("手入力-0001-長すぎる番号");
     d.TypeNumber();
-    EXPECT_EQ(d.number(), "手入力-0001-");  // cut to the 12 bytes of the field
+    // Cut to the 12 bytes of the field it would be "手入力-0001-": refused instead.
+    EXPECT_EQ(d.number(), "");
+    EXPECT_EQ(user.lastMessage(),
+              "見積番号は 12 バイト (全角 6 文字) までです。\r\n手入力-0001-長すぎる番号");
     EXPECT_EQ(user.promptsShown().back().caption, "見積番号を入力してください");
+    user.queuePrompt("手入力-0001");
+    d.TypeNumber();
+    EXPECT_EQ(d.number(), "手入力-0001");
     user.queuePrompt(std::nullopt);
     d.TypeNumber();
-    EXPECT_EQ(d.number(), "手入力-0001-");
+    EXPECT_EQ(d.number(), "手入力-0001");
+}
+
+// A number stored by hand is never issued again: the estimate under it would be replaced.
+TEST_F(SaveDialogTest, ANewNumberPassesOverNumbersInUse) {
+    openEstimate("KT00001");
+    store.Save(workspace);
+    openEstimate("");
+    auto d = dialog({true, false});
+    d.Open();
+    d.NewNumber();
+    EXPECT_EQ(d.number(), "KT00002");
 }
 
 TEST_F(SaveDialogTest, AnEstimateWithoutAStatusIsStoredAsADraftAndTheSaveIsTold) {
