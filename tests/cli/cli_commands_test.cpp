@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+#include <fstream>
 #include <sstream>
 
 #include "common/files.h"
@@ -158,6 +160,93 @@ TEST(Cli, DatabaseCommands) {
     EXPECT_EQ(db({"status", "9", "A-100"}).status, 2);
     EXPECT_EQ(db({"frobnicate"}).status, 2);
     EXPECT_EQ(db({"get", "nothing", PathText(dir / "x.est2")}).status, 1);
+}
+
+// A command line cannot ask: what would replace an estimate, store a number cut to its field or
+// act on a number that is not stored is refused, with a message and a status other than 0.
+TEST(Cli, DatabaseRefusals) {
+    testing::TempFolder dir;
+    const fs::path folder = dir / "db";
+    auto db = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--folder", PathText(folder)});
+        return run(cli::Database, args);
+    };
+    EstimateImage image = testing::SampleEstimate();
+    image.header.set(header::EstimateNumber, "");
+    const std::string file = PathText(dir / "a.est2");
+    WriteEstimateTextFile(dir / "a.est2", image);
+    ASSERT_EQ(db({"save", file, "--number", "A-100"}).status, 0);
+    ASSERT_EQ(db({"save", file, "--number", "見積第一二号"}).status, 0);  // 12 bytes
+
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {{"save", file, "--number", "A-100"}, "--overwrite"},
+        {{"save", file, "--number", "見積第一二号"}, "--overwrite"},
+        {{"save", file, "--number", "A-1000000000000"}, "12 バイト"},
+        {{"save", file, "--number", "見積第一二三号"}, "12 バイト"},
+        {{"save", file, "--number", "A-\n100"}, "使えない文字"},
+        {{"save", file, "--number", "A-😀"}, "使えない文字"},
+        {{"status", "1", "NONE-1"}, "見積番号 NONE-1 はありません"},
+        {{"delete", "NONE-2"}, "見積番号 NONE-2 はありません"},
+        {{"duplicate", "NONE-3", "--prefix", "R-"}, "見積番号 NONE-3 はありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        CliRun r = db(c.args);
+        EXPECT_NE(r.status, 0);
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_NE(db({"list"}).out.find("\"count\":2,"), std::string::npos);
+    EXPECT_EQ(db({"save", file, "--number", "A-100", "--overwrite"}).status, 0);
+
+    // Issued numbers pass over one stored by hand.
+    ASSERT_EQ(db({"save", file, "--number", "KT00001"}).status, 0);
+    EXPECT_EQ(db({"next-number"}).out, "KT00002\n");
+}
+
+// A file this process cannot write: read-only, and for root, who writes read-only files,
+// immutable as well where the file system allows it. Made writable again when it goes.
+class UnwritableFile {
+  public:
+    explicit UnwritableFile(fs::path file) : file_(std::move(file)) {
+        fs::permissions(file_,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        if (writable()) {
+            immutable_ =
+                std::system(("chattr +i '" + PathText(file_) + "' 2>/dev/null").c_str()) == 0;
+        }
+    }
+    ~UnwritableFile() {
+        if (immutable_) std::system(("chattr -i '" + PathText(file_) + "'").c_str());
+        fs::permissions(file_, fs::perms::owner_write, fs::perm_options::add);
+    }
+    UnwritableFile(const UnwritableFile&) = delete;
+    UnwritableFile& operator=(const UnwritableFile&) = delete;
+    bool writable() const { return static_cast<bool>(std::ofstream(file_, std::ios::app)); }
+
+  private:
+    fs::path file_;
+    bool immutable_ = false;
+};
+
+// A number whose counter could not be stored would be issued again.
+TEST(Cli, NextNumberOfADatabaseThatCannotBeWrittenFails) {
+    testing::TempFolder dir;
+    const std::vector<std::string> nextNumber{"--folder", PathText(dir / "db"), "next-number"};
+    ASSERT_EQ(run(cli::Database, nextNumber).out, "KT00001\n");
+    {
+        UnwritableFile readOnly(dir / "db" / "quorvelR7.db3");
+        if (readOnly.writable()) GTEST_SKIP() << "the database file cannot be made read-only";
+        CliRun refused = run(cli::Database, nextNumber);
+        EXPECT_EQ(refused.status, 1);
+        EXPECT_EQ(refused.out, "");
+        EXPECT_NE(refused.err.find("連番を保存できませんでした"), std::string::npos) << refused.err;
+    }
+    EXPECT_EQ(run(cli::Database, nextNumber).out, "KT00002\n");
 }
 
 TEST(Cli, DatabaseHelpPrintsTheUsageAndOpensNothing) {

@@ -1,5 +1,6 @@
 #include <cstdlib>
 #include <iostream>
+#include <optional>
 
 #include "cli_commands.h"
 #include "common/files.h"
@@ -22,7 +23,8 @@ namespace {
 
 constexpr const char* kDbUsage =
     "使い方: quorvel-cli db [--folder DIR] <サブコマンド>\n"
-    "  save FILE [--number N]       見積ファイルをデータベースに保存します\n"
+    "  save FILE [--number N] [--overwrite]\n"
+    "                               見積ファイルをデータベースに保存します\n"
     "  get NUMBER OUT.est2          保存された見積をファイルに書き出します\n"
     "  list [--status S] [--client C] [--tag T] [--search X] [--sort CODE] [--page P] "
     "[--per-page N]\n"
@@ -58,15 +60,31 @@ int integerArgument(const std::string& text, const char* what) {
     return value;
 }
 
+// Names the numbers no estimate is stored under; true when there are none.
+bool reportMissing(const EstimateStore& store, const std::vector<std::string>& numbers,
+                   std::ostream& err) {
+    bool all = true;
+    for (const std::string& number : numbers) {
+        if (store.Exists(number)) continue;
+        err << "quorvel-cli db: 見積番号 " << number << " はありません\n";
+        all = false;
+    }
+    return all;
+}
+
 std::string json(const std::string& text) {
     return JsonString(text);
 }
 
 int save(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
-    std::string file, number;
+    std::string file;
+    std::optional<std::string> number;
+    bool overwrite = false;
     for (std::size_t i = 0; i < args.size(); ++i) {
         if (args[i] == "--number" && i + 1 < args.size()) {
             number = args[++i];
+        } else if (args[i] == "--overwrite") {
+            overwrite = true;
         } else if (file.empty()) {
             file = args[i];
         } else {
@@ -74,12 +92,18 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
         }
     }
     if (file.empty()) throw UsageError("FILE がありません");
+    // Cut to its field, the number could name another estimate's row.
+    if (number) {
+        if (auto problem = EstimateNumberProblem(*number)) {
+            throw std::runtime_error(ReplaceAll(*problem, "\r\n", " "));
+        }
+    }
     LoadedEstimate estimate(PathFromText(file));
     // The totals the row shows are calculated, as the program does before every save.
     estimate.Calculate();
     EstimateDocument& document = estimate.document();
     Workspace& workspace = estimate.workspace();
-    if (!number.empty()) document.header.set(header::EstimateNumber, number);
+    if (number) document.header.set(header::EstimateNumber, *number);
     if (document.header.get(header::EstimateNumber).empty()) {
         NumberingSettings settings = LoadNumberingSettings(db);
         if (!settings.autoNumbering)
@@ -88,10 +112,16 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
         if (!issued) return 1;
         document.header.set(header::EstimateNumber, *issued);
     }
-    workspace.SaveItems("WRK");
     EstimateStore store(db);
+    // The program asks before it replaces a stored estimate; a command line cannot ask.
+    const std::string saved = document.header.get(header::EstimateNumber);
+    if (!overwrite && store.Exists(saved)) {
+        throw std::runtime_error("見積番号 " + saved +
+                                 " は既に保存されています (置き換えるには --overwrite を付けます)");
+    }
+    workspace.SaveItems("WRK");
     if (!store.Save(workspace)) return 1;
-    out << document.header.get(header::EstimateNumber) << '\n';
+    out << saved << '\n';
     return 0;
 }
 
@@ -151,7 +181,8 @@ int list(const Databases& db, const std::vector<std::string>& args, std::ostream
     return 0;
 }
 
-int duplicate(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
+int duplicate(const Databases& db, const std::vector<std::string>& args, std::ostream& out,
+              std::ostream& err) {
     EstimateStore store(db);
     DuplicateRequest request;
     DuplicateDefaults series = store.CopySeries();
@@ -195,6 +226,7 @@ int duplicate(const Databases& db, const std::vector<std::string>& args, std::os
         }
     }
     if (numbers.empty()) throw UsageError("NUMBER がありません");
+    reportMissing(store, numbers, err);
     auto made = store.Duplicate(numbers, request, LoadNumberingSettings(db), "");
     for (const std::string& number : made)
         out << number << '\n';
@@ -232,18 +264,27 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
         if (command == "list") return list(db, rest, out);
         if (command == "delete" || command == "status") {
             EstimateStore store(db);
+            std::vector<std::string> numbers;
+            int code = 0;
             if (command == "delete") {
                 if (rest.empty()) throw UsageError("NUMBER がありません");
-                store.Delete(rest);
+                numbers = rest;
             } else {
                 if (rest.size() < 2) throw UsageError("status CODE NUMBER...");
-                int code = integerArgument(rest[0], "CODE");
+                code = integerArgument(rest[0], "CODE");
                 if (code < 0 || code > 6) throw UsageError("CODE は 0〜6 です");
-                store.SetStatus({rest.begin() + 1, rest.end()}, code);
+                numbers.assign(rest.begin() + 1, rest.end());
             }
-            return user.shown().empty() ? 0 : 1;
+            // The stored ones are done all the same, as the list does with its marked rows.
+            const bool allStored = reportMissing(store, numbers, err);
+            if (command == "delete") {
+                store.Delete(numbers);
+            } else {
+                store.SetStatus(numbers, code);
+            }
+            return allStored && user.shown().empty() ? 0 : 1;
         }
-        if (command == "duplicate") return duplicate(db, rest, out);
+        if (command == "duplicate") return duplicate(db, rest, out, err);
         if (command == "next-number") {
             std::string client;
             if (rest.size() == 2 && rest[0] == "--client")
@@ -254,6 +295,11 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
             settings.perClient = !client.empty();
             auto number = NextEstimateNumber(db, settings, client);
             if (!number) return 1;
+            // A counter that could not be stored would issue the same number again.
+            if (!user.shown().empty()) {
+                err << "quorvel-cli db: 見積番号の連番を保存できませんでした\n";
+                return 1;
+            }
             out << *number << '\n';
             return 0;
         }
