@@ -6,7 +6,9 @@
 //    folder, database folder and channel), against the same program answering --version
 //    (process start, no Qt application, no window).
 // 2. WM_DATAWRITE on the middle line of a 5,000-line section, with the window attached and its
-//    grid repainted after each write, against the same write on a session without a window.
+//    grid repainted after each write, and the same write on a session without a window, against
+//    the section file's bytes written once through the atomic writer; a series of 1,000
+//    WM_MULTIWRITE lines and its WM_SAVERECORD, with and without the window.
 // 3. An estimate of 5,000 sections opened, and one of its sections renamed on the section list,
 //    with the window (tabs, grid) against the session alone.
 //
@@ -26,6 +28,7 @@
 #include <memory>
 
 #include "common/files.h"
+#include "common/text.h"
 #include "common/user_interaction.h"
 #include "core/calculation.h"
 #include "core/estimate_text.h"
@@ -43,10 +46,12 @@ using Clock = std::chrono::steady_clock;
 
 constexpr int kLines = 5000;
 constexpr int kWrittenRow = kLines / 2;
-const std::string kWrite =
-    "WM_DATAWRITE;配管用炭素鋼鋼管(白);SGP "
-    "20A;ｍ;520;690;0;0;36.5;36.5;0;0;20;11999;;30000;0.095;;;"
-    "0;;;";
+// Each write a new quantity, so every one changes the sheet.
+std::string WriteCommand(int n) {
+    const std::string quantity = std::to_string(36 + n % 1000) + ".5";
+    return "WM_DATAWRITE;配管用炭素鋼鋼管(白);SGP 20A;ｍ;520;690;0;0;" + quantity + ";" + quantity +
+           ";0;0;20;11999;;30000;0.095;;;0;;;";
+}
 
 fs::path ProgramFolder() {
     return PathFromText(QUORVEL_PROGRAM_FOLDER);
@@ -181,9 +186,10 @@ void WriteLines(benchmark::State& state, bool withWindow) {
         return;
     }
     const int paintsBefore = section.paints();
+    int written = 0;
     for (auto _ : state) {
         section.session().selection() = {kWrittenRow, kWrittenRow};
-        section.session().Intake(kWrite);
+        section.session().Intake(WriteCommand(++written));
         if (section.window()) section.window()->grid()->viewport()->repaint();
         QCoreApplication::processEvents();
     }
@@ -205,10 +211,79 @@ void BM_WriteLineWithWindow(benchmark::State& state) {
 }
 BENCHMARK(BM_WriteLineWithWindow)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
 
-void BM_WriteLineBaseline(benchmark::State& state) {
+// The same write on the session alone: what one checkpointed line costs in files.
+void BM_WriteLine(benchmark::State& state) {
     WriteLines(state, false);
 }
-BENCHMARK(BM_WriteLineBaseline)->Iterations(20)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_WriteLine)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// The floor under a checkpointed write: the section file's bytes written once, whole, through
+// the atomic writer (temporary file and rename) in the same work folder.
+void BM_WriteLineFileBaseline(benchmark::State& state) {
+    LargeSection section(false);
+    const fs::path sheet = section.session().workspace().files().sheet(1);
+    const auto bytes = ReadFileBytes(sheet);
+    if (!bytes || bytes->size() != kLines * LineRecord::kSize) {
+        state.SkipWithError("the section file was not written");
+        return;
+    }
+    const fs::path copy = sheet.parent_path() / "baseline.WRK";
+    for (auto _ : state)
+        WriteFileAtomically(copy, *bytes);
+    state.counters["bytes"] = static_cast<double>(bytes->size());
+}
+BENCHMARK(BM_WriteLineFileBaseline)->Iterations(50)->UseRealTime()->Unit(benchmark::kMillisecond);
+
+// A series as the take-off output and the outside price tools send it: 1,000 WM_MULTIWRITE
+// lines from line 2,500 on, then WM_SAVERECORD, each command taken in on its own turn of the
+// event loop as the message channel delivers it.
+constexpr int kSeriesLines = 1000;
+
+void WriteSeries(benchmark::State& state, bool withWindow) {
+    LargeSection section(withWindow);
+    if (section.session().document().lineCount() != kLines) {
+        state.SkipWithError("the section was not filled");
+        return;
+    }
+    int series = 0;
+    for (auto _ : state) {
+        ++series;
+        section.session().selection() = {kWrittenRow, kWrittenRow};
+        for (int i = 0; i < kSeriesLines; ++i) {
+            const std::string reply = section.session().Intake(
+                "WM_MULTIWRITE;継手 " + std::to_string(series) + "-" + std::to_string(i) +
+                ";SGP 20A;個;120;150;0;0;2;2;0;0;10;11999;;30000;0.05;;;0;;;");
+            if (reply != "OK;") {
+                state.SkipWithError(("a line was refused: " + reply).c_str());
+                return;
+            }
+            QCoreApplication::processEvents();
+        }
+        section.session().Intake("WM_SAVERECORD;");
+        QCoreApplication::processEvents();
+    }
+    const auto& lines = section.session().document().lines;
+    if (section.session().document().lineCount() != kLines ||
+        GetField(lines[kWrittenRow + kSeriesLines - 1].get(line::Name), 1) !=
+            "継手 " + std::to_string(series) + "-" + std::to_string(kSeriesLines - 1)) {
+        state.SkipWithError("the series did not overwrite its lines");
+        return;
+    }
+    state.counters["lines"] = kSeriesLines;
+}
+
+void BM_MultiWriteSeriesWithWindow(benchmark::State& state) {
+    WriteSeries(state, true);
+}
+BENCHMARK(BM_MultiWriteSeriesWithWindow)
+    ->Iterations(3)
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
+
+void BM_MultiWriteSeries(benchmark::State& state) {
+    WriteSeries(state, false);
+}
+BENCHMARK(BM_MultiWriteSeries)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 
 // ---------------------------------------------------------------------------------------------
 // Many sections

@@ -5,6 +5,14 @@
 #include <fstream>
 #include <random>
 
+#ifdef _WIN32
+#include <io.h>
+#else
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#endif
+
 #include "common/cp932.h"
 #include "common/text.h"
 
@@ -65,12 +73,43 @@ std::optional<std::string> ReadFileBytes(const fs::path& path) {
     if (!in) throw FileError(path, "ファイルを開けません。");
     std::string bytes;
     in.seekg(0, std::ios::end);
-    auto size = in.tellg();
-    if (size > 0) bytes.reserve(static_cast<std::size_t>(size));
+    const auto size = in.tellg();
     in.seekg(0, std::ios::beg);
-    bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    // One read of the size the file has; a file that grew meanwhile is read on to its end.
+    if (size > 0) {
+        bytes.resize(static_cast<std::size_t>(size));
+        in.read(bytes.data(), static_cast<std::streamsize>(size));
+        bytes.resize(static_cast<std::size_t>(in.gcount()));
+    }
+    if (!in.eof() && !in.bad()) {
+        in.clear();
+        bytes.append(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
     if (in.bad()) throw FileError(path, "ファイルを読めません。");
     return bytes;
+}
+
+FileStamp StampOf(const fs::path& path) {
+    FileStamp stamp;
+#ifdef _WIN32
+    std::error_code ec;
+    auto time = fs::last_write_time(path, ec);
+    if (ec) return stamp;
+    auto size = fs::file_size(path, ec);
+    if (ec) return stamp;
+    stamp.exists = true;
+    stamp.size = size;
+    stamp.modified = time.time_since_epoch().count();
+#else
+    struct stat st {};
+    if (::stat(path.c_str(), &st) != 0) return stamp;
+    stamp.exists = true;
+    stamp.device = static_cast<std::uint64_t>(st.st_dev);
+    stamp.inode = static_cast<std::uint64_t>(st.st_ino);
+    stamp.size = static_cast<std::uint64_t>(st.st_size);
+    stamp.modified = static_cast<std::int64_t>(st.st_mtim.tv_sec) * 1000000000 + st.st_mtim.tv_nsec;
+#endif
+    return stamp;
 }
 
 namespace {
@@ -81,6 +120,48 @@ fs::path temporaryBeside(const fs::path& path) {
     fs::path temporary = path;
     temporary += ".tmp" + std::to_string(random() % 100000) + "_" + std::to_string(counter++);
     return temporary;
+}
+
+// The temporary file, created new (never a file or link that stood there) and written whole;
+// with `flush` its bytes are on the disk before it replaces anything.
+void writeTemporary(const fs::path& temporary, const fs::path& path, std::string_view bytes,
+                    bool flush) {
+#ifdef _WIN32
+    std::FILE* out = _wfopen(temporary.c_str(), L"wbx");
+#else
+    std::FILE* out = std::fopen(temporary.c_str(), "wbx");
+#endif
+    if (!out) throw FileError(path, "ファイルを書き込めません。");
+    bool written = std::fwrite(bytes.data(), 1, bytes.size(), out) == bytes.size();
+    written = std::fflush(out) == 0 && written;
+    if (flush && written) {
+#ifdef _WIN32
+        written = _commit(_fileno(out)) == 0;
+#else
+        written = ::fsync(fileno(out)) == 0;
+#endif
+    }
+    written = std::fclose(out) == 0 && written;
+    if (!written) {
+        std::error_code ignored;
+        fs::remove(temporary, ignored);
+        throw FileError(path, "ファイルを書き込めません。");
+    }
+}
+
+// The rename itself is on the disk once the folder that holds the file is.
+void syncFolder(const fs::path& file) {
+#ifndef _WIN32
+    fs::path folder = file.parent_path();
+    if (folder.empty()) folder = ".";
+    const int fd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) throw FileError(file, "フォルダを開けません。");
+    const bool synced = ::fsync(fd) == 0;
+    ::close(fd);
+    if (!synced) throw FileError(file, "ディスクへの書き込みを確かめられません。");
+#else
+    (void)file;  // NTFS makes the rename durable with the file
+#endif
 }
 
 }  // namespace
@@ -103,7 +184,7 @@ fs::path followLinks(const fs::path& path) {
 
 }  // namespace
 
-void WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
+void WriteFileAtomically(const fs::path& requested, std::string_view bytes, Durability durability) {
     const fs::path path = followLinks(requested);
     // A rename replaces whatever stands at the target: a device, a folder or a file the user
     // made read-only must stay as it is.
@@ -117,18 +198,7 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
         throw FileError(requested, "読み取り専用のファイルのため、書き込めません。");
     }
     fs::path temporary = temporaryBeside(path);
-    {
-        std::ofstream out(temporary, std::ios::binary | std::ios::trunc);
-        if (!out) throw FileError(path, "ファイルを書き込めません。");
-        out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
-        out.flush();
-        if (!out) {
-            out.close();
-            std::error_code ignored;
-            fs::remove(temporary, ignored);
-            throw FileError(path, "ファイルを書き込めません。");
-        }
-    }
+    writeTemporary(temporary, path, bytes, durability == Durability::Flush);
     std::error_code ec;
     // The new file keeps the permissions the replaced one had.
     if (exists) fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
@@ -139,6 +209,7 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes) {
         fs::remove(temporary, ignored);
         throw FileError(path, "ファイルを置き換えられません (" + ec.message() + ")");
     }
+    if (durability == Durability::Flush) syncFolder(path);
 }
 
 void WriteNewFile(const fs::path& path, std::string_view bytes) {

@@ -3,6 +3,7 @@
 // Whole-file reading and writing. Every writer replaces its file through a temporary file in the
 // same folder and a rename, so a crash never leaves half a file where a good one was.
 
+#include <cstdint>
 #include <filesystem>
 #include <optional>
 #include <stdexcept>
@@ -50,8 +51,26 @@ bool FileExists(const std::filesystem::path& path);
 // be read.
 std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 
+// How far a replacement goes before it returns. Work files and the automatic backup only need
+// the rename (a crash of the program leaves the old file or the new one, whole); a file the user
+// saves is flushed with its folder to the disk, so it survives a power cut once reported saved.
+enum class Durability { Rename, Flush };
+
 // Replaces the file with these bytes, atomically. Throws FileError.
-void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes);
+void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
+                         Durability durability = Durability::Rename);
+
+// What identifies the file standing at a path now: a replacement by rename or any write changes
+// it. `exists` is false when nothing readable stands there.
+struct FileStamp {
+    bool exists = false;
+    std::uint64_t device = 0;
+    std::uint64_t inode = 0;
+    std::uint64_t size = 0;
+    std::int64_t modified = 0;
+    friend bool operator==(const FileStamp&, const FileStamp&) = default;
+};
+FileStamp StampOf(const std::filesystem::path& path);
 
 // Creates a file that does not exist yet, as in a folder just emptied, without the temporary
 // file and rename a replacement needs (a fraction of the cost, for thousands of files); a file

@@ -202,6 +202,79 @@ void AppendSectionData(std::string& out, const EstimateImage& image, int n,
     }
 }
 
+void FormatSectionText(SectionText& made, const EstimateImage& image, int n,
+                       const TextWriteOptions& options, const SectionText* previous) {
+    const SectionRecord& row = image.sections[n - 1];
+    made.section = n;
+    made.quantityDecimals = row.get(section::QuantityDecimals);
+    made.text.clear();
+    made.lines.clear();
+    made.lineEnds.clear();
+    made.bodyStart = 0;
+    auto it = image.sheets.find(n);
+    if (it == image.sheets.end()) return;
+    const std::vector<LineRecord>& lines = it->second;
+    TextWriteOptions saved = options;
+    saved.printData = false;
+    saved.singleSection = 0;
+    // The title line the writer may add.
+    bool hasTitle = false;
+    for (const LineRecord& line : lines)
+        hasTitle |= line.get(line::Kind) == LineKind::Title;
+    if (saved.addSectionTitleLine && !row.rawText(section::Name).empty() && !hasTitle) {
+        intField(made.text, n);
+        textField(made.text, row, section::Name);
+        made.text += ";0;11999;;100;0;0;0;0;0;0;0;0;0;0;0;0;;;\r\n";
+    }
+    made.bodyStart = made.text.size();
+    const bool reuse = previous && previous->section == n &&
+                       previous->quantityDecimals == made.quantityDecimals &&
+                       previous->lines.size() == previous->lineEnds.size();
+    const auto previousText = [&](std::size_t j) {
+        const std::size_t start = j == 0 ? previous->bodyStart : previous->lineEnds[j - 1];
+        return std::string_view(previous->text).substr(start, previous->lineEnds[j] - start);
+    };
+    // Where line i of the old text stands now: lines move by one after an insert or a delete.
+    std::ptrdiff_t shift = 0;
+    const auto sameAs = [&](const LineRecord& line, std::ptrdiff_t j) {
+        return j >= 0 && j < static_cast<std::ptrdiff_t>(previous->lines.size()) &&
+               previous->lines[static_cast<std::size_t>(j)] == line;
+    };
+    made.text.reserve(made.bodyStart + lines.size() * 160);
+    made.lines.reserve(lines.size());
+    made.lineEnds.reserve(lines.size());
+    DataLineOptions lineOptions{n, made.quantityDecimals, {}};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        const LineRecord& line = lines[i];
+        const bool sumLine = line.get(line::Kind) == LineKind::SumLine;
+        bool copied = false;
+        if (reuse && !sumLine) {
+            const auto here = static_cast<std::ptrdiff_t>(i) + shift;
+            for (std::ptrdiff_t step : {0, 1, -1}) {
+                if (sameAs(line, here + step)) {
+                    shift += step;
+                    made.text += previousText(static_cast<std::size_t>(here + step));
+                    copied = true;
+                    break;
+                }
+            }
+        }
+        if (!copied) {
+            if (sumLine) {
+                LineRecord written = line;
+                written.set(line::CostAmount, row.get(section::TotalCost));
+                written.set(line::SubmittedAmount, row.get(section::TotalSubmitted));
+                appendDataLine(made.text, written, lineOptions);
+            } else {
+                appendDataLine(made.text, line, lineOptions);
+            }
+            made.text += "\r\n";
+        }
+        made.lines.push_back(line);
+        made.lineEnds.push_back(made.text.size());
+    }
+}
+
 std::string FormatEstimateBytes(const EstimateImage& image, const TextWriteOptions& options,
                                 const SectionDataSource& sectionData) {
     const HeaderBlock& h = image.header;

@@ -38,6 +38,23 @@ std::string FormatEstimateBytes(const EstimateImage& image, const TextWriteOptio
 void AppendSectionData(std::string& out, const EstimateImage& image, int n,
                        const TextWriteOptions& options);
 
+// One section's data lines as a saved estimate holds them, kept with the lines they were made
+// from, so that formatting the section again copies the text of every line still the same.
+struct SectionText {
+    int section = 0;
+    Money quantityDecimals;
+    std::string text;
+    std::vector<LineRecord> lines;
+    std::vector<std::size_t> lineEnds;  // where each line's text ends in `text`
+    std::size_t bodyStart = 0;          // where the first line starts (after an added title)
+};
+// Section n of the image as AppendSectionData appends it to a saved estimate (no print data).
+// Lines of `previous` (the same section formatted before, at the same place or one line up or
+// down after an insert or a delete) are copied instead of formatted; sum lines, whose text
+// carries the section's totals, are always formatted.
+void FormatSectionText(SectionText& made, const EstimateImage& image, int n,
+                       const TextWriteOptions& options, const SectionText* previous);
+
 // Writes the text as a CP932 file, whole, through a temporary file.
 void WriteEstimateTextFile(const std::filesystem::path& path, const EstimateImage& image,
                            const TextWriteOptions& options = {});

@@ -351,7 +351,13 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
         money[i] = ParseAmount(field(moneyFields[i]));
     Money category = ParseAmount(field(20));
 
-    workspace_.SaveRecord(Checkpoint::Undo);
+    // A line of a series (no closing checkpoint) holds its before-checkpoint back: the next
+    // line's replaces it, and the series' closing checkpoint writes it.
+    if (checkpoint) {
+        workspace_.SaveRecord(Checkpoint::Undo);
+    } else {
+        workspace_.HoldUndoCheckpoint();
+    }
     try {
         writeLineFields(fields, money, category, insert);
     } catch (const MoneyOverflow& e) {
@@ -499,6 +505,20 @@ void Session::itemNote(const std::string& command) {
 }
 
 std::string Session::Intake(const std::string& command) {
+    // The command's checkpoints write the backup once, before the reply: an acknowledged
+    // command is on disk.
+    CommandWrites writes(workspace_);
+    std::string reply = intakeCommand(command);
+    try {
+        writes.Finish();
+    } catch (const FileError& e) {
+        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        return std::string("ERROR;") + e.what() + ";";
+    }
+    return reply;
+}
+
+std::string Session::intakeCommand(const std::string& command) {
     const std::string name = GetField(command, 1);
     if (page_ == Page::Takeoff) {
         if (name == "WM_DATAWRITE" && hooks_.takeoffRow) hooks_.takeoffRow(command);

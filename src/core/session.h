@@ -116,6 +116,7 @@ class Session {
     bool lineMode() const { return sheet_ > 0; }
 
   private:
+    std::string intakeCommand(const std::string& command);
     void notice(const std::string& message);
     int ask(MessageIcon icon, int buttons, const std::string& message);
     // The save question of new, open and close: false when the user stays.

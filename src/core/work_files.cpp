@@ -83,8 +83,7 @@ std::vector<fs::path> WorkFiles::filesWithExtension(
     return found;
 }
 
-void WriteHeadFile(const fs::path& path, const HeaderBlock& header,
-                   const std::vector<SectionRecord>& rows) {
+std::string HeadFileBytes(const HeaderBlock& header, std::span<const SectionRecord> rows) {
     std::string bytes;
     bytes.reserve(HeaderBlock::kSize + 4 + rows.size() * SectionRecord::kSize);
     appendRecord(bytes, header);
@@ -93,7 +92,12 @@ void WriteHeadFile(const fs::path& path, const HeaderBlock& header,
         bytes += static_cast<char>((count >> (8 * i)) & 0xFF);
     for (const SectionRecord& row : rows)
         appendRecord(bytes, row);
-    WriteFileAtomically(path, bytes);
+    return bytes;
+}
+
+void WriteHeadFile(const fs::path& path, const HeaderBlock& header,
+                   const std::vector<SectionRecord>& rows) {
+    WriteFileAtomically(path, HeadFileBytes(header, rows));
 }
 
 std::optional<HeadFile> ReadHeadFile(const fs::path& path) {
@@ -115,14 +119,27 @@ std::optional<HeadFile> ReadHeadFile(const fs::path& path) {
     return file;
 }
 
+std::string SheetFileBytes(std::span<const LineRecord> lines, int section) {
+    std::string bytes(lines.size() * LineRecord::kSize, '\0');
+    char* out = bytes.data();
+    for (const LineRecord& line : lines) {
+        std::copy_n(reinterpret_cast<const char*>(line.bytes().data()), LineRecord::kSize, out);
+        out += LineRecord::kSize;
+    }
+    // The section number in each line's first field, as the line is written.
+    LineRecord numbered;
+    numbered.set(line::SectionNumber, section);
+    const FieldExtent field = Extent(line::SectionNumber);
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        std::copy_n(reinterpret_cast<const char*>(numbered.bytes().data()) + field.offset,
+                    field.size, bytes.data() + i * LineRecord::kSize + field.offset);
+    }
+    return bytes;
+}
+
 void WriteSheetFile(const fs::path& path, const std::vector<LineRecord>& lines, int section,
                     bool fresh) {
-    std::string bytes;
-    bytes.reserve(lines.size() * LineRecord::kSize);
-    for (LineRecord line : lines) {
-        line.set(line::SectionNumber, section);
-        appendRecord(bytes, line);
-    }
+    const std::string bytes = SheetFileBytes(lines, section);
     if (fresh) {
         WriteNewFile(path, bytes);
     } else {
@@ -134,6 +151,10 @@ std::vector<LineRecord> ReadSheetFile(const fs::path& path) {
     auto bytes = ReadFileBytes(path);
     if (!bytes) return {};
     return recordsFrom<LineRecord>(*bytes);
+}
+
+std::vector<LineRecord> SheetFromBytes(std::string_view bytes) {
+    return recordsFrom<LineRecord>(bytes);
 }
 
 void WriteTakeoffFile(const fs::path& path, const std::vector<TakeoffRecord>& rows) {

@@ -6,6 +6,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -42,6 +43,7 @@ class WorkFiles {
 };
 
 // The header file: the header, the number of rows, then the rows.
+std::string HeadFileBytes(const HeaderBlock& header, std::span<const SectionRecord> rows);
 void WriteHeadFile(const std::filesystem::path& path, const HeaderBlock& header,
                    const std::vector<SectionRecord>& rows);
 struct HeadFile {
@@ -53,11 +55,14 @@ struct HeadFile {
 std::optional<HeadFile> ReadHeadFile(const std::filesystem::path& path);
 
 // A detail file: the lines in order, each with the section number in its first field.
+std::string SheetFileBytes(std::span<const LineRecord> lines, int section);
 // `fresh`: the file is created in a folder just emptied (see WriteNewFile).
 void WriteSheetFile(const std::filesystem::path& path, const std::vector<LineRecord>& lines,
                     int section, bool fresh = false);
 // Empty when the file is missing.
 std::vector<LineRecord> ReadSheetFile(const std::filesystem::path& path);
+// The lines of a detail file's bytes.
+std::vector<LineRecord> SheetFromBytes(std::string_view bytes);
 
 void WriteTakeoffFile(const std::filesystem::path& path, const std::vector<TakeoffRecord>& rows);
 std::vector<TakeoffRecord> ReadTakeoffFile(const std::filesystem::path& path);

@@ -57,22 +57,122 @@ void Workspace::writeHead(const fs::path& path) {
 
 void Workspace::SaveRecord(Checkpoint mode, bool writeBackup) {
     if (mode == Checkpoint::RedoNothing) return;
+    // A held checkpoint writes the same files as this one: a before-checkpoint replaces it.
+    if (mode == Checkpoint::Undo) {
+        held_.reset();
+    } else {
+        settle();
+    }
     if (mode == Checkpoint::Work) {
         ++undo_.count;
         undo_.position = undo_.count;
     }
     prepareHeaderForWriting(true);
     doc_.header.set(header::OptionInt1, savedOption1_);
-    std::vector<LineRecord> lines(doc_.lines.begin() + 1, doc_.lines.end());
-    writeHead(files_.head());
-    writeSheet(doc_.openSection, lines);
-    writeHead(files_.headSnapshot(undo_.position));
-    WriteSheetFile(files_.sheetSnapshot(undo_.position, doc_.openSection), lines, doc_.openSection);
+    writeCheckpoint(
+        doc_.header,
+        std::span<const SectionRecord>(doc_.sections.data() + 1, doc_.sections.size() - 1),
+        std::span<const LineRecord>(doc_.lines.data() + 1, doc_.lines.size() - 1), doc_.openSection,
+        undo_.position);
     doc_.modified = true;
-    if (writeBackup) WriteBackup();
+    if (writeBackup) backupIsDue();
+}
+
+void Workspace::HoldUndoCheckpoint() {
+    prepareHeaderForWriting(true);
+    doc_.header.set(header::OptionInt1, savedOption1_);
+    if (!held_) held_.emplace();
+    held_->header = doc_.header;
+    held_->rows.assign(doc_.sections.begin() + 1, doc_.sections.end());
+    held_->lines.assign(doc_.lines.begin() + 1, doc_.lines.end());
+    held_->section = doc_.openSection;
+    held_->position = undo_.position;
+    doc_.modified = true;
+}
+
+void Workspace::writeCheckpoint(const HeaderBlock& header, std::span<const SectionRecord> rows,
+                                std::span<const LineRecord> lines, int section,
+                                int position) const {
+    writeWorkFile(files_.head(), HeadFileBytes(header, rows), headWritten_);
+    if (sheetWritten_.section != section) sheetWritten_ = {};
+    sheetWritten_.section = section;
+    if (writeWorkFile(files_.sheet(section), SheetFileBytes(lines, section), sheetWritten_)) {
+        ++sheetGeneration_[section];
+    }
+    snapshotOf(files_.head(), files_.headSnapshot(position), headWritten_.bytes);
+    snapshotOf(files_.sheet(section), files_.sheetSnapshot(position, section), sheetWritten_.bytes);
+}
+
+bool Workspace::writeWorkFile(const fs::path& path, std::string bytes, WrittenFile& written) const {
+    if (written.stamp.exists && written.bytes == bytes && StampOf(path) == written.stamp) {
+        return false;
+    }
+    written.stamp = {};
+    WriteFileAtomically(path, bytes);
+    written.stamp = StampOf(path);
+    written.bytes = std::move(bytes);
+    return true;
+}
+
+// Every writer replaces a file by a rename, so a second name keeps the content it was given
+// when the work file is replaced later; a copy where the file system has no links.
+void Workspace::snapshotOf(const fs::path& workFile, const fs::path& snapshot,
+                           std::string_view bytes) const {
+    std::error_code ec;
+    if (fs::equivalent(workFile, snapshot, ec) && !ec) return;
+    removeQuietly(snapshot);
+    ec.clear();
+    fs::create_hard_link(workFile, snapshot, ec);
+    if (ec) WriteFileAtomically(snapshot, bytes);
+}
+
+void Workspace::settle() const {
+    if (!held_) return;
+    // Taken out first: a write that fails is not tried again with every later file access.
+    HeldCheckpoint held = std::move(*held_);
+    held_.reset();
+    writeCheckpoint(held.header, held.rows, held.lines, held.section, held.position);
+    backupIsDue();
+}
+
+void Workspace::Settle() {
+    settle();
+    if (commandDepth_ == 0 && backupDue_) writeBackupNow();
+}
+
+void Workspace::backupIsDue() const {
+    if (commandDepth_ > 0 || held_) {
+        backupDue_ = true;
+    } else {
+        writeBackupNow();
+    }
+}
+
+void Workspace::BeginCommand() {
+    ++commandDepth_;
+}
+
+void Workspace::EndCommand() {
+    if (commandDepth_ > 0) --commandDepth_;
+    // A series keeps its backup until its checkpoint is written.
+    if (commandDepth_ == 0 && backupDue_ && !held_) writeBackupNow();
+}
+
+void Workspace::AbandonCommand() {
+    if (commandDepth_ > 0) --commandDepth_;
+}
+
+Workspace::~Workspace() {
+    try {
+        settle();
+        if (backupDue_) writeBackupNow();
+    } catch (const std::exception&) {
+        // The work files stay as the last checkpoint wrote them; nothing is left to tell.
+    }
 }
 
 void Workspace::SaveItems(std::string_view ext) {
+    settle();
     prepareHeaderForWriting(false);
     writeHead(files_.head(ext));
     if (ext == "UND") snapshotSectionFiles();
@@ -131,6 +231,7 @@ void Workspace::restoreSectionFiles() {
 }
 
 void Workspace::RestoreHead(std::string_view ext) {
+    settle();
     auto file = ReadHeadFile(files_.head(ext));
     if (!file) return;
     doc_.header = file->header;
@@ -144,6 +245,7 @@ void Workspace::RestoreHead(std::string_view ext) {
 }
 
 void Workspace::CommitCover() {
+    settle();
     if (auto bytes = ReadFileBytes(files_.headTitle());
         bytes && bytes->size() >= HeaderBlock::kSize) {
         std::copy_n(reinterpret_cast<const std::uint8_t*>(bytes->data()), HeaderBlock::kSize,
@@ -163,6 +265,7 @@ void Workspace::CommitCover() {
 }
 
 std::vector<LineRecord> Workspace::LoadSectionLines(int section) const {
+    settle();
     return ReadSheetFile(files_.sheet(section));
 }
 
@@ -171,11 +274,15 @@ void Workspace::save(int section, const std::vector<LineRecord>& lines) {
 }
 
 void Workspace::writeSheet(int section, const std::vector<LineRecord>& lines) {
+    settle();
     ++sheetGeneration_[section];
     WriteSheetFile(files_.sheet(section), lines, section);
 }
 
 void Workspace::RetireWorkFiles() {
+    // The backup keeps the estimate the work files held.
+    settle();
+    if (backupDue_) writeBackupNow();
     dataCache_.clear();
     std::error_code ignored;
     fs::remove_all(sectionSnapshotFolder(), ignored);
@@ -194,6 +301,8 @@ void Workspace::RetireWorkFiles() {
 }
 
 void Workspace::DeleteWorkFiles() {
+    settle();
+    if (backupDue_) writeBackupNow();
     dataCache_.clear();
     std::error_code ignored;
     fs::remove_all(sectionSnapshotFolder(), ignored);
@@ -202,6 +311,7 @@ void Workspace::DeleteWorkFiles() {
 }
 
 void Workspace::ResetUndo() {
+    settle();
     for (const fs::path& path : files_.filesWithExtension({"UND", "PUND"})) {
         if (startsWithDigit(path)) removeQuietly(path);
     }
@@ -229,6 +339,7 @@ UndoResult Workspace::restoreDetail(Checkpoint mode) {
 }
 
 UndoResult Workspace::UndoDetail(UserInteraction& user, const std::string& windowTitle) {
+    settle();
     if (undo_.position <= 1) {
         AskUser(user, windowTitle, "確認", MessageIcon::Information, Buttons::Ok,
                 "これ以上は戻れません");
@@ -241,6 +352,7 @@ UndoResult Workspace::UndoDetail(UserInteraction& user, const std::string& windo
 }
 
 UndoResult Workspace::RedoDetail() {
+    settle();
     ++undo_.position;
     UndoResult result = restoreDetail(Checkpoint::Redo);
     if (result == UndoResult::NoSnapshot) --undo_.position;
@@ -248,6 +360,7 @@ UndoResult Workspace::RedoDetail() {
 }
 
 void Workspace::UndoBreakdown() {
+    settle();
     RestoreHead("UND");
     restoreSectionFiles();
     // The open section's lines come from its file as it was before the edit.
@@ -278,6 +391,7 @@ void Workspace::StartDetailHistory() {
 
 void Workspace::TakeoffEdited(int section, const std::vector<TakeoffRecord>& rows,
                               int changedRows) {
+    settle();
     undo_.takeoffCount += changedRows;
     undo_.takeoffPosition += changedRows;
     WriteTakeoffFile(files_.takeoffSnapshot(undo_.takeoffPosition, section), rows);
@@ -286,6 +400,7 @@ void Workspace::TakeoffEdited(int section, const std::vector<TakeoffRecord>& row
 
 std::optional<std::vector<TakeoffRecord>> Workspace::UndoTakeoff(int section, UserInteraction& user,
                                                                  const std::string& windowTitle) {
+    settle();
     if (undo_.takeoffPosition < 1) {
         AskUser(user, windowTitle, "確認", MessageIcon::Information, Buttons::Ok,
                 "これ以上は戻れません");
@@ -298,6 +413,7 @@ std::optional<std::vector<TakeoffRecord>> Workspace::UndoTakeoff(int section, Us
 }
 
 std::optional<std::vector<TakeoffRecord>> Workspace::RedoTakeoff(int section) {
+    settle();
     if (undo_.takeoffPosition + 1 > undo_.takeoffCount) return std::nullopt;
     fs::path snapshot = files_.takeoffSnapshot(undo_.takeoffPosition + 1, section);
     if (!FileExists(snapshot)) return std::nullopt;
@@ -306,6 +422,7 @@ std::optional<std::vector<TakeoffRecord>> Workspace::RedoTakeoff(int section) {
 }
 
 EstimateImage Workspace::CollectImage(bool withSheets) const {
+    settle();
     EstimateImage image;
     image.header = doc_.header;
     if (auto head = ReadHeadFile(files_.head())) {
@@ -342,28 +459,38 @@ void Workspace::Unpack(const EstimateImage& image) {
 
 const std::string* Workspace::sectionData(EstimateImage& image, int n,
                                           const TextWriteOptions& options) const {
-    std::error_code ec;
-    fs::path file = files_.sheet(n);
-    auto time = fs::last_write_time(file, ec);
-    if (ec) {
+    const fs::path file = files_.sheet(n);
+    const FileStamp stamp = StampOf(file);
+    if (!stamp.exists) {
         dataCache_.erase(n);
         return nullptr;
     }
-    auto size = fs::file_size(file, ec);
     const SectionRecord& row = image.sections[n - 1];
     auto generation = sheetGeneration_.count(n) ? sheetGeneration_.at(n) : 0;
-    auto found = dataCache_.find(n);
-    if (found != dataCache_.end() && found->second.time == time && found->second.size == size &&
-        found->second.generation == generation && found->second.row == row &&
-        found->second.titleLine == options.addSectionTitleLine) {
-        return &found->second.data;
-    }
     CachedSection& entry = dataCache_[n];
-    entry = {time, size, generation, row, options.addSectionTitleLine, {}};
-    image.sheets[n] = ReadSheetFile(file);
-    AppendSectionData(entry.data, image, n, options);
+    if (entry.stamp == stamp && entry.generation == generation && entry.row == row &&
+        entry.titleLine == options.addSectionTitleLine) {
+        return &entry.text.text;
+    }
+    // The open section's file was just written from memory: its bytes need no reading.
+    if (sheetWritten_.section == n && sheetWritten_.stamp == stamp) {
+        image.sheets[n] = SheetFromBytes(sheetWritten_.bytes);
+    } else {
+        image.sheets[n] = ReadSheetFile(file);
+    }
+    SectionText previous = std::move(entry.text);
+    entry.stamp = stamp;
+    entry.generation = generation;
+    entry.row = row;
+    entry.titleLine = options.addSectionTitleLine;
+    FormatSectionText(entry.text, image, n, options, &previous);
     image.sheets.erase(n);
-    return &entry.data;
+    // Lines are kept for the open section only: the others change by whole-sheet operations.
+    if (n != doc_.openSection) {
+        entry.text.lines = {};
+        entry.text.lineEnds = {};
+    }
+    return &entry.text.text;
 }
 
 EstimateImage Workspace::LoadEstimateFile(const fs::path& path) {
@@ -375,6 +502,7 @@ EstimateImage Workspace::LoadEstimateFile(const fs::path& path) {
 }
 
 void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options) const {
+    settle();
     options.addSectionTitleLine = doc_.options.addSectionTitleLine;
     options.breakdownTableReferences = breakdownTableReferences;
     if (options.printData || options.singleSection > 0) {
@@ -389,6 +517,12 @@ void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options
 }
 
 void Workspace::WriteBackup() const {
+    settle();
+    writeBackupNow();
+}
+
+void Workspace::writeBackupNow() const {
+    backupDue_ = false;
     std::error_code ignored;
     fs::create_directories(files_.backup().parent_path(), ignored);
     WriteEstimateFile(files_.backup());

@@ -6,9 +6,11 @@
 
 #include <map>
 #include <optional>
+#include <span>
 #include <string>
 #include <vector>
 
+#include "common/files.h"
 #include "common/user_interaction.h"
 #include "core/document.h"
 #include "core/estimate_image.h"
@@ -38,14 +40,36 @@ class Workspace : public SectionLineStore {
   public:
     Workspace(EstimateDocument& document, std::filesystem::path workFolder);
 
-    const WorkFiles& files() const { return files_; }
+    // The work files' names. Writes held back (a series' checkpoint) are made first, so whoever
+    // reads a work file finds it as the checkpoints left it.
+    const WorkFiles& files() const {
+        settle();
+        return files_;
+    }
     const UndoCounters& counters() const { return undo_; }
     // Whether the take-off aggregation built breakdown tables (print data then refers to them).
     bool breakdownTableReferences = false;
 
     // With writeBackup off the automatic backup keeps what it holds (start-up and a new estimate
     // must not overwrite the backup of the estimate a crash interrupted).
+    // A checkpoint writes each distinct content once: a work file that already holds these
+    // bytes is left as it is, and the numbered snapshot becomes a second name of the work file.
     void SaveRecord(Checkpoint mode, bool writeBackup = true);
+
+    // A command groups its checkpoints: the automatic backup they call for is written once,
+    // when the outermost command ends (see CommandWrites).
+    void BeginCommand();
+    // Writes the backup the command's checkpoints called for. Throws FileError.
+    void EndCommand();
+    // A command that failed: the backup is left for the next command or Settle.
+    void AbandonCommand();
+    // The before-checkpoint of a line of a series (WM_MULTIWRITE), kept in memory instead of
+    // written: the next line's replaces it, and the next checkpoint, or anything that reads or
+    // writes the work files, writes it first, as the checkpoint would have written it.
+    void HoldUndoCheckpoint();
+    // Writes what is held back: a series' checkpoint and a backup due. Throws FileError.
+    void Settle();
+    bool holdsWrites() const { return held_.has_value() || backupDue_; }
     // With "UND" the section files (detail, take-off and settings files) are kept beside the
     // breakdown snapshot too, so undoing an edit that moved sections moves their files back.
     void SaveItems(std::string_view ext);
@@ -86,12 +110,39 @@ class Workspace : public SectionLineStore {
     EstimateImage LoadEstimateFile(const std::filesystem::path& path);
     void WriteEstimateFile(const std::filesystem::path& path, TextWriteOptions options = {}) const;
     void WriteBackup() const;
+    ~Workspace();
 
     // SectionLineStore: the sections' detail files.
     std::vector<LineRecord> load(int section) override { return LoadSectionLines(section); }
     void save(int section, const std::vector<LineRecord>& lines) override;
 
   private:
+    // A work file as this workspace last wrote it.
+    struct WrittenFile {
+        FileStamp stamp;
+        std::string bytes;
+        int section = 0;
+    };
+    // The state a held before-checkpoint writes.
+    struct HeldCheckpoint {
+        HeaderBlock header;
+        std::vector<SectionRecord> rows;
+        std::vector<LineRecord> lines;
+        int section = 0;
+        int position = 0;
+    };
+    // Writes the bytes unless the file is still the one last written with exactly these;
+    // true when it wrote.
+    bool writeWorkFile(const std::filesystem::path& path, std::string bytes,
+                       WrittenFile& written) const;
+    // The snapshot takes the work file's content, as a second name of it.
+    void snapshotOf(const std::filesystem::path& workFile, const std::filesystem::path& snapshot,
+                    std::string_view bytes) const;
+    void writeCheckpoint(const HeaderBlock& header, std::span<const SectionRecord> rows,
+                         std::span<const LineRecord> lines, int section, int position) const;
+    void settle() const;
+    void backupIsDue() const;
+    void writeBackupNow() const;
     void prepareHeaderForWriting(bool detailTax);
     std::filesystem::path sectionSnapshotFolder() const { return files_.folder() / "itemsundo"; }
     std::vector<std::filesystem::path> sectionFiles(const std::filesystem::path& folder) const;
@@ -104,12 +155,12 @@ class Workspace : public SectionLineStore {
     // The formatted data lines of each section as last written, so a checkpoint formats only the
     // sections whose detail file changed since.
     struct CachedSection {
-        std::filesystem::file_time_type time;
-        std::uintmax_t size = 0;
+        FileStamp stamp;
         std::uint64_t generation = 0;
         SectionRecord row;
         bool titleLine = false;
-        std::string data;
+        // The lines are kept for the open section only, whose next formatting reuses them.
+        SectionText text;
     };
     const std::string* sectionData(EstimateImage& image, int section,
                                    const TextWriteOptions& options) const;
@@ -119,11 +170,38 @@ class Workspace : public SectionLineStore {
     mutable std::map<int, CachedSection> dataCache_;
     // Counts this workspace's writes of each detail file: a write always invalidates the cache,
     // however coarse the file system's clock.
-    std::map<int, std::uint64_t> sheetGeneration_;
+    mutable std::map<int, std::uint64_t> sheetGeneration_;
     void writeSheet(int section, const std::vector<LineRecord>& lines);
     UndoCounters undo_;
+    mutable WrittenFile headWritten_;
+    mutable WrittenFile sheetWritten_;
+    mutable std::optional<HeldCheckpoint> held_;
+    mutable bool backupDue_ = false;
+    int commandDepth_ = 0;
     int savedOption1_ = 0;
     std::string savedOption2_;
+};
+
+// The writes of one command: the backup its checkpoints call for is written once, by Finish;
+// a command left by an exception writes nothing more.
+class CommandWrites {
+  public:
+    explicit CommandWrites(Workspace& workspace) : workspace_(workspace) {
+        workspace_.BeginCommand();
+    }
+    ~CommandWrites() {
+        if (!finished_) workspace_.AbandonCommand();
+    }
+    CommandWrites(const CommandWrites&) = delete;
+    CommandWrites& operator=(const CommandWrites&) = delete;
+    void Finish() {
+        finished_ = true;
+        workspace_.EndCommand();
+    }
+
+  private:
+    Workspace& workspace_;
+    bool finished_ = false;
 };
 
 }  // namespace quorvel

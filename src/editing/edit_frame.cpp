@@ -5,6 +5,8 @@
 namespace quorvel {
 
 bool LineEdit(Session& session, const std::function<bool()>& change) {
+    // One backup for the edit, not one per checkpoint.
+    CommandWrites writes(session.workspace());
     session.workspace().SaveRecord(Checkpoint::Undo);
     CalcOutcome outcome;
     try {
@@ -19,6 +21,7 @@ bool LineEdit(Session& session, const std::function<bool()>& change) {
     }
     if (!outcome.ok) Notice(session, outcome.message);
     session.workspace().SaveRecord(Checkpoint::Work);
+    writes.Finish();
     session.NotifyChanged();
     return true;
 }
