@@ -12,6 +12,18 @@ CommandIntake::CommandIntake(Session& session, QWidget& window)
     // No signal tells that the last modal dialog has gone; a light poll while commands wait.
     poll_.setInterval(150);
     connect(&poll_, &QTimer::timeout, this, &CommandIntake::runWaiting);
+    // A series whose sender has gone quiet: its held checkpoint and the backup are written.
+    settle_.setSingleShot(true);
+    settle_.setInterval(kSettleAfter);
+    connect(&settle_, &QTimer::timeout, this, &CommandIntake::settle);
+}
+
+void CommandIntake::settle() {
+    try {
+        session_.workspace().Settle();
+    } catch (const std::exception& e) {
+        ShowNotice(session_.user(), session_.title(), "確認", e.what());
+    }
 }
 
 QString CommandIntake::deliver(const QString& command) {
@@ -35,6 +47,11 @@ QString CommandIntake::run(const QString& command) {
         window_.activateWindow();
     }
     const std::string reply = session_.Intake(text);
+    if (session_.workspace().holdsWrites()) {
+        settle_.start();
+    } else {
+        settle_.stop();
+    }
     if (session_.closeRequested()) QTimer::singleShot(0, &window_, &QWidget::close);
     return QString::fromStdString(reply);
 }

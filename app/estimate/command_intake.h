@@ -28,11 +28,16 @@ class CommandIntake : public QObject {
   private:
     QString run(const QString& command);
     void runWaiting();
+    void settle();
+
+    // How long a series may pause before what it holds back is written, in milliseconds.
+    static constexpr int kSettleAfter = 500;
 
     Session& session_;
     QWidget& window_;
     QStringList waiting_;
     QTimer poll_;
+    QTimer settle_;
 };
 
 }  // namespace quorvel

@@ -85,6 +85,8 @@ constexpr const char* kTakeoffLineQuestion =
 
 EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
     setWindowTitle(QStringLiteral("積算・見積ソフト「Quorvel」"));
+    refreshTimer_.setSingleShot(true);
+    connect(&refreshTimer_, &QTimer::timeout, this, &EstimateWindow::refreshNow);
 
     QMenu* fileMenu = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     fileMenu->setObjectName(QStringLiteral("FileMenu"));
@@ -290,7 +292,7 @@ void EstimateWindow::attachSession(Session& session) {
 
     lineEntry_ = new LineEntryDialog(session, this);
     buildMenus();
-    sessionChanged();
+    refreshNow();
 }
 
 bool EstimateWindow::eventFilter(QObject* watched, QEvent* event) {
@@ -344,7 +346,7 @@ void EstimateWindow::buildMenus() {
             } catch (const std::exception& e) {
                 Notice(*session_, e.what());
             }
-            sessionChanged();
+            refreshNow();
         });
         fileMenu->insertAction(quit, action);
         actions_.insert(action->objectName(), action);
@@ -563,7 +565,6 @@ void EstimateWindow::showGridMenu(const QPoint& position) {
 void EstimateWindow::runAction(const QString& name) {
     if (!session_) return;
     Session& s = *session_;
-    const int before = changes_;
     // Pastes may write thousands of lines: the grid is painted once, when they are in.
     const bool bulk = name == QLatin1String("Actionpaste1") ||
                       name == QLatin1String("ActionPaste2") ||
@@ -639,7 +640,8 @@ void EstimateWindow::runAction(const QString& name) {
         Notice(s, e.what());
     }
     if (bulk) grid_->setUpdatesEnabled(true);
-    if (changes_ == before) sessionChanged();
+    // What the user asked for is shown when the command returns, once.
+    refreshNow();
 }
 
 void EstimateWindow::editRow() {
@@ -667,7 +669,7 @@ void EstimateWindow::editRow() {
             MainWindowActions().at("act_newdata")(s);
             break;
     }
-    sessionChanged();
+    refreshNow();
 }
 
 void EstimateWindow::showLineProperties() {
@@ -714,7 +716,21 @@ void EstimateWindow::resetWidthsCommand() {
 
 void EstimateWindow::sessionChanged() {
     if (!session_) return;
-    ++changes_;
+    if (refreshTimer_.isActive()) return;
+    // Shown on the next turn of the event loop, once for every notice before it. While a
+    // series of lines is coming in (its checkpoint is held back) it is shown at most once per
+    // gap, however fast the lines come.
+    qint64 wait = 0;
+    if (session_->workspace().seriesOpen() && lastRefresh_.isValid()) {
+        wait = std::max<qint64>(0, kRefreshGap - lastRefresh_.elapsed());
+    }
+    refreshTimer_.start(static_cast<int>(wait));
+}
+
+void EstimateWindow::refreshNow() {
+    if (!session_) return;
+    refreshTimer_.stop();
+    lastRefresh_.start();
     Session& s = *session_;
     std::vector<std::string> panels;
     for (int panel = 2; panel <= 6; ++panel)
@@ -795,7 +811,7 @@ void EstimateWindow::tabChosen(int index) {
     } catch (const std::exception& e) {
         Notice(*session_, e.what());
     }
-    sessionChanged();
+    refreshNow();
     grid_->setFocus();
 }
 

@@ -1,7 +1,9 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QMainWindow>
 #include <QStringList>
+#include <QTimer>
 #include <filesystem>
 
 #include "editing/grid_cells.h"
@@ -44,8 +46,11 @@ class EstimateWindow : public QMainWindow {
     // Binds the window to the running session: menus, tool buttons, shortcuts, the section tabs,
     // the cover page and the dialogs. The session's change notice must call sessionChanged().
     void attachSession(Session& session);
-    // Everything the window shows is read again from the session.
+    // The session's change notice: everything the window shows is read again from the session
+    // on the next turn of the event loop, once for all the notices that came before it.
     void sessionChanged();
+    // Reads everything the window shows from the session now.
+    void refreshNow();
 
     // Runs a command of the main window by its action name (what menus, buttons and keys do).
     void runAction(const QString& name);
@@ -105,7 +110,10 @@ class EstimateWindow : public QMainWindow {
     QMenu* sectionListMenu_ = nullptr;
     QMenu* convertMenu_ = nullptr;
     bool syncing_ = false;  // the window is setting the grid from the session
-    int changes_ = 0;       // change notices read so far
+    QTimer refreshTimer_;
+    QElapsedTimer lastRefresh_;
+    // The least time between two refreshes while notices keep coming, in milliseconds.
+    static constexpr qint64 kRefreshGap = 40;
     QStringList tabTitles_;
     QList<int> tabSections_;  // the breakdown row of each tab; 0 for the section list
 };

@@ -50,7 +50,7 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
         dialog->reject();
     });
     session.selection() = {2, 2};
-    window.sessionChanged();
+    window.refreshNow();
     dialog->openAt(2);
     return written;
 }

@@ -70,6 +70,8 @@ class Workspace : public SectionLineStore {
     // Writes what is held back: a series' checkpoint and a backup due. Throws FileError.
     void Settle();
     bool holdsWrites() const { return held_.has_value() || backupDue_; }
+    // Whether a series' before-checkpoint is held: lines of a series are coming in.
+    bool seriesOpen() const { return held_.has_value(); }
     // With "UND" the section files (detail, take-off and settings files) are kept beside the
     // breakdown snapshot too, so undoing an edit that moved sections moves their files back.
     void SaveItems(std::string_view ext);

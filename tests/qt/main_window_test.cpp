@@ -307,6 +307,7 @@ TEST_F(MainWindowTest, FreshStartShowsTheCoverAndTheTabs) {
     EXPECT_GT(tabs->height(), 0);
     EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」"));
     session->Intake("WM_DATAWRITE;一;;m;0;100;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
+    Settle();  // the window shows a change on the next turn of the event loop
     EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」 *"));
     user.queueFile(PathText(root / "港ビル.est2"));
     window.action(QStringLiteral("ActionSaveFile"))->trigger();
