@@ -7,6 +7,7 @@
 
 #include <random>
 
+#include "common/compiler.h"
 #include "common/cp932.h"
 #include "common/files.h"
 #include "core/workspace.h"
@@ -99,6 +100,7 @@ void BM_ListPage(benchmark::State& state) {
         connection.executeScript("BEGIN;");
         std::mt19937 random(42);
         for (int i = 0; i < 100000; ++i) {
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
             connection.execute(
                 "INSERT INTO estimate(estnumber,ATESAKI_1,NWHERE,CONSTRACT_1,ALLGTOTAL,OUTTANTO,"
                 "created,modified,status,tag1str,data) VALUES(?,?,?,?,?,?,?,?,?,?,?)",
@@ -106,6 +108,7 @@ void BM_ListPage(benchmark::State& state) {
                  "工事" + std::to_string(i), "現場", std::to_string(random() % 100000000), "担当",
                  "2026-01-01 00:00:00", "2026-01-01 00:00:00", std::to_string(i % 7),
                  "タグ" + std::to_string(i % 20), text});
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         }
         connection.executeScript("COMMIT;");
         filled = true;

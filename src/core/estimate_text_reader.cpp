@@ -1,6 +1,7 @@
 #include <map>
 
 #include "common/amount_text.h"
+#include "common/compiler.h"
 #include "common/conf_file.h"
 #include "common/cp932.h"
 #include "common/files.h"
@@ -73,7 +74,9 @@ class Reader {
     Money amount(std::string_view text, const std::string& field) const {
         if (auto value = ParseDecimal(TrimAscii(text))) return *value;
         if (text.empty() || text == "\"\"") return Money();
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
         fail(field, "'" + DecodeCp932Lenient(text) + "' は正しい数値ではありません。");
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     }
 
     int integer(std::string_view text, const std::string& field) const {
@@ -342,7 +345,9 @@ LineRecord ParseDataLine(std::string_view text, const std::string& fileName, int
     auto amount = [&](int n) {
         if (auto value = ParseDecimal(TrimAscii(f[n]))) return *value;
         if (f[n].empty() || f[n] == "\"\"") return Money();
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
         fail(n, "'" + DecodeCp932Lenient(f[n]) + "' は正しい数値ではありません。");
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         return Money();
     };
     auto integerFromAmount = [&](int n) {

@@ -279,7 +279,7 @@ bool Session::SaveToFile() {
     auto chosen = user_.chooseFile(request);
     if (!chosen) return false;
     try {
-        workspace_.WriteEstimateFile(PathFromText(*chosen));
+        workspace_.WriteEstimateFile(PathFromText(*chosen), {}, Durability::Flush);
     } catch (const std::exception& e) {
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         return false;
@@ -305,7 +305,7 @@ bool Session::CloseQuery() {
 }
 
 void Session::saveComplete(const std::string& file) {
-    if (!file.empty()) workspace_.WriteEstimateFile(PathFromText(file));
+    if (!file.empty()) workspace_.WriteEstimateFile(PathFromText(file), {}, Durability::Flush);
     document_.modified = false;
     changed();
 }

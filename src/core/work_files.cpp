@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/compiler.h"
 #include "common/files.h"
 
 namespace quorvel {
@@ -74,7 +75,9 @@ std::vector<fs::path> WorkFiles::filesWithExtension(
         if (!it->is_regular_file(ec)) continue;
         std::string ext = lower(PathText(it->path().extension()));
         for (std::string_view wanted : extensions) {
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
             if (ext == "." + lower(wanted)) {
+                QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
                 found.push_back(it->path());
                 break;
             }

@@ -501,7 +501,8 @@ EstimateImage Workspace::LoadEstimateFile(const fs::path& path) {
     return image;
 }
 
-void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options) const {
+void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options,
+                                  Durability durability) const {
     settle();
     options.addSectionTitleLine = doc_.options.addSectionTitleLine;
     options.breakdownTableReferences = breakdownTableReferences;
@@ -511,9 +512,10 @@ void Workspace::WriteEstimateFile(const fs::path& path, TextWriteOptions options
     }
     // Saved estimates keep every line as it is: the formatted sections can be reused.
     EstimateImage image = CollectImage(false);
-    WriteFileAtomically(path, FormatEstimateBytes(image, options, [&](int n) {
-                            return sectionData(image, n, options);
-                        }));
+    WriteFileAtomically(
+        path,
+        FormatEstimateBytes(image, options, [&](int n) { return sectionData(image, n, options); }),
+        durability);
 }
 
 void Workspace::WriteBackup() const {

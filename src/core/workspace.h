@@ -110,7 +110,10 @@ class Workspace : public SectionLineStore {
     // file that cannot be read throws FileError or FormatError and leaves the open estimate and
     // its files as they were.
     EstimateImage LoadEstimateFile(const std::filesystem::path& path);
-    void WriteEstimateFile(const std::filesystem::path& path, TextWriteOptions options = {}) const;
+    // A file the user saves is written with Durability::Flush: on the disk before the save is
+    // reported.
+    void WriteEstimateFile(const std::filesystem::path& path, TextWriteOptions options = {},
+                           Durability durability = Durability::Rename) const;
     void WriteBackup() const;
     ~Workspace();
 

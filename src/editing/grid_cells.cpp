@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "common/amount_text.h"
+#include "common/compiler.h"
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -235,8 +236,10 @@ GridRow SectionListRow(const EstimateDocument& doc, int row) {
     std::string mark;
     std::string total = FormatAmount(r.get(section::TotalSubmitted));
     auto range = [&] {
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
         return "[" + std::to_string(whole(r.get(section::RangeFirst))) + "]～[" +
                std::to_string(whole(r.get(section::RangeLast))) + "]";
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     };
     std::string note = r.get(section::Note);
     if (SectionKind::IsRangeTotal(kind)) {

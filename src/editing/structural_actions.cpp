@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/compiler.h"
 #include "common/conf_file.h"
 #include "common/text.h"
 #include "core/calculation.h"
@@ -259,6 +260,7 @@ std::optional<std::string> PickNote(Session& session) {
     std::vector<std::string> fields(21);
     fields[0] = "WM_ITEMNOTE";
     fields[1] = note;
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     fields[3] = "式";
     fields[8] = "1";
     fields[9] = "1";
@@ -268,6 +270,7 @@ std::optional<std::string> PickNote(Session& session) {
     for (int i = 16; i <= 19; ++i)
         fields[i] = "0";
     fields[20] = "別途工事";
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     std::string command;
     for (const std::string& f : fields)
         command += f + ";";

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "common/cp932.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -348,6 +350,85 @@ TEST(EstimateText, PaddedClosingTagOfTheTablesEndsThem) {
     EXPECT_EQ(once.breakdownTables, testing::SampleEstimate().breakdownTables);
     std::string written = FormatEstimateBytes(once);
     EXPECT_EQ(FormatEstimateBytes(ParseEstimateText(written, "b.est2")), written);
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// A section formatted again from its previous text reads exactly as one formatted afresh,
+// whatever the edit: a changed line, lines inserted, deleted or moved, the sum line's totals,
+// the section's decimals or the added title.
+TEST(EstimateText, ASectionFormattedAgainReadsAsFormattedAfresh) {
+    using Edit = std::function<void(EstimateImage&, TextWriteOptions&)>;
+    auto lines = [](EstimateImage& image) -> std::vector<LineRecord>& {
+        return image.sheets.at(1);
+    };
+    const std::pair<const char*, Edit> edits[] = {
+        {"nothing", [](EstimateImage&, TextWriteOptions&) {}},
+        {"line 3 changed",
+         [&](EstimateImage& image, TextWriteOptions&) {
+             lines(image)[2].set(line::SubmittedUnitPrice, Money::fromInteger(4321));
+         }},
+        {"inserted at 2",
+         [&](EstimateImage& image, TextWriteOptions&) {
+             lines(image).insert(lines(image).begin() + 1, SampleLine(10, 77));
+         }},
+        {"deleted at 2", [&](EstimateImage& image,
+                             TextWriteOptions&) { lines(image).erase(lines(image).begin() + 1); }},
+        {"two inserted, last deleted",
+         [&](EstimateImage& image, TextWriteOptions&) {
+             lines(image).insert(lines(image).begin(), SampleLine(10, 78));
+             lines(image).insert(lines(image).begin() + 3, SampleLine(20, 79));
+             lines(image).pop_back();
+         }},
+        {"first and last swapped",
+         [&](EstimateImage& image, TextWriteOptions&) {
+             std::swap(lines(image).front(), lines(image).back());
+         }},
+        {"section totals",
+         [](EstimateImage& image, TextWriteOptions&) {
+             image.sections[0].set(section::TotalSubmitted, Money::fromInteger(999999));
+         }},
+        {"decimals",
+         [](EstimateImage& image, TextWriteOptions&) {
+             image.sections[0].set(section::QuantityDecimals, Money::fromInteger(1000));
+         }},
+        {"title added",
+         [](EstimateImage&, TextWriteOptions& options) { options.addSectionTitleLine = true; }},
+        {"emptied", [&](EstimateImage& image, TextWriteOptions&) { lines(image).clear(); }},
+    };
+    for (const auto& [name, edit] : edits) {
+        SCOPED_TRACE(name);
+        EstimateImage image;
+        SectionRecord row = SectionRecord::NewSection();
+        row.set(section::Name, "給水設備");
+        row.set(section::QuantityDecimals, Money::fromInteger(10));
+        image.sections.push_back(row);
+        for (int i = 1; i <= 6; ++i)
+            image.sheets[1].push_back(SampleLine(i % 2 ? 10 : 20, i));
+        LineRecord sum;
+        sum.set(line::Name, "【合　　計】;");
+        sum.set(line::Kind, LineKind::SumLine);
+        image.sheets[1].push_back(sum);
+        TextWriteOptions options;
+        SectionText previous;
+        FormatSectionText(previous, image, 1, options, nullptr);
+
+        edit(image, options);
+        SectionText again;
+        FormatSectionText(again, image, 1, options, &previous);
+        std::string fresh;
+        AppendSectionData(fresh, image, 1, options);
+        EXPECT_EQ(again.text, fresh);
+        EXPECT_EQ(again.lines, image.sheets.at(1));
+        ASSERT_EQ(again.lineEnds.size(), image.sheets.at(1).size());
+        if (!again.lineEnds.empty()) {
+            EXPECT_EQ(again.lineEnds.back(), fresh.size());
+        }
+    }
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include "common/conf_file.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "core/calculation.h"
 #include "core/estimate_text.h"
 #include "support/legacy_builder.h"
@@ -621,6 +622,110 @@ TEST_F(SessionTest, OutsideCommandsThatWouldLoseDataAreRefused) {
     // An existing section imports as before.
     EXPECT_EQ(s.Intake("WM_FILEADD;" + PathText(root / "two.est2") + ";2;"), "OK;");
     EXPECT_EQ(s.document().sections[1].get(section::Name), "B工事");
+}
+
+}  // namespace
+}  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+// The lines' names of the open sheet.
+std::string Names(const EstimateDocument& doc) {
+    std::string names;
+    for (int i = 1; i <= doc.lineCount(); ++i)
+        names += GetField(doc.lines[i].get(line::Name), 1);
+    return names;
+}
+
+std::string Names(const std::vector<LineRecord>& lines) {
+    std::string names;
+    for (const LineRecord& l : lines)
+        names += GetField(l.get(line::Name), 1);
+    return names;
+}
+
+// A series of WM_MULTIWRITE lines holds its before-checkpoints back, yet undo and redo step
+// through the states the checkpoints of each line would have left: the series' last
+// before-checkpoint (all its lines but the last) and the state its closing checkpoint writes.
+TEST_F(SessionTest, AMultiwriteSeriesUndoesThroughTheSameStates) {
+    struct Case {
+        std::vector<std::string> commands;  // "A": WM_DATAWRITE, "m:B": WM_MULTIWRITE, "save"
+        std::string shown;
+        std::vector<std::string> undone;  // after each undo, until refused
+        std::vector<std::string> redone;  // after each redo from there
+    };
+    const Case cases[] = {
+        {{"A", "m:B", "m:C", "m:D", "save"}, "ABCD", {"ABC", ""}, {"ABC", "ABCD"}},
+        {{"A", "m:B", "m:C"}, "ABC", {""}, {"AB"}},
+        {{"A", "m:B", "save", "E"}, "ABE", {"AB", "A", ""}, {"A", "AB", "ABE"}},
+        {{"A", "m:B", "m:C", "E"}, "ABCE", {"ABC", ""}, {"ABC", "ABCE"}},
+    };
+    int run = 0;
+    for (const Case& c : cases) {
+        std::string trace;
+        for (const std::string& command : c.commands)
+            trace += command + " ";
+        SCOPED_TRACE(trace);
+        session.reset();
+        const fs::path own = root / ("run" + std::to_string(++run));
+        folders = {own / "work", own / "db", root / "program"};
+        Session& s = start();
+        ASSERT_TRUE(s.lineMode());
+        const fs::path sheet = s.workspace().files().sheet(1);
+        for (const std::string& command : c.commands) {
+            std::string reply;
+            if (command == "save") {
+                reply = s.Intake("WM_SAVERECORD;");
+            } else if (command.starts_with("m:")) {
+                reply = s.Intake("WM_MULTIWRITE;" + command.substr(2) +
+                                 ";;式;0;1;0;0;1;1;0;0;10;11999;;;;;;;;;");
+            } else {
+                reply = s.Intake(line(command, 100));
+                // An acknowledged write is on disk.
+                EXPECT_EQ(Names(ReadSheetFile(sheet)), Names(s.document()));
+            }
+            ASSERT_EQ(reply, "OK;");
+        }
+        EXPECT_EQ(Names(s.document()), c.shown);
+        user.setDefaultAnswer(Answer::Ok);
+        for (const std::string& expected : c.undone) {
+            s.Undo();
+            EXPECT_EQ(Names(s.document()), expected);
+            EXPECT_EQ(Names(ReadSheetFile(sheet)), expected);
+        }
+        const int position = s.workspace().counters().position;
+        s.Undo();  // refused: the first step
+        EXPECT_EQ(s.workspace().counters().position, position);
+        EXPECT_EQ(user.lastMessage(), "これ以上は戻れません");
+        for (const std::string& expected : c.redone) {
+            s.Redo();
+            EXPECT_EQ(Names(s.document()), expected);
+        }
+    }
+}
+
+// Until the series ends the work file keeps the state before it; a pause (Settle) or the end
+// writes what the line checkpoints would have written, and the backup with it.
+TEST_F(SessionTest, ASeriesIsWrittenWhenItEndsOrPauses) {
+    Session& s = start();
+    const fs::path sheet = s.workspace().files().sheet(1);
+    const fs::path backup = s.workspace().files().backup();
+    ASSERT_EQ(s.Intake(line("A", 100)), "OK;");
+    for (const char* name : {"B", "C", "D"}) {
+        ASSERT_EQ(s.Intake(std::string("WM_MULTIWRITE;") + name +
+                           ";;式;0;1;0;0;1;1;0;0;10;11999;;;;;;;;;"),
+                  "OK;");
+    }
+    EXPECT_EQ(Names(ReadSheetFile(sheet)), "A");
+    EXPECT_EQ(ReadEstimateTextFile(backup).sheets.at(1).size(), 1u);
+    s.workspace().Settle();
+    EXPECT_EQ(Names(ReadSheetFile(sheet)), "ABC");
+    EXPECT_EQ(ReadEstimateTextFile(backup).sheets.at(1).size(), 3u);
+    ASSERT_EQ(s.Intake("WM_SAVERECORD;"), "OK;");
+    EXPECT_EQ(Names(ReadSheetFile(sheet)), "ABCD");
+    EXPECT_EQ(ReadEstimateTextFile(backup).sheets.at(1).size(), 4u);
+    EXPECT_FALSE(s.workspace().holdsWrites());
 }
 
 }  // namespace

@@ -322,3 +322,109 @@ TEST_F(WorkspaceTest, AMalformedFileLeavesTheOpenEstimateAlone) {
 
 }  // namespace
 }  // namespace quorvel
+
+namespace quorvel {
+namespace {
+
+FileStamp Stamp(const fs::path& file) {
+    return StampOf(file);
+}
+
+// A checkpoint writes a content once: the same bytes again leave the work file alone, the
+// numbered snapshot is the work file under a second name, and a later write leaves the
+// snapshot with what it had.
+TEST_F(WorkspaceTest, ACheckpointWritesEachContentOnce) {
+    const fs::path temp = work / "temp";
+    space.EnterSection(1);
+    edit([&] { doc.lines.push_back(Item(100, 100)); });
+    const int p = space.counters().position;
+    EXPECT_TRUE(fs::equivalent(temp / "WITEM1.WRK", temp / (std::to_string(p) + "WITEM1.UND")));
+    EXPECT_TRUE(fs::equivalent(temp / "HEAD.WRK", temp / (std::to_string(p) + "HEAD.UND")));
+
+    // The before-checkpoint of the next edit finds everything as written.
+    const FileStamp sheet = Stamp(temp / "WITEM1.WRK");
+    const FileStamp head = Stamp(temp / "HEAD.WRK");
+    space.SaveRecord(Checkpoint::Undo);
+    EXPECT_EQ(Stamp(temp / "WITEM1.WRK"), sheet);
+    EXPECT_EQ(Stamp(temp / "HEAD.WRK"), head);
+
+    doc.lines[1].set(line::SubmittedUnitPrice, M(300));
+    Recalculate(doc, 0);
+    space.SaveRecord(Checkpoint::Work);
+    EXPECT_NE(Stamp(temp / "WITEM1.WRK"), sheet);
+    auto before = ReadSheetFile(temp / (std::to_string(p) + "WITEM1.UND"));
+    auto after = ReadSheetFile(temp / (std::to_string(p + 1) + "WITEM1.UND"));
+    ASSERT_EQ(before.size(), 1u);
+    ASSERT_EQ(after.size(), 1u);
+    EXPECT_EQ(before[0].get(line::SubmittedUnitPrice), M(100));
+    EXPECT_EQ(after[0].get(line::SubmittedUnitPrice), M(300));
+
+    // A work file another writer replaced is written again, even with the same bytes in memory.
+    WriteSheetFile(temp / "WITEM1.WRK", {Item(7, 7)}, 1);
+    space.SaveRecord(Checkpoint::Undo);
+    auto restored = ReadSheetFile(temp / "WITEM1.WRK");
+    ASSERT_EQ(restored.size(), 1u);
+    EXPECT_EQ(restored[0].get(line::SubmittedUnitPrice), M(300));
+}
+
+// Inside a command the backup waits for its end, and is written once with every edit in it; a
+// command that failed leaves it due, for the next command or Settle.
+TEST_F(WorkspaceTest, TheBackupIsWrittenOncePerCommand) {
+    const fs::path backup = work / "backup" / "backup.est2";
+    space.EnterSection(1);
+    edit([&] { doc.lines.push_back(Item(1, 1)); });
+    const FileStamp first = Stamp(backup);
+    {
+        CommandWrites writes(space);
+        edit([&] { doc.lines.push_back(Item(2, 2)); });
+        edit([&] { doc.lines.push_back(Item(3, 3)); });
+        EXPECT_EQ(Stamp(backup), first);
+        EXPECT_TRUE(space.holdsWrites());
+        writes.Finish();
+    }
+    EXPECT_FALSE(space.holdsWrites());
+    EXPECT_EQ(ReadEstimateTextFile(backup).sheets.at(1).size(), 3u);
+
+    const FileStamp second = Stamp(backup);
+    {
+        CommandWrites writes(space);
+        edit([&] { doc.lines.push_back(Item(4, 4)); });
+    }  // left by an error
+    EXPECT_EQ(Stamp(backup), second);
+    EXPECT_TRUE(space.holdsWrites());
+    space.Settle();
+    EXPECT_EQ(ReadEstimateTextFile(backup).sheets.at(1).size(), 4u);
+}
+
+// A held before-checkpoint is on disk before anyone reads the work files, and when the
+// workspace goes away.
+TEST_F(WorkspaceTest, AHeldCheckpointIsWrittenBeforeTheWorkFilesAreRead) {
+    const fs::path sheet = work / "temp" / "WITEM1.WRK";
+    space.EnterSection(1);
+    edit([&] { doc.lines.push_back(Item(1, 1)); });
+    space.HoldUndoCheckpoint();
+    doc.lines.push_back(Item(2, 2));
+    EXPECT_EQ(ReadSheetFile(sheet).size(), 1u);
+    EXPECT_EQ(space.LoadSectionLines(1).size(), 1u);  // the state the checkpoint held
+    space.HoldUndoCheckpoint();
+    doc.lines.push_back(Item(3, 3));
+    EXPECT_TRUE(space.seriesOpen());
+    EXPECT_EQ(ReadSheetFile(space.files().sheet(1)).size(), 2u);
+    EXPECT_FALSE(space.seriesOpen());
+
+    space.HoldUndoCheckpoint();
+    doc.lines.push_back(Item(4, 4));
+    {
+        EstimateDocument other;
+        Workspace leaving(other, work / "second");
+        other.OpenSection(1, {});
+        leaving.EnterSection(1);
+        other.lines.push_back(Item(5, 5));
+        leaving.HoldUndoCheckpoint();
+        other.lines.push_back(Item(6, 6));
+    }
+    EXPECT_EQ(ReadSheetFile(work / "second" / "temp" / "WITEM1.WRK").size(), 1u);
+}
+
+}  // namespace
+}  // namespace quorvel

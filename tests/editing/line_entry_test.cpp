@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/compiler.h"
 #include "common/files.h"
 #include "core/work_files.h"
 #include "support/started_session.h"
@@ -164,7 +165,9 @@ TEST_F(LineEntryTest, TheCommandAndTheRememberedLists) {
     for (int i = 0; i < 21; ++i) {
         entry->Show(1);
         entry->fields().name = "x";
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
         entry->fields().unit = "u" + std::to_string(i);
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         entry->Write();
     }
     ASSERT_EQ(entry->units().size(), 20u);

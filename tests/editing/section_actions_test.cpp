@@ -5,6 +5,7 @@
 #include <sstream>
 
 #include "cli_commands.h"
+#include "common/compiler.h"
 #include "common/files.h"
 #include "core/estimate_text.h"
 #include "core/session.h"
@@ -108,11 +109,13 @@ class SectionActionsTest : public ::testing::Test {
         std::vector<std::string> out;
         for (int n = 1; n <= doc().sectionCount(); ++n) {
             std::string text = doc().sections[n].get(section::Name);
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
             text += " " + FirstItem(ReadSheetFile(files().sheet(n)));
             auto rows = ReadTakeoffFile(files().takeoff(n));
             text += " " + (rows.empty() ? std::string("-") : rows[0].get(takeoff::Name));
             auto settings = ReadTextLines(files().settings(n));
             text += " " + (settings && !settings->empty() ? settings->front() : std::string("-"));
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
             out.push_back(text);
         }
         return out;

@@ -3,6 +3,7 @@
 #include <sstream>
 
 #include "cli_commands.h"
+#include "common/compiler.h"
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "core/calculation.h"
@@ -88,7 +89,9 @@ class StructuralFixture : public ::testing::Test {
     std::string sectionNames() {
         std::string text;
         for (int i = 1; i <= doc().sectionCount(); ++i)
-            text += (text.empty() ? "" : " ") + doc().sections[i].get(section::Name);
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
+        text += (text.empty() ? "" : " ") + doc().sections[i].get(section::Name);
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         return text;
     }
 

@@ -12,6 +12,7 @@
 #include <QMenu>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -450,6 +451,38 @@ TEST_F(MainWindowTest, ColumnWidthsWaitForTheGridToShow) {
     const ColumnWidths stored = LoadColumnWidths(root / "work", GridView::LinesSplit, 100);
     ASSERT_GE(stored.widths.size(), 2u);
     EXPECT_EQ(stored.widths[1], static_cast<int>(0.2 * viewport));
+}
+
+// Many commands taken in before the event loop turns are shown once; a series of lines that
+// streams in through the message channel is shown a few times, not once per line, and its last
+// state is what the window ends with.
+TEST_F(MainWindowTest, ChangesAreShownOncePerTurnOfTheEventLoop) {
+    CommandIntake intake(*session, window);
+    QSignalSpy resets(grid->model(), &QAbstractItemModel::modelReset);
+    for (int i = 1; i <= 30; ++i) {
+        session->Intake("WM_DATAWRITE;行" + std::to_string(i) +
+                        ";;m;0;100;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
+    }
+    EXPECT_EQ(resets.count(), 0);
+    Settle();
+    EXPECT_EQ(resets.count(), 1);
+    EXPECT_EQ(Cell(grid, 30, 1), QStringLiteral("行30"));
+
+    resets.clear();
+    const int lines = 200;
+    for (int i = 1; i <= lines; ++i) {
+        ASSERT_EQ(intake.deliver(
+                      QStringLiteral("WM_MULTIWRITE;連続%1;;m;0;10;0;0;1;1;0;0;10;11999;;;;;;;;;")
+                          .arg(i)),
+                  QStringLiteral("OK;"));
+        QTest::qWait(1);  // each line on its own turn, as the channel delivers them
+    }
+    ASSERT_EQ(intake.deliver(QStringLiteral("WM_SAVERECORD;")), QStringLiteral("OK;"));
+    Settle();
+    EXPECT_GE(resets.count(), 1);
+    EXPECT_LT(resets.count(), lines / 2);
+    EXPECT_EQ(Cell(grid, 30 + lines, 1), QStringLiteral("連続%1").arg(lines));
+    EXPECT_FALSE(session->workspace().holdsWrites());
 }
 
 }  // namespace

@@ -16,6 +16,9 @@
 #include <atomic>
 #include <map>
 #include <optional>
+#include <random>
+#include <set>
+#include <thread>
 #include "core/estimate_text.h"
 #include "core/work_files.h"
 
@@ -29,6 +32,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "common/text.h"
 #include "qstring_printer.h"
 #include "qt/message_channel.h"
 #include "qt/single_instance.h"
@@ -984,6 +988,63 @@ TEST_F(EstimateProgramTest, AStartAfterACrashTakesOverLockAndChannel) {
     QProcess& next = start();
     ASSERT_TRUE(waitUntilServing(next));
     EXPECT_TRUE(closesWithSuccess(next));
+}
+
+// The program killed at random moments while quorvel-send streams lines to it: every line
+// whose send was acknowledged is in the work file, and the backup reads back whole, each time.
+TEST_F(EstimateProgramTest, EveryAcknowledgedLineSurvivesAKill) {
+    constexpr int kKills = 20;
+    std::mt19937 random(std::random_device{}());
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("QUORVEL_CHANNEL"), channel_);
+    const std::filesystem::path work(work_.path().toStdString());
+    int acknowledged = 0;
+    for (int round = 1; round <= kKills; ++round) {
+        SCOPED_TRACE("kill " + std::to_string(round));
+        QProcess& program = start();
+        ASSERT_TRUE(waitUntilServing(program));
+        const auto pid = static_cast<pid_t>(program.processId());
+        const int delay = std::uniform_int_distribution<int>(30, 400)(random);
+        std::thread killer([pid, delay] {
+            std::this_thread::sleep_for(std::chrono::milliseconds(delay));
+            ::kill(pid, SIGKILL);
+        });
+        std::vector<std::string> sent;
+        for (int i = 1; i <= 2000; ++i) {
+            const std::string name = "行" + std::to_string(round) + "-" + std::to_string(i);
+            QProcess send;
+            send.setProcessEnvironment(env);
+            send.start(
+                QStringLiteral(QUORVEL_SEND_PATH),
+                {QString::fromStdString("WM_DATAWRITE;" + name +
+                                        ";SGP 20A;ｍ;520;690;0;0;2;2;0;0;20;11999;;;;;;;;;")});
+            if (!send.waitForFinished(20000) || send.exitStatus() != QProcess::NormalExit ||
+                send.exitCode() != 0) {
+                break;  // the program is gone; this line may or may not have been written
+            }
+            sent.push_back(name);
+        }
+        killer.join();
+        ASSERT_TRUE(program.waitForFinished(10000));
+        ASSERT_EQ(program.exitStatus(), QProcess::CrashExit);
+        acknowledged += static_cast<int>(sent.size());
+
+        std::set<std::string> written;
+        for (const LineRecord& line : ReadSheetFile(work / "temp" / "WITEM1.WRK"))
+            written.insert(GetField(line.get(line::Name), 1));
+        for (const std::string& name : sent)
+            EXPECT_TRUE(written.count(name)) << name << " was acknowledged and is not written";
+
+        QProcess totals;
+        totals.start(QStringLiteral(QUORVEL_CLI_PATH),
+                     {QStringLiteral("totals"),
+                      QString::fromStdString((work / "backup" / "backup.est2").string())});
+        ASSERT_TRUE(totals.waitForFinished(20000));
+        EXPECT_EQ(totals.exitCode(), 0) << totals.readAllStandardError().toStdString();
+        started_.clear();
+    }
+    // The kills fell among the writes, not before the first of them every time.
+    EXPECT_GT(acknowledged, kKills);
 }
 
 // Amounts out of range, in the file the program starts with and in a line sent to it: the

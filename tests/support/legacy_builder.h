@@ -10,6 +10,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/compiler.h"
 #include "common/cp932.h"
 #include "common/money.h"
 
@@ -52,7 +53,9 @@ class LegacyRecord {
     LegacyRecord& setBytes(std::size_t offset, std::string_view raw) {
         if (offset + raw.size() > bytes_.size())
             throw std::out_of_range("legacy text past its record");
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
         bytes_.replace(offset, raw.size(), raw);
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         return *this;
     }
 
