@@ -158,6 +158,8 @@ class LargeSection {
         if (window_) {
             window_->resize(1200, 800);
             window_->show();
+            // The program starts on the cover page; the lines are on the sheet page.
+            window_->runAction(QStringLiteral("ShowSheetPage"));
             paints_ = new PaintCounter(window_->grid()->viewport());
         }
         for (int i = 0; i < 5; ++i)
