@@ -351,6 +351,8 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
         money[i] = ParseAmount(field(moneyFields[i]));
     Money category = ParseAmount(field(20));
 
+    // One backup for the line (the line entry dialog calls here directly, not through Intake).
+    CommandWrites writes(workspace_);
     // A line of a series (no closing checkpoint) holds its before-checkpoint back: the next
     // line's replaces it, and the series' closing checkpoint writes it.
     if (checkpoint) {
@@ -369,6 +371,7 @@ bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint
         return false;
     }
     if (checkpoint) workspace_.SaveRecord(Checkpoint::Work);
+    writes.Finish();
     changed();
     return true;
 }
