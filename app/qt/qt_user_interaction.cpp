@@ -188,9 +188,10 @@ int QtUserInteraction::ask(const MessageRequest& request) {
 
 std::optional<std::string> QtUserInteraction::prompt(const PromptRequest& request) {
     bool accepted = false;
-    const QString text = QInputDialog::getText(dialogParent(), FromUtf8(request.windowTitle),
-                                               FromUtf8(request.caption), QLineEdit::Normal,
-                                               FromUtf8(request.initialText), &accepted);
+    const QString text = QInputDialog::getText(
+        dialogParent(), FromUtf8(request.windowTitle), FromUtf8(request.caption),
+        request.masked ? QLineEdit::Password : QLineEdit::Normal, FromUtf8(request.initialText),
+        &accepted);
     if (!accepted) return std::nullopt;
     return text.toStdString();
 }

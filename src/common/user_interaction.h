@@ -62,6 +62,7 @@ struct PromptRequest {
     std::string windowTitle;
     std::string caption;
     std::string initialText;
+    bool masked = false;  // a password: what is typed is not shown
 };
 
 struct FileRequest {

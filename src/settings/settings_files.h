@@ -1,0 +1,50 @@
+#pragma once
+
+// Loading and saving CurrentSettings: Quorvel.conf, USER_DATA.conf and Network_conf.conf in the
+// work folder's conf folder, and the row QUORVEL of the estimate database's estconf table.
+
+#include <filesystem>
+
+#include "common/user_interaction.h"
+#include "database/databases.h"
+#include "settings/current_settings.h"
+
+namespace quorvel {
+
+std::filesystem::path SettingsFilePath(const std::filesystem::path& workFolder, SettingStore store);
+
+// The company data of USER_DATA.conf; a missing file is first written with the sample company.
+void LoadCompanyData(CurrentSettings& settings, const std::filesystem::path& workFolder);
+
+// Quorvel.conf alone (defaults when it is missing), for what is needed before the databases are
+// ready: the start-up password.
+CurrentSettings LoadProgramSettings(const std::filesystem::path& workFolder);
+
+// Start-up, once the databases are ready: company data, Quorvel.conf, the row and the network
+// folder. Without Quorvel.conf (a first start) the defaults are written: the row's header,
+// width and settings text (its counter stays, so numbers issued before are not issued again),
+// Quorvel.conf, and Network_conf.conf when there is none (an existing entry is kept: a shared
+// database must not silently turn into a local one). A password found as typed is stored
+// hashed at once. Throws FormatError for a settings file that is not CP932 text.
+CurrentSettings LoadSettings(const std::filesystem::path& workFolder, const Databases& databases);
+
+// Before the settings window shows: the company data and the row's counter read again, so the
+// window shows the counter as it is now.
+void RefreshSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
+                     const Databases& databases);
+
+// 登　録: USER_DATA.conf, the row (its counter only when the user changed it), Quorvel.conf in
+// table order with the lines it does not know after them, Network_conf.conf. The files are
+// written even when the row could not be (the user has been told); false then. Throws
+// FileError when a file cannot be written.
+bool SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
+                  const Databases& databases);
+
+// Rewrites Quorvel.conf alone (the password, once hashed).
+void SaveProgramSettings(const CurrentSettings& settings, const std::filesystem::path& workFolder);
+
+// The start-up password: with [EDIT_OPT4]=TRUE asks for it (masked) and answers whether the
+// program may go on. A password still stored as typed is stored hashed once it was answered.
+bool StartupPasswordAccepted(const std::filesystem::path& workFolder, UserInteraction& user);
+
+}  // namespace quorvel
