@@ -1,4 +1,6 @@
 
+#include <optional>
+
 #include "cli_commands.h"
 #include "common/files.h"
 #include "common/platform.h"
@@ -59,16 +61,34 @@ int Bounded(int value, int last, const char* what, const std::string& line) {
 
 int Apply(const std::vector<std::string>& args, std::istream& script, std::ostream& out,
           std::ostream& err) {
-    if (args.size() != 2) {
-        err << "使い方: quorvel-cli apply IN OUT.est2 < SCRIPT\n";
+    // --work keeps the work folder the run used (its history lists, templates and print data
+    // can then be looked at); --db names the database folder. Without them the run has folders
+    // of its own, removed at its end.
+    std::vector<std::string> files;
+    std::optional<fs::path> workFolder, databaseFolder;
+    bool usage = false;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        if ((args[i] == "--work" || args[i] == "--db") && i + 1 < args.size()) {
+            (args[i] == "--work" ? workFolder : databaseFolder) = PathFromText(args[i + 1]);
+            ++i;
+        } else if (args[i].starts_with("--")) {
+            usage = true;
+        } else {
+            files.push_back(args[i]);
+        }
+    }
+    if (usage || files.size() != 2) {
+        err << "使い方: quorvel-cli apply IN OUT.est2 [--work DIR] [--db DIR] < SCRIPT\n";
         return 2;
     }
     ScratchFolder scratch;
     ScriptUser user(err);
-    Session session({scratch.path() / "work", scratch.path() / "db", ExecutableFolder()}, user);
+    Session session({workFolder.value_or(scratch.path() / "work"),
+                     databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()},
+                    user);
     session.PrepareMainWindow("");
     session.FirstShow();
-    if (!session.OpenEstimateFile(PathFromText(args[0]))) return 1;
+    if (!session.OpenEstimateFile(PathFromText(files[0]))) return 1;
 
     int lineNumber = 0;
     std::string line;
@@ -141,12 +161,12 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     }
     try {
         if (session.sheet() > 0) session.workspace().SaveRecord(Checkpoint::Work, false);
-        session.workspace().WriteEstimateFile(PathFromText(args[1]));
+        session.workspace().WriteEstimateFile(PathFromText(files[1]));
     } catch (const std::exception& e) {
         err << "quorvel-cli apply: " << e.what() << '\n';
         return 1;
     }
-    out << args[1] << '\n';
+    out << files[1] << '\n';
     return 0;
 }
 

@@ -19,6 +19,9 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
           std::ostream& err);
 // The database: save, get, list, delete, status, duplicate, next-number.
 int Database(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The settings: show (JSON), set KEY=VALUE..., password TEXT|--off, written as the settings
+// window registers them.
+int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Prints an estimate through a style (DefaultStyleFile unless --style names one) into a PDF
 // file: the form of each page, and its items once the renderer draws them. The company values
 // come from the work folder's conf/USER_DATA.conf unless --company names a file. Needs a

@@ -16,9 +16,12 @@ constexpr std::string_view kUsage =
     "使い方: quorvel-cli <コマンド> [引数...]\n"
     "  totals FILE [--lines]  見積ファイルを計算し、合計を JSON で表示します\n"
     "  convert IN OUT.est2    見積ファイル (.est2, .EST, .est) を見積テキストに書き出します\n"
-    "  apply IN OUT.est2 < SCRIPT  見積にコマンドを適用して保存します\n"
+    "  apply IN OUT.est2 [--work DIR] [--db DIR] < SCRIPT\n"
+    "                         見積にコマンドを適用して保存します\n"
     "  pdf IN OUT.pdf [--style FILE] [--section N] [--company FILE] [--pages N]\n"
     "                         見積をスタイルで PDF に印刷します\n"
+    "  settings show|set KEY=VALUE...|password TEXT|--off\n"
+    "                         設定を JSON で表示し、変更して登録します\n"
     "  db [--folder DIR] ...  見積データベース (db --help で詳しく表示します)\n"
     "  --version              バージョンを表示します\n"
     "  --help                 この説明を表示します\n";
@@ -42,6 +45,7 @@ int main(int argc, char* argv[]) {
     }
     if (command == "totals") return quorvel::cli::Totals(args, std::cout, std::cerr);
     if (command == "convert") return quorvel::cli::Convert(args, std::cout, std::cerr);
+    if (command == "settings") return quorvel::cli::Settings(args, std::cout, std::cerr);
     if (command == "db") return quorvel::cli::Database(args, std::cout, std::cerr);
     if (command == "pdf" || command == "render") {
         // Pages are drawn with Qt's fonts, which need a GUI application but no display.

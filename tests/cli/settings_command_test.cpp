@@ -1,0 +1,142 @@
+#include <gtest/gtest.h>
+
+#include <sstream>
+
+#include "cli_commands.h"
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "core/estimate_text.h"
+#include "database/databases.h"
+#include "database/settings_store.h"
+#include "settings/password.h"
+#include "support/sample_estimate.h"
+#include "support/temp_folder.h"
+#include "support/test_environment.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Outcome {
+    int status;
+    std::string out, err;
+};
+
+// A work folder of its own (an installation that has started before: its conf folder is there)
+// whose network folder names a database folder of its own.
+class SettingsCommandTest : public ::testing::Test {
+  protected:
+    SettingsCommandTest() {
+        fs::create_directories(work / "conf");
+        WriteConfFile(work / "conf" / "Network_conf.conf", {{"[Network_Dir]", PathText(db)}});
+        testing::SetEnvironmentValue("QUORVEL_WORKFOLDER", work);
+    }
+    ~SettingsCommandTest() override { testing::IsolateTestEnvironment(); }
+
+    Outcome settings(const std::vector<std::string>& args) {
+        std::ostringstream out, err;
+        int status = cli::Settings(args, out, err);
+        return {status, out.str(), err.str()};
+    }
+    std::string conf() const { return ReadFileBytes(work / "conf" / "Quorvel.conf").value_or(""); }
+    SettingsRow row() {
+        ScriptedUser user;
+        return LoadSettingsRow(Databases(DatabasePaths::In(db), user, "")).value();
+    }
+
+    testing::TempFolder folder;
+    fs::path work = folder / "work";
+    fs::path db = folder / "db";
+};
+
+TEST_F(SettingsCommandTest, ShowCreatesTheFilesOfAFirstStartAndPrintsEverySetting) {
+    Outcome shown = settings({"show"});
+    ASSERT_EQ(shown.status, 0) << shown.err;
+    EXPECT_TRUE(conf().starts_with("[TITLE1]="));
+    EXPECT_TRUE(fs::exists(work / "conf" / "USER_DATA.conf"));
+    EXPECT_EQ(row().header, "AA");
+    for (const char* pair :
+         {"{\"[TITLE1]\": \"受渡場所\", ", "\"[CALC_OPT3]\": \"8\", ", "\"[Tax_Opt1]\": \"0.5\", ",
+          "\"[EDIT_OPT1]\": \"TRUE\", ", "\"header\": \"AA\", ", "\"keta\": \"7\", ",
+          "\"number\": \"0\", ", "\"[ZIPCODE]\": \"555-5555\", "}) {
+        EXPECT_NE(shown.out.find(pair), std::string::npos) << pair << "\n" << shown.out;
+    }
+    EXPECT_NE(shown.out.find("\"[Network_Dir]\": " + std::string("\"") + PathText(db) + "\""),
+              std::string::npos);
+    EXPECT_NE(shown.out.find("\"calc\": {\"quantityDecimals\":\"100\",\"amountOffset\":\"0.9\","),
+              std::string::npos)
+        << shown.out;
+    EXPECT_TRUE(shown.out.ends_with("\"addSectionTitleLine\":false}}\n")) << shown.out;
+}
+
+TEST_F(SettingsCommandTest, SetWritesTheNamedKeysAsRegistrationDoes) {
+    ASSERT_EQ(settings({"show"}).status, 0);
+    WriteTextLines(work / "conf" / "Quorvel.conf",
+                   {"[Data_Dir]=/estimates", "[TITLE1]=受渡場所", "[CALC_OPT1]=1"});
+    Outcome set = settings({"set", "[TITLE1]=工事場所", "[CALC_OPT1]=2", "header=QV", "number=41",
+                            "[NUMBER_OPT4]=TRUE", "[ADDRESS2]=本町ビル"});
+    ASSERT_EQ(set.status, 0) << set.err;
+    EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "工事場所");
+    EXPECT_EQ(ReadConfValue(work, "[Data_Dir]").value(), "/estimates");
+    EXPECT_EQ(row().header, "QV");
+    EXPECT_EQ(row().counter, "41");
+    EXPECT_NE(row().notes.find("[NUMBER_OPT4]=TRUE\r\n"), std::string::npos);
+    EXPECT_EQ(ConfFile::read(work / "conf" / "USER_DATA.conf")->first("[ADDRESS2]").value(),
+              "本町ビル");
+    Outcome shown = settings({"show"});
+    EXPECT_NE(shown.out.find("\"calc\": {\"quantityDecimals\":\"1000\""), std::string::npos);
+
+    // A mistake anywhere on the line writes nothing.
+    const std::string before = conf();
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"set", "[TITLE2]=x", "[Data_Dir]=/y"},
+          std::vector<std::string>{"set", "[TITLE2]=x", "[CALC_OPT3]=10"},
+          std::vector<std::string>{"set", "[TITLE2]"}, std::vector<std::string>{"set"},
+          std::vector<std::string>{"show", "extra"}, std::vector<std::string>{"frob"}}) {
+        Outcome refused = settings(args);
+        EXPECT_EQ(refused.status, 2) << args.back();
+        EXPECT_FALSE(refused.err.empty());
+    }
+    EXPECT_EQ(conf(), before);
+}
+
+TEST_F(SettingsCommandTest, PasswordIsSetHashedAndTurnedOff) {
+    Outcome on = settings({"password", "genba-2026"});
+    ASSERT_EQ(on.status, 0) << on.err;
+    EXPECT_EQ(conf().find("genba-2026"), std::string::npos);
+    EXPECT_EQ(ReadConfValue(work, "[EDIT_OPT4]").value(), "TRUE");
+    EXPECT_TRUE(PasswordMatches(ReadConfValue(work, "[EDIT_OPT5]").value(), "genba-2026"));
+
+    ASSERT_EQ(settings({"password", "--off"}).status, 0);
+    EXPECT_EQ(ReadConfValue(work, "[EDIT_OPT4]").value(), "FALSE");
+    EXPECT_EQ(ReadConfValue(work, "[EDIT_OPT5]").value(), "");
+    EXPECT_EQ(settings({"password"}).status, 2);
+}
+
+TEST(CliApply, KeepsTheWorkFolderItWasGivenAndUsesTheDatabaseFolder) {
+    testing::TempFolder dir;
+    WriteEstimateTextFile(dir / "in.est2", testing::SampleEstimate());
+    std::istringstream script("@sheet 1\n");
+    std::ostringstream out, err;
+    const fs::path work = dir / "kept", db = dir / "db";
+    int status = cli::Apply({PathText(dir / "in.est2"), PathText(dir / "out.est2"), "--work",
+                             PathText(work), "--db", PathText(db)},
+                            script, out, err);
+    ASSERT_EQ(status, 0) << err.str();
+    EXPECT_TRUE(fs::exists(work / "temp" / "HEAD.WRK"));
+    EXPECT_TRUE(fs::exists(work / "conf" / "Quorvel.conf"));
+    EXPECT_TRUE(fs::exists(db));
+    EXPECT_TRUE(fs::exists(dir / "out.est2"));
+
+    std::istringstream none;
+    EXPECT_EQ(
+        cli::Apply({PathText(dir / "in.est2"), PathText(dir / "o.est2"), "--work"}, none, out, err),
+        2);
+    EXPECT_EQ(cli::Apply({PathText(dir / "in.est2"), PathText(dir / "o.est2"), "--frob", "x"}, none,
+                         out, err),
+              2);
+}
+
+}  // namespace
+}  // namespace quorvel
