@@ -31,7 +31,7 @@ bool hasTaxRow(const EstimateDocument& doc) {
 }  // namespace
 
 Workspace::Workspace(EstimateDocument& document, fs::path workFolder)
-    : doc_(document), files_(std::move(workFolder)) {
+    : doc_(document), files_(std::move(workFolder)), coverHistory_(files_.folder()) {
     std::error_code ignored;
     fs::create_directories(files_.folder(), ignored);
     savedOption1_ = doc_.header.get(header::OptionInt1);
@@ -56,6 +56,7 @@ void Workspace::writeHead(const fs::path& path) {
 }
 
 void Workspace::SaveRecord(Checkpoint mode, bool writeBackup) {
+    coverHistory_.Update(doc_.header);
     if (mode == Checkpoint::RedoNothing) return;
     // A held checkpoint writes the same files as this one: a before-checkpoint replaces it.
     if (mode == Checkpoint::Undo) {
@@ -79,6 +80,7 @@ void Workspace::SaveRecord(Checkpoint mode, bool writeBackup) {
 }
 
 void Workspace::HoldUndoCheckpoint() {
+    coverHistory_.Update(doc_.header);
     prepareHeaderForWriting(true);
     doc_.header.set(header::OptionInt1, savedOption1_);
     if (!held_) held_.emplace();

@@ -12,6 +12,7 @@
 
 #include "common/files.h"
 #include "common/user_interaction.h"
+#include "core/cover_history.h"
 #include "core/document.h"
 #include "core/estimate_image.h"
 #include "core/estimate_text.h"
@@ -47,6 +48,8 @@ class Workspace : public SectionLineStore {
         return files_;
     }
     const UndoCounters& counters() const { return undo_; }
+    // The recent entries of the cover fields, which every detail-sheet checkpoint updates first.
+    CoverHistory& coverHistory() { return coverHistory_; }
     // Whether the take-off aggregation built breakdown tables (print data then refers to them).
     bool breakdownTableReferences = false;
 
@@ -185,6 +188,7 @@ class Workspace : public SectionLineStore {
     int commandDepth_ = 0;
     int savedOption1_ = 0;
     std::string savedOption2_;
+    CoverHistory coverHistory_;
 };
 
 // The writes of one command: the backup its checkpoints call for is written once, by Finish;

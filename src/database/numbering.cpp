@@ -41,13 +41,17 @@ std::optional<std::string> EstimateNumberProblem(const std::string& number) {
 
 NumberingSettings NumberingSettings::FromSettingsText(const std::string& notes) {
     ConfFile conf = ConfFile::fromLines(SplitLines(notes));
-    return {conf.hasLine("[EDIT_OPT1]=TRUE"), conf.hasLine("[NUMBER_OPT4]=TRUE")};
+    NumberingSettings settings;
+    settings.autoNumbering = !conf.first("[EDIT_OPT1]") || conf.hasLine("[EDIT_OPT1]=TRUE");
+    settings.perClient = conf.hasLine("[NUMBER_OPT4]=TRUE");
+    settings.askOnClientPick = conf.hasLine("[NUMBER_OPT5]=TRUE");
+    return settings;
 }
 
 NumberingSettings LoadNumberingSettings(const Databases& databases) {
     auto rows = databases.QueryRows(databases.paths().estimate,
                                     "SELECT notes FROM estconf where conf=?", {"QUORVEL"});
-    return rows.empty() ? NumberingSettings{} : NumberingSettings::FromSettingsText(rows[0][0]);
+    return NumberingSettings::FromSettingsText(rows.empty() ? std::string() : rows[0][0]);
 }
 
 std::string SeriesNumber(const std::string& header, long long width, long long counter) {

@@ -10,10 +10,13 @@
 namespace quorvel {
 
 struct NumberingSettings {
-    bool autoNumbering = false;  // numbers are issued, not typed
-    bool perClient = false;      // each client has a series of its own
+    bool autoNumbering = true;  // numbers are issued, not typed
+    bool perClient = false;     // each client has a series of its own
+    // Picking a client for an estimate without a number offers a new number ([NUMBER_OPT5]).
+    bool askOnClientPick = false;
 
-    // From the settings text kept with the shared series ("[EDIT_OPT1]=TRUE" ...).
+    // From the settings text kept with the shared series ("[EDIT_OPT1]=TRUE" ...). A text
+    // without an [EDIT_OPT1] line numbers automatically, as the settings form starts.
     static NumberingSettings FromSettingsText(const std::string& notes);
 };
 

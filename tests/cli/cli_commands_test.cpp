@@ -8,6 +8,7 @@
 
 #include "common/files.h"
 #include "core/estimate_text.h"
+#include "database/sqlite.h"
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
 
@@ -128,6 +129,9 @@ TEST(Cli, DatabaseCommands) {
     WriteEstimateTextFile(dir / "a.est2", image);
 
     // Without automatic numbering a number must be given.
+    ASSERT_EQ(db({"list"}).status, 0);
+    Connection(dir / "db" / "quorvelR7.db3")
+        .execute("UPDATE estconf SET notes=? WHERE conf=?", {"[EDIT_OPT1]=FALSE", "QUORVEL"});
     EXPECT_EQ(db({"save", PathText(dir / "a.est2")}).status, 1);
     CliRun saved = db({"save", PathText(dir / "a.est2"), "--number", "A-100"});
     ASSERT_EQ(saved.status, 0) << saved.err;
@@ -160,6 +164,61 @@ TEST(Cli, DatabaseCommands) {
     EXPECT_EQ(db({"status", "9", "A-100"}).status, 2);
     EXPECT_EQ(db({"frobnicate"}).status, 2);
     EXPECT_EQ(db({"get", "nothing", PathText(dir / "x.est2")}).status, 1);
+}
+
+// The address book and the master lists of the cover fields, listed by tab, added and changed.
+TEST(Cli, CoverListCommands) {
+    testing::TempFolder dir;
+    auto db = [&](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--folder", PathText(dir / "db")});
+        return run(cli::Database, args);
+    };
+    // Over whatever the factory book holds, under tabs of their own.
+    CliRun added = db({"address", "add", "--name", "O'Brien \"設備\"", "--tab", "テスト'1",
+                       "--header", "OB", "--width", "6"});
+    ASSERT_EQ(added.status, 0) << added.err;
+    const auto idAt = added.out.find("\"id\":\"");
+    ASSERT_NE(idAt, std::string::npos);
+    const std::string id = added.out.substr(idAt + 6, added.out.find('"', idAt + 6) - (idAt + 6));
+    EXPECT_EQ(added.out, "{\"id\":\"" + id +
+                             "\",\"text\":\"O'Brien \\\"設備\\\"\",\"honorific\":\"御中\","
+                             "\"tab\":\"テスト'1\",\"header\":\"OB\",\"width\":\"6\","
+                             "\"counter\":\"0\"}\n");
+    CliRun updated = db({"address", "update", id, "--honorific", "様", "--counter", "12"});
+    ASSERT_EQ(updated.status, 0) << updated.err;
+    EXPECT_NE(updated.out.find("\"honorific\":\"様\",\"tab\":\"テスト'1\",\"header\":\"OB\","
+                               "\"width\":\"6\",\"counter\":\"12\""),
+              std::string::npos)
+        << updated.out;
+    CliRun listed = db({"address", "list", "--tab", "テスト'1"});
+    ASSERT_EQ(listed.status, 0) << listed.err;
+    EXPECT_TRUE(listed.out.starts_with("{\"tabs\":[\"すべて\",")) << listed.out;
+    EXPECT_NE(listed.out.find("\"テスト'1\""), std::string::npos);
+    EXPECT_NE(listed.out.find("\"rows\":[{\"id\":\"" + id + "\""), std::string::npos) << listed.out;
+    EXPECT_EQ(listed.out.find("},{"), std::string::npos) << "one row under the tab";
+
+    ASSERT_EQ(db({"master", "add", "4", "--text", "従来通り", "--tab", "テスト分類"}).status, 0);
+    CliRun master = db({"master", "list", "4", "--tab", "テスト分類"});
+    ASSERT_EQ(master.status, 0) << master.err;
+    EXPECT_NE(
+        master.out.find("\"text\":\"従来通り\",\"honorific\":\"御中\",\"tab\":\"テスト分類\""),
+        std::string::npos)
+        << master.out;
+    EXPECT_EQ(db({"master", "list", "3", "--tab", "テスト分類"}).out.find("従来通り"),
+              std::string::npos);
+
+    struct Case {
+        std::vector<std::string> args;
+        int status;
+    };
+    for (const Case& c : {Case{{"address", "update", "999999", "--name", "x"}, 1},
+                          Case{{"address", "add", "--tab", "x"}, 2},
+                          Case{{"address", "add", "--name", "x", "--width", "11"}, 2},
+                          Case{{"master", "list", "8"}, 2},
+                          Case{{"master", "add", "1", "--text", "x", "--header", "H"}, 2},
+                          Case{{"address", "remove", "1"}, 2}}) {
+        EXPECT_EQ(db(c.args).status, c.status) << c.args[0] << ' ' << c.args[1];
+    }
 }
 
 // A command line cannot ask: what would replace an estimate, store a number cut to its field or

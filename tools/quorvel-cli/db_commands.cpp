@@ -1,5 +1,8 @@
+#include <algorithm>
 #include <cstdlib>
+#include <ctime>
 #include <iostream>
+#include <map>
 #include <optional>
 
 #include "cli_commands.h"
@@ -9,6 +12,7 @@
 #include "core/estimate_files.h"
 #include "core/totals_report.h"
 #include "core/workspace.h"
+#include "database/cover_lists.h"
 #include "database/estimate_list.h"
 #include "database/estimate_store.h"
 #include "database/numbering.h"
@@ -33,6 +37,17 @@ constexpr const char* kDbUsage =
     "  duplicate NUMBER... [--auto | --prefix T | --suffix T | --series HEADER WIDTH START]\n"
     "            [--delivery T] [--validity T] [--tag T] [--date YYYY-MM-DD]\n"
     "  next-number [--client ID]    次の見積番号を発行します\n"
+    "  address list [--tab T]       宛先 (得意先) の一覧を JSON で表示します\n"
+    "  address add --name X [--honorific H] [--tab T] [--header H] [--width N] [--counter N]\n"
+    "                               宛先を追加し、登録した内容を JSON で表示します\n"
+    "  address update ID [--name X] [--honorific H] [--tab T] [--header H] [--width N]\n"
+    "                 [--counter N] 宛先を変更します (指定しない項目はそのまま)\n"
+    "  master list N [--tab T]      表紙マスター N (1〜7) の一覧を JSON で表示します\n"
+    "  master add N --text X [--honorific H] [--tab T]\n"
+    "  master update N ID [--text X] [--honorific H] [--tab T]\n"
+    "      マスター 1 現場名称 2 工事名称 3 納入期日 4 取引条件 5 見積有効期限 6 御依頼者\n"
+    "      7 見積作成者。--tab T は分類 (すべて で全件)。宛先の --header/--width/--counter は\n"
+    "      得意先別の見積番号の記号・桁数・番号です\n"
     "  --help                       この説明を表示します\n";
 
 class UsageError : public std::runtime_error {
@@ -233,6 +248,93 @@ int duplicate(const Databases& db, const std::vector<std::string>& args, std::os
     return made.size() == numbers.size() ? 0 : 1;
 }
 
+std::string entryJson(const CoverListEntry& e) {
+    return "{\"id\":" + json(e.id) + ",\"text\":" + json(e.text) +
+           ",\"honorific\":" + json(e.honorific) + ",\"tab\":" + json(e.tab) +
+           ",\"header\":" + json(e.header) + ",\"width\":" + json(e.width) +
+           ",\"counter\":" + json(e.counter) + "}";
+}
+
+std::tm localNow() {
+    std::time_t t = std::time(nullptr);
+    return *std::localtime(&t);
+}
+
+// address ... and master ...: the lists the cover fields are picked from.
+int coverList(const Databases& db, bool addressBook, const std::vector<std::string>& args,
+              std::ostream& out, const ScriptedUser& user) {
+    if (args.empty()) throw UsageError("list / add / update がありません");
+    const std::string action = args[0];
+    std::size_t next = 1;
+    auto positional = [&](const char* what) -> std::string {
+        if (next >= args.size() || args[next].starts_with("--"))
+            throw UsageError(std::string(what) + " がありません");
+        return args[next++];
+    };
+    int list = kAddressBook;
+    if (!addressBook) {
+        list = integerArgument(positional("N"), "N");
+        if (list < 1 || list > kMasterListCount) throw UsageError("N は 1〜7 です");
+    }
+    std::string id;
+    if (action == "update") id = positional("ID");
+    std::map<std::string, std::string> options;
+    const std::string textOption = addressBook ? "--name" : "--text";
+    std::vector<std::string> known{"--tab"};
+    if (action != "list") {
+        known = {textOption, "--honorific", "--tab"};
+        if (addressBook) known.insert(known.end(), {"--header", "--width", "--counter"});
+    }
+    for (; next < args.size(); ++next) {
+        if (std::find(known.begin(), known.end(), args[next]) == known.end())
+            throw UsageError("不明な引数: " + args[next]);
+        if (next + 1 >= args.size()) throw UsageError("値がありません: " + args[next]);
+        options[args[next]] = args[next + 1];
+        ++next;
+    }
+    if (action == "list") {
+        const std::string tab = options.count("--tab") ? options["--tab"] : kAllTabs;
+        out << "{\"tabs\":[";
+        const auto tabs = CoverListTabs(db, list);
+        for (std::size_t i = 0; i < tabs.size(); ++i)
+            out << (i ? "," : "") << json(tabs[i]);
+        out << "],\"rows\":[";
+        const auto rows = CoverListEntries(db, list, tab);
+        for (std::size_t i = 0; i < rows.size(); ++i)
+            out << (i ? "," : "") << entryJson(rows[i]);
+        out << "]}\n";
+        return 0;
+    }
+    if (action != "add" && action != "update") throw UsageError("不明な操作: " + action);
+    CoverListEntry entry;
+    entry.honorific = "御中";
+    if (action == "update") {
+        auto stored = FindCoverListEntry(db, list, id);
+        if (!stored) throw std::runtime_error("ID " + id + " はありません");
+        entry = *stored;
+    } else if (!options.count(textOption)) {
+        throw UsageError(textOption + " がありません");
+    }
+    if (options.count(textOption)) entry.text = options[textOption];
+    if (options.count("--honorific")) entry.honorific = options["--honorific"];
+    if (options.count("--tab")) entry.tab = options["--tab"];
+    if (options.count("--header")) entry.header = options["--header"];
+    if (options.count("--width")) {
+        const int width = integerArgument(options["--width"], "--width");
+        if (width < 0 || width > 10) throw UsageError("--width は 0〜10 です");
+        entry.width = std::to_string(width);
+    }
+    if (options.count("--counter")) {
+        const int counter = integerArgument(options["--counter"], "--counter");
+        if (counter < 0 || counter > 999999) throw UsageError("--counter は 0〜999999 です");
+        entry.counter = std::to_string(counter);
+    }
+    auto saved = SaveCoverListEntry(db, list, entry, localNow());
+    if (!saved || !user.shown().empty()) return 1;
+    out << entryJson(FindCoverListEntry(db, list, *saved).value()) << '\n';
+    return 0;
+}
+
 }  // namespace
 
 int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::ostream& err) {
@@ -285,6 +387,8 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
             return allStored && user.shown().empty() ? 0 : 1;
         }
         if (command == "duplicate") return duplicate(db, rest, out, err);
+        if (command == "address" || command == "master")
+            return coverList(db, command == "address", rest, out, user);
         if (command == "next-number") {
             std::string client;
             if (rest.size() == 2 && rest[0] == "--client")
