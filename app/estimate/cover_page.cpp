@@ -6,36 +6,26 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QVBoxLayout>
 
 #include "common/amount_text.h"
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "core/calculation.h"
+#include "core/cover_template.h"
 #include "core/estimate_date.h"
 #include "core/session.h"
+#include "database/cover_list_dialog.h"
+#include "database/databases.h"
 #include "database/estimate_store.h"
+#include "estimate/cover_list_window.h"
 
 namespace quorvel {
 namespace {
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
-}
-
-// The recent entries of a field, newest first, as the cover history keeps them.
-QStringList History(const std::filesystem::path& work, const char* file) {
-    QStringList entries;
-    if (!file) return entries;
-    try {
-        for (const std::string& line :
-             ReadTextLines(work / "temp" / file).value_or(std::vector<std::string>())) {
-            if (!line.empty()) entries << Q(line);
-        }
-    } catch (const std::exception&) {
-        // A history that cannot be read only leaves the drop-down list empty.
-    }
-    return entries;
 }
 
 QLabel* AmountLabel(QWidget* parent) {
@@ -77,19 +67,12 @@ std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::pa
 }
 
 CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
-    texts_ = {
-        {"[ATESAKI_1]", header::Addressee1, nullptr, nullptr, "atesaki_1.lst"},
-        {"[ATESAKI_2]", header::Addressee2, nullptr, nullptr, "atesaki_2.lst"},
-        {"[CONSTRACT_1]", header::Site1, nullptr, nullptr, "CONSTEDIT_1.lst"},
-        {"[CONSTRACT_2]", header::Site2, nullptr, nullptr, "CONSTEDIT_2.lst"},
-        {"[WHERE]", header::ConstructionName, nullptr, nullptr, "WHERE.lst"},
-        {"[ULIMIT]", header::DeliveryDate, nullptr, nullptr, "ULIMITEDIT.lst"},
-        {"[TRADE]", header::TermsOfTrade, nullptr, nullptr, "TRADEEDIT.lst"},
-        {"[MLIMIT]", header::ValidUntil, nullptr, nullptr, "MLIMITEDIT.lst"},
-        {"[OUTTANTO]", header::Requester, nullptr, nullptr, "OUTTANTOEDIT.lst"},
-        {"[INTANTO]", header::Estimator, nullptr, nullptr, "INTANTOEDIT.lst"},
-        {"[Opt1Str]", header::Tag, nullptr, nullptr, "tag1.lst"},
-    };
+    // In the order of the cover history's fields; the tag has no list to pick from.
+    const int lists[] = {kAddressBook, kAddressBook, 1, 1, 2, 3, 4, 5, 6, 7, -1};
+    for (std::size_t i = 0; i < kCoverHistoryFields; ++i) {
+        const CoverHistoryField& f = CoverHistoryFields()[i];
+        texts_.push_back({f.key, f.field, nullptr, lists[i]});
+    }
 
     auto* coverBox = new QGroupBox(QStringLiteral("表　紙"), this);
     auto* grid = new QGridLayout(coverBox);
@@ -126,7 +109,10 @@ CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), sessi
     status_->setObjectName(QStringLiteral("STATUS"));
     for (const char* name : kEstimateStatusNames)
         status_->addItem(QString::fromUtf8(name));
-    side->addWidget(new QLabel(QStringLiteral("見積番号"), sideBox), 0, 0);
+    numberButton_ = new QPushButton(QStringLiteral("見積番号"), sideBox);
+    numberButton_->setObjectName(QStringLiteral("NumberButton"));
+    connect(numberButton_, &QPushButton::clicked, this, &CoverPage::numberButton);
+    side->addWidget(numberButton_, 0, 0);
     side->addWidget(number_, 0, 1);
     side->addWidget(new QLabel(QStringLiteral("見積日付"), sideBox), 1, 0);
     side->addWidget(date_, 1, 1);
@@ -170,16 +156,33 @@ CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), sessi
 
 void CoverPage::addText(QGridLayout* grid, int row, int column, TextField& text,
                         const QString& caption) {
-    text.caption = new QLabel(caption, grid->parentWidget());
+    if (text.list >= 0) {
+        text.button = new QPushButton(grid->parentWidget());
+        text.button->setObjectName(QString::fromLatin1(text.key) + QStringLiteral("Button"));
+        text.button->setAutoDefault(false);
+        // Every button as wide as the widest caption.
+        text.button->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        const char* key = text.key;
+        connect(text.button, &QPushButton::clicked, this, [this, key] { pickFor(key); });
+        grid->addWidget(text.button, row, column);
+    } else {
+        text.caption = new QLabel(grid->parentWidget());
+        grid->addWidget(text.caption, row, column);
+    }
+    setCaption(text, caption);
     text.box = new QComboBox(grid->parentWidget());
     text.box->setObjectName(QString::fromLatin1(text.key));
     text.box->setEditable(true);
     text.box->setInsertPolicy(QComboBox::NoInsert);
     text.box->setMinimumWidth(320);
-    grid->addWidget(text.caption, row, column);
     grid->addWidget(text.box, row, column + 1);
     connect(text.box->lineEdit(), &QLineEdit::editingFinished, this, &CoverPage::commit);
     connect(text.box, &QComboBox::activated, this, &CoverPage::commit);
+}
+
+void CoverPage::setCaption(TextField& text, const QString& caption) {
+    if (text.button) text.button->setText(caption);
+    if (text.caption) text.caption->setText(caption);
 }
 
 QComboBox* CoverPage::field(const char* key) const {
@@ -191,22 +194,36 @@ QComboBox* CoverPage::field(const char* key) const {
 
 void CoverPage::loadCaptions() {
     const auto [title1, title2] = CoverTitleCaptions(session_.folders().work);
-    texts_[2].caption->setText(Q(title1) + QStringLiteral("1"));
-    texts_[3].caption->setText(Q(title1) + QStringLiteral("2"));
-    texts_[4].caption->setText(Q(title2));
+    setCaption(texts_[2], Q(title1) + QStringLiteral("1"));
+    setCaption(texts_[3], Q(title1) + QStringLiteral("2"));
+    setCaption(texts_[4], Q(title2));
 }
 
 void CoverPage::load() {
     loading_ = true;
     const EstimateDocument& doc = session_.document();
     const HeaderBlock& h = doc.header;
-    const auto& work = session_.folders().work;
-    for (TextField& text : texts_) {
+    // The drop-down lists as their files hold them now.
+    CoverHistory& history = session_.workspace().coverHistory();
+    history.Load();
+    for (std::size_t i = 0; i < texts_.size(); ++i) {
+        TextField& text = texts_[i];
         text.box->clear();
-        text.box->addItems(History(work, text.history));
+        for (const std::string& entry : history.entries(i))
+            text.box->addItem(Q(entry));
         text.box->setEditText(Q(h.get(text.field)));
     }
     honorific_->setEditText(Q(h.get(header::Honorific)));
+    // The button says whether it issues numbers; the databases are read once they exist.
+    try {
+        if (FileExists(databases().paths().estimate)) {
+            numberButton_->setText(LoadNumberingSettings(databases()).autoNumbering
+                                       ? QStringLiteral("自動見積番号")
+                                       : QStringLiteral("見積番号"));
+        }
+    } catch (const std::exception&) {
+        // A database that cannot be read: the button keeps its caption.
+    }
     number_->setText(Q(h.get(header::EstimateNumber)));
     const EstimateDate shownDate = HeaderDate(h);
     const QDate date(shownDate.year, shownDate.month, shownDate.day);
@@ -258,6 +275,92 @@ void CoverPage::commit() {
     doc.modified = true;
     session_.workspace().SaveItems("WRK");
     emit edited();
+}
+
+CoverPage::~CoverPage() {
+    detach();
+}
+
+Databases& CoverPage::databases() {
+    if (!databases_) {
+        databases_ = std::make_unique<Databases>(DatabasePaths::In(session_.folders().database),
+                                                 session_.user(), session_.title());
+    }
+    return *databases_;
+}
+
+CoverListDialogLogic& CoverPage::listLogic() {
+    if (!listLogic_) {
+        listLogic_ = std::make_unique<CoverListDialogLogic>(databases(), NumberingSettings{});
+    }
+    return *listLogic_;
+}
+
+void CoverPage::headerChanged() {
+    EstimateDocument& doc = session_.document();
+    doc.modified = true;
+    session_.workspace().SaveItems("WRK");
+    load();
+    emit edited();
+}
+
+void CoverPage::pickFor(const char* key) {
+    auto found = std::find_if(texts_.begin(), texts_.end(),
+                              [&](const TextField& t) { return std::string_view(t.key) == key; });
+    if (found == texts_.end() || found->list < 0) return;
+    commit();
+    const TextField& text = *found;
+    QString heading = text.button->text();
+    if (text.list == kAddressBook) {
+        heading = QStringLiteral("宛先名称");
+    } else if (text.list <= 2) {
+        const auto [title1, title2] = CoverTitleCaptions(session_.folders().work);
+        heading = Q(text.list == 1 ? title1 : title2);
+    }
+    try {
+        const NumberingSettings settings = LoadNumberingSettings(databases());
+        CoverListDialogLogic& logic = listLogic();
+        logic.setSettings(settings);
+        logic.Open(text.list, text.box->currentText().toStdString());
+        CoverListWindow window(logic, heading, Q(session_.title()), this);
+        const bool chosen = window.exec() == QDialog::Accepted && logic.chosen();
+        HeaderBlock& h = session_.document().header;
+        const HeaderBlock before = h;
+        if (std::string_view(text.key) == "[ATESAKI_1]") {
+            if (!chosen) return;
+            TakeClientChoice(databases(), settings, h, logic.result(), session_.title());
+        } else {
+            h.set(text.field, logic.result().text);
+        }
+        if (h != before) headerChanged();
+    } catch (const std::exception& e) {
+        ShowNotice(session_.user(), session_.title(), "確認", e.what());
+    }
+}
+
+void CoverPage::numberButton() {
+    commit();
+    try {
+        HeaderBlock& h = session_.document().header;
+        if (CoverNumberButton(databases(), LoadNumberingSettings(databases()), h, session_.title()))
+            headerChanged();
+    } catch (const std::exception& e) {
+        ShowNotice(session_.user(), session_.title(), "確認", e.what());
+    }
+}
+
+void CoverPage::saveTemplate() {
+    commit();
+    SaveCoverTemplate(session_.folders().work, session_.document().header);
+    AskUser(session_.user(), session_.title(), "確認", MessageIcon::Information, Buttons::Ok,
+            "設定状態を登録しました。");
+}
+
+void CoverPage::loadTemplate() {
+    commit();
+    HeaderBlock& h = session_.document().header;
+    const HeaderBlock before = h;
+    if (LoadCoverTemplate(session_.folders().work, h) && h != before) headerChanged();
 }
 
 }  // namespace quorvel

@@ -5,6 +5,7 @@
 
 #include <QWidget>
 #include <filesystem>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -16,9 +17,12 @@ class QDateEdit;
 class QGridLayout;
 class QLabel;
 class QLineEdit;
+class QPushButton;
 
 namespace quorvel {
 
+class CoverListDialogLogic;
+class Databases;
 class Session;
 
 // The captions of the two titled cover fields ([TITLE1], [TITLE2] of Quorvel.conf).
@@ -31,7 +35,6 @@ class CoverPage : public QWidget {
     explicit CoverPage(Session& session, QWidget* parent = nullptr);
     // The window is going away: boxes that lose the focus from now on commit nothing.
     void detach() { loading_ = true; }
-    ~CoverPage() override { detach(); }
 
     // Reads every field and total from the open estimate.
     void load();
@@ -43,6 +46,19 @@ class CoverPage : public QWidget {
     // Takes every field into the header; a box being typed in counts as confirmed.
     void commit();
 
+    // The button beside a field: its list (the address book or a master list) opens, and a
+    // choice goes into the field; a client chosen for addressee 1 also brings its honorific and
+    // id, and may bring a new estimate number.
+    void pickFor(const char* key);
+    // The 見積番号 button: a number issued, or typed when numbers are not issued.
+    void numberButton();
+    // 表紙テンプレートとして保存 / 表紙テンプレートを読み込む
+    void saveTemplate();
+    void loadTemplate();
+    // The list dialog's logic, kept between uses so the tab last chosen is chosen again.
+    CoverListDialogLogic& listLogic();
+    ~CoverPage() override;
+
   signals:
     // A field changed the estimate.
     void edited();
@@ -52,10 +68,15 @@ class CoverPage : public QWidget {
         const char* key;  // the cover field's key in the estimate text
         StrField field;
         QComboBox* box = nullptr;
+        int list = -1;  // the address book (0) or master list (1 to 7) it is picked from
         QLabel* caption = nullptr;
-        const char* history = nullptr;  // recent entries under temp/
+        QPushButton* button = nullptr;
     };
     void addText(QGridLayout* grid, int row, int column, TextField& text, const QString& caption);
+    void setCaption(TextField& text, const QString& caption);
+    // The header changed outside the boxes: written to the work files and shown again.
+    void headerChanged();
+    Databases& databases();
 
     Session& session_;
     std::vector<TextField> texts_;
@@ -63,6 +84,9 @@ class CoverPage : public QWidget {
     QComboBox* status_ = nullptr;
     QDateEdit* date_ = nullptr;
     QLabel* number_ = nullptr;
+    QPushButton* numberButton_ = nullptr;
+    std::unique_ptr<Databases> databases_;
+    std::unique_ptr<CoverListDialogLogic> listLogic_;
     QLabel* totalSubmitted_ = nullptr;
     QLabel* totalCost_ = nullptr;
     QLabel* profit_ = nullptr;

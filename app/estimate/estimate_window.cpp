@@ -61,6 +61,9 @@ const QStringList kPageIndependent = {
     "ViewCostMenu", "ViewExtraToggle", "ViewStandard",   "ShowCoverPage",    "ShowSheetPage",
     "NextSheet",    "PreviousSheet",   "ActionKetain"};
 
+// The cover page's own commands: they work whatever page is shown.
+const QStringList kCoverCommands = {"ActionCoverTemplateLoad", "ActionCoverTemplateSave"};
+
 // Commands that exist on a detail sheet only; their menu entries are disabled on the section
 // list.
 const QStringList kLineOnly = {"ActionErase",     "ActionMoveUp",        "ActionMoveDown",
@@ -365,6 +368,12 @@ void EstimateWindow::buildMenus() {
                 [&s] { s.SaveThroughDialog(); });
     fileCommand("ActionSaveFile", QStringLiteral("ファイルに保存(&A)..."),
                 key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&s] { s.SaveToFile(); });
+    fileMenu->insertSeparator(quit);
+    // The cover texts an office starts its estimates with.
+    fileCommand("ActionCoverTemplateLoad", QStringLiteral("表紙テンプレートを読み込む"), {},
+                [this] { cover_->loadTemplate(); });
+    fileCommand("ActionCoverTemplateSave", QStringLiteral("表紙テンプレートとして保存"), {},
+                [this] { cover_->saveTemplate(); });
     fileMenu->insertSeparator(quit);
 
     // 編集
@@ -843,7 +852,8 @@ void EstimateWindow::updateModes() {
     const bool lineMode = session_->lineMode();
     const bool sheetShown = !coverShown();
     for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
-        if (!kPageIndependent.contains(it.key())) it.value()->setEnabled(sheetShown);
+        if (!kPageIndependent.contains(it.key()) && !kCoverCommands.contains(it.key()))
+            it.value()->setEnabled(sheetShown);
     }
     for (const QString& name : kLineOnly) {
         if (QAction* a = actions_.value(name)) a->setEnabled(lineMode && sheetShown);

@@ -6,8 +6,13 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTimer>
+#include <tuple>
 
 #include "core/session.h"
+#include "database/cover_list_dialog.h"
+#include "database/databases.h"
+#include "estimate/cover_entry_dialog.h"
+#include "estimate/cover_list_window.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
 
@@ -42,6 +47,30 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
 
     session.ShowSheet(first);
     save(window, QStringLiteral("detail.png"));
+
+    // The cover data lists over the address book and a master list, and the entry dialog of a
+    // client as it shows while numbers are issued per client.
+    const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
+                              session.title());
+    NumberingSettings perClient = LoadNumberingSettings(databases);
+    perClient.autoNumbering = perClient.perClient = true;
+    CoverListDialogLogic lists(databases, perClient);
+    const QString title = QString::fromStdString(session.title());
+    for (const auto& [list, heading, name] :
+         {std::tuple{kAddressBook, "宛先名称", "cover_list_address.png"},
+          std::tuple{4, "取引条件", "cover_list_master.png"}}) {
+        lists.Open(list, "");
+        CoverListWindow listWindow(lists, QString::fromUtf8(heading), title, &window);
+        listWindow.show();
+        save(listWindow, QString::fromLatin1(name));
+        listWindow.close();
+    }
+    lists.Open(kAddressBook, "");
+    CoverEntryDialog entry(lists.EntryFor(0), lists.showsNumbering(), QStringLiteral("宛先名称"),
+                           title, &window);
+    entry.show();
+    save(entry, QStringLiteral("cover_entry.png"));
+    entry.close();
 
     // The dialog is modal: it is pictured from inside its own loop, then closed.
     LineEntryDialog* dialog = window.lineEntryDialog();

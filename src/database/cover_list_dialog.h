@@ -33,6 +33,8 @@ class CoverListDialogLogic {
     // Shows a list for a field holding `fieldText`; the tab chosen last time is chosen again
     // when the list has it.
     void Open(int list, const std::string& fieldText);
+    // The numbering settings as they are now (they decide the entry dialog's fields).
+    void setSettings(const NumberingSettings& settings) { settings_ = settings; }
     int list() const { return list_; }
     const std::vector<std::string>& tabs() const { return tabs_; }
     const std::string& tab() const { return tab_; }
