@@ -34,6 +34,7 @@
 #include "estimate/cover_page.h"
 #include "estimate/expense_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "estimate/settings_window.h"
 #include "estimate/sheet_tabs.h"
 #include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
@@ -59,7 +60,7 @@ const QStringList kPageIndependent = {
     "ActionExit",   "ActionNew",       "ActionOpenFile", "ActionOpenLegacy", "ActionOpenBackup",
     "ActionSave",   "ActionSaveFile",  "ViewSplit",      "ViewJoined",       "ViewSubmittedMenu",
     "ViewCostMenu", "ViewExtraToggle", "ViewStandard",   "ShowCoverPage",    "ShowSheetPage",
-    "NextSheet",    "PreviousSheet",   "ActionKetain"};
+    "NextSheet",    "PreviousSheet",   "ActionKetain",   "ActionConfig"};
 
 // The cover page's own commands: they work whatever page is shown.
 const QStringList kCoverCommands = {"ActionCoverTemplateLoad", "ActionCoverTemplateSave"};
@@ -368,6 +369,9 @@ void EstimateWindow::buildMenus() {
                 [&s] { s.SaveThroughDialog(); });
     fileCommand("ActionSaveFile", QStringLiteral("ファイルに保存(&A)..."),
                 key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&s] { s.SaveToFile(); });
+    fileMenu->insertSeparator(quit);
+    fileCommand("ActionConfig", QStringLiteral("環境設定..."), {},
+                [this, &s] { RunSettingsWindow(s, this); });
     fileMenu->insertSeparator(quit);
     // The cover texts an office starts its estimates with.
     fileCommand("ActionCoverTemplateLoad", QStringLiteral("表紙テンプレートを読み込む"), {},

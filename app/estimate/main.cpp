@@ -18,6 +18,7 @@
 #include "estimate/estimate_window.h"
 #include "estimate/save_window.h"
 #include "estimate/screenshots.h"
+#include "estimate/settings_window.h"
 #include "qt/guarded_application.h"
 #include "qt/japanese_fonts.h"
 #include "qt/message_channel.h"
@@ -26,6 +27,7 @@
 #include "qt/single_instance.h"
 #include "qt/translations.h"
 #include "quorvel_version.h"
+#include "settings/settings_files.h"
 
 namespace {
 
@@ -158,12 +160,19 @@ int main(int argc, char* argv[]) {
     quorvel::Folders folders{quorvel::ResolveWorkFolder(), {}, quorvel::ExecutableFolder()};
     std::unique_ptr<quorvel::Databases> databases;
     std::unique_ptr<quorvel::Session> sessionHolder;
+    quorvel::CurrentSettings settings;
     quorvel::SessionHooks hooks;
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
         databases = std::make_unique<quorvel::Databases>(
             quorvel::DatabasePaths::In(s.folders().database), *user, s.title());
         databases->Prepare(s.folders().program, s.editions());
+        try {
+            settings = quorvel::LoadSettings(s.folders().work, *databases);
+        } catch (const std::exception& e) {
+            // Settings that cannot be read: the defaults, and the user knows.
+            quorvel::ShowNotice(*user, s.title(), "確認", e.what());
+        }
     };
     hooks.saveThroughDialog = [&]() -> std::string {
         quorvel::Session& s = *sessionHolder;
@@ -182,6 +191,13 @@ int main(int argc, char* argv[]) {
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
     quorvel::Session& session = *sessionHolder;
     session.PrepareMainWindow(CommandLineFile().toStdString());
+    // A wrong answer ends the program; so does a gate nobody can answer.
+    try {
+        if (!quorvel::StartupPasswordAccepted(session.folders().work, *user)) return 0;
+    } catch (const std::exception& e) {
+        std::cerr << "quorvel_ex_r7: " << e.what() << '\n';
+        return 1;
+    }
     window.attachSession(session);
     try {
         quorvel::WindowPlacement placement =
@@ -201,6 +217,7 @@ int main(int argc, char* argv[]) {
     if (!app.guarded([&] { session.FirstShow(); })) {
         app.guarded([&] { session.NewEstimate(false); });
     }
+    quorvel::ApplyStatusBarRule(window, settings);
 
     quorvel::MessageChannelServer channel;
     auto* intake = new quorvel::CommandIntake(session, window);

@@ -1,5 +1,6 @@
 #include "estimate/save_window.h"
 
+#include <QComboBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -10,6 +11,7 @@
 #include <tuple>
 
 #include "common/conf_file.h"
+#include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
@@ -44,6 +46,22 @@ SaveWindow::SaveWindow(SaveDialogLogic& logic, Session& session, QWidget* parent
         grid->addWidget(field, static_cast<int>(i), 1);
         fields_.push_back(field);
     }
+    folder_ = new QComboBox(this);
+    folder_->setObjectName(QStringLiteral("SaveFolder"));
+    folder_->setEditable(true);
+    try {
+        folders_ = FolderHistory::Load(session_.folders().work);
+    } catch (const std::exception&) {
+        // An unreadable list starts again empty.
+    }
+    for (const std::string& folder : folders_.folders())
+        folder_->addItem(qs(folder));
+    folder_->setCurrentText(
+        qs(InitialSaveFolder(session_.lastFileName(), PathText(session_.estimateDataFolder()),
+                             session_.folders().work)));
+    const int folderRow = static_cast<int>(shown.size());
+    grid->addWidget(new QLabel(QStringLiteral("保存フォルダー"), this), folderRow, 0);
+    grid->addWidget(folder_, folderRow, 1);
     grid->setColumnStretch(1, 1);
 
     newNumber_ = new QPushButton(QStringLiteral("新規見積番号取得"), this);
@@ -117,6 +135,12 @@ void SaveWindow::showLogic() {
 }
 
 void SaveWindow::done(int result) {
+    folders_.add(folder_->currentText().toStdString());
+    try {
+        folders_.save(session_.folders().work);
+    } catch (const std::exception&) {
+        // The list is kept the next time the file can be written.
+    }
     const QRect g = geometry();
     try {
         SaveWindowPlacement(session_.folders().work, kPlacementName, g.top(), g.left(), g.width(),

@@ -9,6 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "settings/folder_history.h"
+
+class QComboBox;
 class QLineEdit;
 class QPushButton;
 
@@ -26,7 +29,7 @@ class SaveWindow : public QDialog {
     SaveWindow(SaveDialogLogic& logic, Session& session, QWidget* parent = nullptr);
 
   protected:
-    // Every way of closing keeps the dialog's place for the next time.
+    // Every way of closing keeps the dialog's place and its folder for the next time.
     void done(int result) override;
 
   private:
@@ -40,6 +43,9 @@ class SaveWindow : public QDialog {
     std::string title1Caption_, title2Caption_;
     std::vector<QLineEdit*> fields_;
     QPushButton* newNumber_ = nullptr;
+    // The folder the dialog carries, with the folders it was set to before.
+    QComboBox* folder_ = nullptr;
+    FolderHistory folders_;
 };
 
 // The save dialog for the open estimate, modally: "WM_SAVECOMP;" after a save, empty after a

@@ -15,6 +15,8 @@
 #include "estimate/cover_list_window.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "estimate/settings_window.h"
+#include "settings/settings_files.h"
 
 namespace quorvel {
 namespace {
@@ -47,6 +49,22 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
 
     session.ShowSheet(first);
     save(window, QStringLiteral("detail.png"));
+
+    // Every tab of the settings window, the piping edition's too; nothing is registered.
+    {
+        const Folders& folders = session.folders();
+        Databases databases(DatabasePaths::In(folders.database), session.user(), session.title());
+        CurrentSettings settings = LoadSettings(folders.work, databases);
+        SettingsWindow settingsWindow(
+            settings, session.user(), {folders.program, folders.database, true},
+            [] { return false; }, &window);
+        settingsWindow.show();
+        for (int i = 0; i < settingsWindow.tabs()->count(); ++i) {
+            settingsWindow.tabs()->setCurrentIndex(i);
+            save(settingsWindow, QStringLiteral("settings_%1.png").arg(i + 1));
+        }
+        settingsWindow.close();
+    }
 
     // The cover data lists over the address book and a master list, and the entry dialog of a
     // client as it shows while numbers are issued per client.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -111,6 +112,24 @@ TEST_F(SaveWindowTest, CancelSavesNothingAndTheDialogKeepsItsPlace) {
     EXPECT_EQ(RunSaveWindow(*databases, *session, nullptr), "");
     EXPECT_TRUE(savedNumbers().empty());
     EXPECT_EQ(LoadWindowPlacement(session->folders().work, "Save_Dlg").width, 640);
+}
+
+TEST_F(SaveWindowTest, FolderHistoryKeepsTheLastFolderFirst) {
+    const fs::path work = session->folders().work;
+    WriteTextLines(work / "conf" / "save_folder.dat", {"/見積/a", "/見積/b"});
+    WhenDialogShows<SaveWindow>([&](SaveWindow* w) {
+        auto* folder = w->findChild<QComboBox*>("SaveFolder");
+        ASSERT_NE(folder, nullptr);
+        // A new estimate has no file: the estimate folder of the settings.
+        EXPECT_EQ(folder->currentText().toStdString(), PathText(work / "quorvel_data"));
+        EXPECT_EQ(folder->count(), 2);
+        folder->setCurrentText(QStringLiteral("/見積/b"));
+        QTest::mouseClick(buttonWithText(w, "キャンセル"), Qt::LeftButton);
+        if (w->isVisible()) w->reject();
+    });
+    RunSaveWindow(*databases, *session, nullptr);
+    EXPECT_EQ(ReadTextLines(work / "conf" / "save_folder.dat").value(),
+              (std::vector<std::string>{"/見積/b", "/見積/a"}));
 }
 
 }  // namespace

@@ -1,0 +1,78 @@
+#pragma once
+
+// The settings window 環境設定 (Tfconfig_Dlg): every setting of CurrentSettings on its tab. Texts
+// are shown as labels and changed through a prompt; 登　録 writes the four stores.
+
+#include <QDialog>
+#include <QLabel>
+#include <filesystem>
+#include <functional>
+#include <map>
+#include <string>
+
+#include "common/user_interaction.h"
+#include "settings/current_settings.h"
+
+class QCheckBox;
+class QLineEdit;
+class QMainWindow;
+class QTabWidget;
+
+namespace quorvel {
+
+class Session;
+
+// A text shown as a label; a click asks for a new text.
+class SettingLabel : public QLabel {
+    Q_OBJECT
+
+  public:
+    using QLabel::QLabel;
+
+  signals:
+    void clicked();
+
+  protected:
+    void mousePressEvent(QMouseEvent* event) override;
+};
+
+struct SettingsWindowPlaces {
+    std::filesystem::path programFolder;   // style files are chosen from its style folder
+    std::filesystem::path databaseFolder;  // shown while no network folder is set
+    bool piping = false;                   // the piping edition's tab
+};
+
+class SettingsWindow : public QDialog {
+    Q_OBJECT
+
+  public:
+    // `save` writes the settings (登　録) and answers false when they were not written.
+    SettingsWindow(CurrentSettings& settings, UserInteraction& user, SettingsWindowPlaces places,
+                   std::function<bool()> save, QWidget* parent = nullptr);
+
+    QTabWidget* tabs() const { return tabs_; }
+
+  private:
+    QWidget* textLabel(const char* key, QWidget* parent);
+    QWidget* checkBox(const char* key, QWidget* parent);
+    QWidget* choices(const char* key, QWidget* parent);
+    QWidget* lineEdit(const char* key, QWidget* parent);
+    void numberingChanged();
+    void registerSettings();
+
+    CurrentSettings& settings_;
+    UserInteraction& user_;
+    SettingsWindowPlaces places_;
+    std::function<bool()> save_;
+    QTabWidget* tabs_ = nullptr;
+    std::map<std::string, QCheckBox*> checks_;
+};
+
+// The menu's 環境設定: the settings as stored now, in the window; 登　録 writes them.
+void RunSettingsWindow(Session& session, QWidget* parent);
+
+// The status bar at the window's first show: hidden when the settings say so or the screen is
+// narrower than 800 pixels.
+void ApplyStatusBarRule(QMainWindow& window, const CurrentSettings& settings);
+
+}  // namespace quorvel

@@ -1,0 +1,240 @@
+#include "estimate/settings_window.h"
+
+#include <gtest/gtest.h>
+
+#include <QCheckBox>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QScreen>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "core/session.h"
+#include "database/databases.h"
+#include "database/settings_store.h"
+#include "dialog_driver.h"
+#include "qt/qt_user_interaction.h"
+#include "settings/password.h"
+#include "settings/settings_files.h"
+#include "support/started_session.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+QPushButton* buttonWithText(QWidget* window, const QString& text) {
+    for (QPushButton* button : window->findChildren<QPushButton*>())
+        if (button->text() == text) return button;
+    ADD_FAILURE() << "no button " << text.toStdString();
+    return nullptr;
+}
+
+QStringList tabTitles(const SettingsWindow& window) {
+    QStringList titles;
+    for (int i = 0; i < window.tabs()->count(); ++i)
+        titles << window.tabs()->tabText(i);
+    return titles;
+}
+
+class SettingsWindowTest : public ::testing::Test {
+  protected:
+    std::unique_ptr<SettingsWindow> open(bool piping = false) {
+        auto window = std::make_unique<SettingsWindow>(
+            settings, user, SettingsWindowPlaces{"/opt/quorvel", "/var/quorvel/database", piping},
+            [this] {
+                ++saves;
+                return true;
+            });
+        window->show();
+        return window;
+    }
+    template <typename Widget>
+    Widget* field(SettingsWindow& window, const char* key) {
+        auto* widget = window.findChild<Widget*>(QString::fromUtf8(key));
+        EXPECT_NE(widget, nullptr) << key;
+        return widget;
+    }
+
+    CurrentSettings settings;
+    ScriptedUser user;
+    int saves = 0;
+};
+
+TEST_F(SettingsWindowTest, NumberingBoxesFollowAutomaticNumberingAndKeepTheirState) {
+    auto window = open();
+    auto* automatic = field<QCheckBox>(*window, "[EDIT_OPT1]");
+    auto* perClient = field<QCheckBox>(*window, "[NUMBER_OPT4]");
+    auto* refresh = field<QCheckBox>(*window, "[NUMBER_OPT5]");
+    ASSERT_TRUE(automatic->isChecked());  // the default, also of a missing line
+    EXPECT_TRUE(perClient->isEnabled());
+    perClient->click();
+    EXPECT_TRUE(settings.isOn("[NUMBER_OPT4]"));
+
+    automatic->click();
+    EXPECT_FALSE(settings.isOn("[EDIT_OPT1]"));
+    EXPECT_FALSE(perClient->isEnabled());
+    EXPECT_FALSE(refresh->isEnabled());
+    EXPECT_TRUE(perClient->isChecked());
+    EXPECT_TRUE(settings.isOn("[NUMBER_OPT4]"));  // still written
+    automatic->click();
+    EXPECT_TRUE(perClient->isEnabled() && refresh->isEnabled());
+
+    // Shown with automatic numbering off, the two start disabled.
+    settings.setOn("[EDIT_OPT1]", false);
+    auto again = open();
+    EXPECT_FALSE(field<QCheckBox>(*again, "[NUMBER_OPT4]")->isEnabled());
+    EXPECT_FALSE(field<QCheckBox>(*again, "[NUMBER_OPT5]")->isEnabled());
+}
+
+TEST_F(SettingsWindowTest, TextsChangeThroughThePrompt) {
+    auto window = open();
+    auto* title = field<QLabel>(*window, "[TITLE1]");
+    EXPECT_EQ(title->text(), "受渡場所");
+    user.queuePrompt("工事場所");
+    user.queuePrompt(std::nullopt);
+    QTest::mouseClick(title, Qt::LeftButton);
+    QTest::mouseClick(title, Qt::LeftButton);  // cancelled: unchanged
+    EXPECT_EQ(settings.value("[TITLE1]"), "工事場所");
+    EXPECT_EQ(title->text(), "工事場所");
+    ASSERT_EQ(user.promptsShown().size(), 2u);
+    EXPECT_EQ(user.promptsShown()[0].windowTitle, "QUORVEL");
+    EXPECT_EQ(user.promptsShown()[0].caption, "環境設定");
+    EXPECT_EQ(user.promptsShown()[0].initialText, "受渡場所");
+    EXPECT_FALSE(user.promptsShown()[0].masked);
+    EXPECT_EQ(user.promptsShown()[1].initialText, "工事場所");
+
+    // The password: asked masked and empty, shown as marks, kept as its hash.
+    auto* password = field<QLabel>(*window, "[EDIT_OPT5]");
+    EXPECT_EQ(password->text(), "");
+    user.queuePrompt("kanri-1");
+    QTest::mouseClick(password, Qt::LeftButton);
+    EXPECT_TRUE(user.promptsShown().back().masked);
+    EXPECT_EQ(user.promptsShown().back().initialText, "");
+    EXPECT_FALSE(password->text().isEmpty());
+    EXPECT_FALSE(password->text().contains("kanri"));
+    EXPECT_TRUE(PasswordMatches(settings.value("[EDIT_OPT5]"), "kanri-1"));
+}
+
+TEST_F(SettingsWindowTest, FolderAndStyleChoosers) {
+    auto window = open();
+    // No network folder yet: the database folder in use is shown.
+    auto* network = field<QLineEdit>(*window, "[Network_Dir]");
+    EXPECT_EQ(network->text(), "/var/quorvel/database");
+
+    user.queueFile("/srv/share/quorvel/");
+    QTest::mouseClick(buttonWithText(window.get(), "参照"), Qt::LeftButton);
+    ASSERT_EQ(user.filesShown().size(), 1u);
+    EXPECT_EQ(user.filesShown()[0].mode, FileRequest::Mode::Folder);
+    EXPECT_EQ(user.filesShown()[0].folder, "/var/quorvel/database");
+    EXPECT_EQ(settings.value("[Network_Dir]"), "/srv/share/quorvel");
+    EXPECT_EQ(network->text(), "/srv/share/quorvel");
+
+    user.queueFile("/opt/quorvel/style/A4横.sle");
+    QTest::mouseClick(buttonWithText(window.get(), "指　定"), Qt::LeftButton);
+    ASSERT_EQ(user.filesShown().size(), 2u);
+    EXPECT_EQ(user.filesShown()[1].filter, "印刷スタイル|*.sle");
+    EXPECT_EQ(user.filesShown()[1].folder, "/opt/quorvel/style");
+    EXPECT_EQ(settings.value("[Print_Dir]"), "/opt/quorvel/style/A4横.sle");
+}
+
+TEST_F(SettingsWindowTest, PipingTabOnlyWithThePipingEdition) {
+    EXPECT_FALSE(tabTitles(*open(false)).contains("配管工事版"));
+    auto piping = open(true);
+    EXPECT_TRUE(tabTitles(*piping).contains("配管工事版"));
+    EXPECT_EQ(field<QLabel>(*piping, "[EXGROUP1]")->text(), "配管材");
+    EXPECT_EQ(piping->windowTitle(), "Quorvel-環境設定-");
+}
+
+TEST_F(SettingsWindowTest, RegisterRefusesAFieldItCannotStore) {
+    auto window = open();
+    auto* width = field<QLineEdit>(*window, "keta");
+    width->setText("七");
+    QTest::mouseClick(buttonWithText(window.get(), "登　録"), Qt::LeftButton);
+    EXPECT_EQ(saves, 0);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_NE(user.lastMessage().find("keta"), std::string::npos);
+    width->setText("6");
+    QTest::mouseClick(buttonWithText(window.get(), "登　録"), Qt::LeftButton);
+    EXPECT_EQ(saves, 1);
+    EXPECT_EQ(settings.value("keta"), "6");
+    EXPECT_EQ(user.lastMessage(),
+              "環境設定を登録しました。\r設定を反映するにはソフトウェアを再起動してください。");
+    EXPECT_FALSE(window->isVisible());
+}
+
+// From the menu's command to the stores: the settings as stored, changed, registered.
+TEST(SettingsWindowRun, RegisterWritesTheStores) {
+    testing::TempFolder root;
+    ScriptedUser user;
+    fs::create_directories(root / "work" / "conf");
+    WriteTextLines(root / "work" / "conf" / "Quorvel.conf", {"[Title_bar]=1", "[TITLE2]=工事"});
+    fs::create_directories(root / "program");
+    Databases databases(DatabasePaths::In(root / "db"), user, "Quorvel");
+    SessionHooks hooks;
+    hooks.prepareDatabases = [&] { databases.Prepare(root / "program", {}); };
+    Session session(Folders{root / "work", root / "db", root / "program"}, user, hooks);
+    session.PrepareMainWindow("");
+    session.FirstShow();
+
+    user.queuePrompt("施工場所");
+    WhenDialogShows<SettingsWindow>([](SettingsWindow* w) {
+        QTest::mouseClick(w->findChild<QLabel*>("[TITLE1]"), Qt::LeftButton);
+        QTest::mouseClick(buttonWithText(w, "登　録"), Qt::LeftButton);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "the window stayed open";
+            w->reject();
+        }
+    });
+    RunSettingsWindow(session, nullptr);
+    const fs::path& work = session.folders().work;
+    EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "施工場所");
+    EXPECT_EQ(ReadConfValue(work, "[TITLE2]").value(), "工事");
+    EXPECT_EQ(ReadTextLines(work / "conf" / "Quorvel.conf")->back(), "[Title_bar]=1");
+    EXPECT_EQ(LoadSettingsRow(databases)->header, "KT");  // the seeded row, as it was
+    EXPECT_EQ(ReadNetworkFolder(work), PathText(session.folders().database));
+    EXPECT_TRUE(fs::exists(work / "conf" / "USER_DATA.conf"));
+}
+
+// The start-up password through the real prompt: masked, and the program ends on a wrong answer.
+TEST(StartupPassword, AskedMaskedAtStart) {
+    testing::TempFolder work;
+    fs::create_directories(work / "conf");
+    WriteConfFile(work / "conf" / "Quorvel.conf",
+                  {{"[EDIT_OPT4]", "TRUE"}, {"[EDIT_OPT5]", HashPassword("sekou")}});
+    QtUserInteraction user;
+    for (const auto& [answer, accepted] :
+         {std::pair<QString, bool>{"sekou", true}, std::pair<QString, bool>{"seko", false}}) {
+        WhenDialogShows<QInputDialog>([answer](QInputDialog* dialog) {
+            EXPECT_EQ(dialog->windowTitle(), "見積・見積ソフト「Quorvel」");
+            EXPECT_EQ(dialog->labelText(), "ユ－ザ－パスワ－ド入力");
+            EXPECT_EQ(dialog->textEchoMode(), QLineEdit::Password);
+            EXPECT_EQ(dialog->textValue(), "");
+            dialog->setTextValue(answer);
+            dialog->accept();
+        });
+        EXPECT_EQ(StartupPasswordAccepted(work.path(), user), accepted) << answer.toStdString();
+    }
+}
+
+TEST(StatusBarRule, HiddenBySettingOrNarrowScreen) {
+    QMainWindow window;
+    window.statusBar();
+    window.show();
+    const bool wide = window.screen()->geometry().width() >= 800;
+    CurrentSettings settings;
+    ApplyStatusBarRule(window, settings);
+    EXPECT_EQ(window.statusBar()->isVisible(), wide);
+    settings.setOn("[status_bar]", false);
+    ApplyStatusBarRule(window, settings);
+    EXPECT_FALSE(window.statusBar()->isVisible());
+}
+
+}  // namespace
+}  // namespace quorvel
