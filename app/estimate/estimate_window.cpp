@@ -370,14 +370,14 @@ void EstimateWindow::buildMenus() {
     fileCommand("ActionSaveFile", QStringLiteral("ファイルに保存(&A)..."),
                 key(Qt::CTRL | Qt::SHIFT | Qt::Key_S), [&s] { s.SaveToFile(); });
     fileMenu->insertSeparator(quit);
-    fileCommand("ActionConfig", QStringLiteral("環境設定..."), {},
-                [this, &s] { RunSettingsWindow(s, this); });
-    fileMenu->insertSeparator(quit);
     // The cover texts an office starts its estimates with.
     fileCommand("ActionCoverTemplateLoad", QStringLiteral("表紙テンプレートを読み込む"), {},
                 [this] { cover_->loadTemplate(); });
     fileCommand("ActionCoverTemplateSave", QStringLiteral("表紙テンプレートとして保存"), {},
                 [this] { cover_->saveTemplate(); });
+    fileMenu->insertSeparator(quit);
+    fileCommand("ActionConfig", QStringLiteral("環境設定..."), {},
+                [this, &s] { RunSettingsWindow(s, this); });
     fileMenu->insertSeparator(quit);
 
     // 編集
