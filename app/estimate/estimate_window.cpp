@@ -376,8 +376,13 @@ void EstimateWindow::buildMenus() {
     fileCommand("ActionCoverTemplateSave", QStringLiteral("表紙テンプレートとして保存"), {},
                 [this] { cover_->saveTemplate(); });
     fileMenu->insertSeparator(quit);
-    fileCommand("ActionConfig", QStringLiteral("環境設定..."), {},
-                [this, &s] { RunSettingsWindow(s, this); });
+    fileCommand("ActionConfig", QStringLiteral("環境設定..."), {}, [this, &s] {
+        // The alternating row colours change at once; the rest of the view at the next start.
+        if (!RunSettingsWindow(s, this)) return;
+        GridOptions options = model_->options();
+        options.zebra = standardGridOptions().zebra;
+        setGridOptions(options);
+    });
     fileMenu->insertSeparator(quit);
 
     // 編集

@@ -399,14 +399,14 @@ void SettingsWindow::registerSettings() {
     accept();
 }
 
-void RunSettingsWindow(Session& session, QWidget* parent) {
+bool RunSettingsWindow(Session& session, QWidget* parent) {
     const Folders& folders = session.folders();
     Databases databases(DatabasePaths::In(folders.database), session.user(), session.title());
     CurrentSettings settings = LoadSettings(folders.work, databases);
     SettingsWindow window(
         settings, session.user(), {folders.program, folders.database, session.editions().piping},
         [&] { return SaveSettings(settings, folders.work, databases); }, parent);
-    window.exec();
+    return window.exec() == QDialog::Accepted;
 }
 
 void ApplyStatusBarRule(QMainWindow& window, const CurrentSettings& settings) {

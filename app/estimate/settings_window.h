@@ -68,8 +68,9 @@ class SettingsWindow : public QDialog {
     std::map<std::string, QCheckBox*> checks_;
 };
 
-// The menu's 環境設定: the settings as stored now, in the window; 登　録 writes them.
-void RunSettingsWindow(Session& session, QWidget* parent);
+// The menu's 環境設定: the settings as stored now, in the window; 登　録 writes them. True
+// when they were registered.
+bool RunSettingsWindow(Session& session, QWidget* parent);
 
 // The status bar at the window's first show: hidden when the settings say so or the screen is
 // narrower than 800 pixels.

@@ -2,14 +2,18 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QCheckBox>
+#include <QGroupBox>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QScreen>
 #include <QStatusBar>
 #include <QTabWidget>
+#include <QTableView>
 #include <QTest>
 
 #include "common/conf_file.h"
@@ -18,6 +22,7 @@
 #include "database/databases.h"
 #include "database/settings_store.h"
 #include "dialog_driver.h"
+#include "estimate/estimate_window.h"
 #include "qt/qt_user_interaction.h"
 #include "settings/password.h"
 #include "settings/settings_files.h"
@@ -192,7 +197,7 @@ TEST(SettingsWindowRun, RegisterWritesTheStores) {
             w->reject();
         }
     });
-    RunSettingsWindow(session, nullptr);
+    EXPECT_TRUE(RunSettingsWindow(session, nullptr));
     const fs::path& work = session.folders().work;
     EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "施工場所");
     EXPECT_EQ(ReadConfValue(work, "[TITLE2]").value(), "工事");
@@ -200,6 +205,36 @@ TEST(SettingsWindowRun, RegisterWritesTheStores) {
     EXPECT_EQ(LoadSettingsRow(databases)->header, "KT");  // the seeded row, as it was
     EXPECT_EQ(ReadNetworkFolder(work), PathText(session.folders().database));
     EXPECT_TRUE(fs::exists(work / "conf" / "USER_DATA.conf"));
+}
+
+// The menu command: the alternating row colours change at once.
+TEST(SettingsWindowRun, MenuCommandAppliesRowColoursAtOnce) {
+    testing::TempFolder root;
+    ScriptedUser user;
+    fs::create_directories(root / "program");
+    Databases databases(DatabasePaths::In(root / "db"), user, "Quorvel");
+    EstimateWindow window;
+    SessionHooks hooks;
+    hooks.prepareDatabases = [&] { databases.Prepare(root / "program", {}); };
+    hooks.changed = [&] { window.sessionChanged(); };
+    Session session(Folders{root / "work", root / "db", root / "program"}, user, hooks);
+    session.PrepareMainWindow("");
+    window.attachSession(session);
+    session.FirstShow();
+    window.show();
+    ASSERT_TRUE(window.grid()->showGrid());
+
+    WhenDialogShows<SettingsWindow>([](SettingsWindow* w) {
+        for (QRadioButton* radio :
+             w->findChild<QGroupBox*>("[EDIT_OPT10]")->findChildren<QRadioButton*>()) {
+            if (radio->text() == "行を交互に色を反転する") radio->click();
+        }
+        QTest::mouseClick(buttonWithText(w, "登　録"), Qt::LeftButton);
+        if (w->isVisible()) w->reject();
+    });
+    window.findChild<QAction*>("ActionConfig")->trigger();
+    EXPECT_EQ(ReadConfValue(session.folders().work, "[EDIT_OPT10]").value(), "1");
+    EXPECT_FALSE(window.grid()->showGrid());
 }
 
 // The start-up password through the real prompt: masked, and the program ends on a wrong answer.
