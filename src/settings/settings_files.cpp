@@ -63,6 +63,10 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
         return settings;
     }
     settings.readProgramFile(*conf);
+    // No style chosen yet: the factory style, when the work folder has it.
+    const fs::path factoryStyle = workFolder / "style" / PathFromText("A4縦STYLE01blue.sle");
+    if (settings.value("[Print_Dir]").empty() && FileExists(factoryStyle))
+        settings.set("[Print_Dir]", PathText(factoryStyle));
     if (settings.passwordNeedsHash()) {
         settings.hashStoredPassword();
         SaveProgramSettings(settings, workFolder);

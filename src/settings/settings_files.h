@@ -25,7 +25,8 @@ CurrentSettings LoadProgramSettings(const std::filesystem::path& workFolder);
 // width and settings text (its counter stays, so numbers issued before are not issued again),
 // Quorvel.conf, and Network_conf.conf when there is none (an existing entry is kept: a shared
 // database must not silently turn into a local one). A password found as typed is stored
-// hashed at once. Throws FormatError for a settings file that is not CP932 text.
+// hashed at once. An empty [Print_Dir] names the work folder's factory style when it is there.
+// Throws FormatError for a settings file that is not CP932 text.
 CurrentSettings LoadSettings(const std::filesystem::path& workFolder, const Databases& databases);
 
 // Before the settings window shows: the company data and the row's counter read again, so the

@@ -267,12 +267,23 @@ TEST_F(SettingsFilesTest, SaveWritesKnownKeysInOrderAndKeepsTheLinesItDoesNotKno
     EXPECT_EQ(std::vector<std::string>(written.begin() + known, written.end()),
               settings.keptLines());
     EXPECT_EQ(ReadConfValue(work, "[Data_Dir]").value(), "/home/estimates");
+    EXPECT_EQ(settings.value("[Print_Dir]"), "");  // no factory style in this work folder
 
     // Saved again, the same file.
     const std::string before = bytes("Quorvel.conf");
     CurrentSettings again = LoadSettings(work, databases);
     EXPECT_TRUE(SaveSettings(again, work, databases));
     EXPECT_EQ(bytes("Quorvel.conf"), before);
+}
+
+TEST_F(SettingsFilesTest, EmptyStyleNamesTheFactoryStyle) {
+    const fs::path style = work / "style" / PathFromText("A4縦STYLE01blue.sle");
+    fs::create_directories(style.parent_path());
+    WriteFileAtomically(style, "x");
+    WriteTextLines(file("Quorvel.conf"), {"[Print_Dir]="});
+    EXPECT_EQ(LoadSettings(work, databases).value("[Print_Dir]"), PathText(style));
+    WriteTextLines(file("Quorvel.conf"), {"[Print_Dir]=/styles/mine.sle"});
+    EXPECT_EQ(LoadSettings(work, databases).value("[Print_Dir]"), "/styles/mine.sle");
 }
 
 TEST_F(SettingsFilesTest, CounterIsNeverWrittenBackStale) {
