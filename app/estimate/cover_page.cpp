@@ -77,6 +77,10 @@ CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), sessi
     auto* coverBox = new QGroupBox(QStringLiteral("表　紙"), this);
     auto* grid = new QGridLayout(coverBox);
     grid->setColumnStretch(1, 1);
+    // The longest caption with room at its ends, so the buttons' captions never touch their
+    // edges.
+    grid->setColumnMinimumWidth(
+        0, coverBox->fontMetrics().horizontalAdvance(QStringLiteral("見積有効期限")) + 24);
     const QString captions[] = {
         QStringLiteral("宛先名称1"),  QStringLiteral("宛先名称2"),    QStringLiteral("現場名称1"),
         QStringLiteral("現場名称2"),  QStringLiteral("工事名称"),     QStringLiteral("納入期日"),
