@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
 #include <QScreen>
@@ -255,6 +256,34 @@ TEST(StartupPassword, AskedMaskedAtStart) {
             dialog->accept();
         });
         EXPECT_EQ(StartupPasswordAccepted(work.path(), user), accepted) << answer.toStdString();
+    }
+}
+
+// The program itself: with the password on and nobody to answer, it ends before its window
+// opens; with the password off it starts.
+TEST(StartupPassword, ProgramEndsWhenNobodyAnswers) {
+    for (const bool passwordOn : {true, false}) {
+        testing::TempFolder work, runtime;
+        fs::create_directories(work / "conf");
+        WriteConfFile(work / "conf" / "Quorvel.conf",
+                      {{"[EDIT_OPT4]", passwordOn ? "TRUE" : "FALSE"},
+                       {"[EDIT_OPT5]", HashPassword("sekou")}});
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("QT_QPA_PLATFORM", "offscreen");
+        env.insert("QUORVEL_NO_DIALOGS", "1");
+        env.insert("QUORVEL_WORKFOLDER", QString::fromStdString(PathText(work.path())));
+        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(PathText(runtime.path())));
+        env.insert("XDG_DATA_HOME", QString::fromStdString(PathText(work / "data")));
+        env.insert(
+            "QUORVEL_CHANNEL",
+            QStringLiteral("quorvel-password-test-%1").arg(QCoreApplication::applicationPid()));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(QUORVEL_EX_R7_PATH), {"--quit-after-show"});
+        ASSERT_TRUE(program.waitForFinished(30000));
+        const QString err = QString::fromUtf8(program.readAllStandardError());
+        EXPECT_EQ(program.exitCode(), passwordOn ? 1 : 0) << err.toStdString();
+        EXPECT_EQ(err.contains("ユ－ザ－パスワ－ド入力"), passwordOn) << err.toStdString();
     }
 }
 
