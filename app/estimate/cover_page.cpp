@@ -201,6 +201,7 @@ void CoverPage::loadCaptions() {
     setCaption(texts_[2], Q(title1) + QStringLiteral("1"));
     setCaption(texts_[3], Q(title1) + QStringLiteral("2"));
     setCaption(texts_[4], Q(title2));
+    numberCaptionRead_ = false;
 }
 
 void CoverPage::load() {
@@ -220,7 +221,8 @@ void CoverPage::load() {
     honorific_->setEditText(Q(h.get(header::Honorific)));
     // The button says whether it issues numbers; the databases are read once they exist.
     try {
-        if (FileExists(databases().paths().estimate)) {
+        if (!numberCaptionRead_ && FileExists(databases().paths().estimate)) {
+            numberCaptionRead_ = true;
             numberButton_->setText(LoadNumberingSettings(databases()).autoNumbering
                                        ? QStringLiteral("自動見積番号")
                                        : QStringLiteral("見積番号"));

@@ -85,6 +85,9 @@ class CoverPage : public QWidget {
     QDateEdit* date_ = nullptr;
     QLabel* number_ = nullptr;
     QPushButton* numberButton_ = nullptr;
+    // The button's caption follows the numbering setting, read once after every caption change
+    // rather than at every redraw (the database may be busy on another installation).
+    bool numberCaptionRead_ = false;
     std::unique_ptr<Databases> databases_;
     std::unique_ptr<CoverListDialogLogic> listLogic_;
     QLabel* totalSubmitted_ = nullptr;

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAction>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -20,6 +21,7 @@
 #include "dialog_driver.h"
 #include "estimate/cover_entry_dialog.h"
 #include "estimate/cover_page.h"
+#include "estimate/estimate_window.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -248,6 +250,36 @@ TEST_F(CoverListWindowTest, HistoryDropDownsAndTheCoverTemplate) {
     EXPECT_EQ(where->currentText(), QStringLiteral("A"));
     EXPECT_EQ(header().get(header::ConstructionName), "A");
     EXPECT_EQ(header().get(header::Addressee1), "株式会社髙橋設備");
+}
+
+// In the program's window: the template commands work on the cover page, and the number button
+// issues a number into the work files.
+TEST_F(CoverListWindowTest, TheWindowsCoverCommandsAndNumberButton) {
+    EstimateWindow window;
+    window.attachSession(*session);
+    window.refreshNow();
+    QAction* save = window.action("ActionCoverTemplateSave");
+    ASSERT_NE(save, nullptr);
+    ASSERT_TRUE(window.action("ActionCoverTemplateLoad")->isEnabled());
+    ASSERT_TRUE(save->isEnabled());
+    auto* cover = window.findChild<CoverPage*>("CoverPage");
+    cover->field("[WHERE]")->setEditText("改修工事");  // typed, not yet confirmed
+    save->trigger();
+    EXPECT_EQ(user.lastMessage(), "設定状態を登録しました。");
+    EXPECT_EQ(ReadTextLines(CoverTemplatePath(session->folders().work))->at(4), "[WHERE]=改修工事");
+
+    auto* button = cover->findChild<QPushButton*>("NumberButton");
+    EXPECT_EQ(button->text(), QStringLiteral("自動見積番号"));  // no [EDIT_OPT1] line: issued
+    session->document().header.set(header::EstimateNumber, "");
+    button->click();
+    EXPECT_EQ(header().get(header::EstimateNumber), "KT00001");
+    EXPECT_EQ(cover->findChild<QLabel*>("NUMBER")->text(), QStringLiteral("KT00001"));
+    EXPECT_EQ(ReadHeadFile(session->workspace().files().head())->header.get(header::EstimateNumber),
+              "KT00001");
+    button->click();  // a number is there: nothing more is issued
+    EXPECT_EQ(databases->QueryRows(databases->paths().estimate,
+                                   "SELECT number FROM estconf WHERE conf='QUORVEL'"),
+              (std::vector<Row>{{"1"}}));
 }
 
 }  // namespace
