@@ -22,6 +22,7 @@
 #include "estimate/cover_entry_dialog.h"
 #include "estimate/cover_page.h"
 #include "estimate/estimate_window.h"
+#include "support/started_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -42,18 +43,13 @@ std::tm Noon() {
 class CoverListWindowTest : public ::testing::Test {
   protected:
     CoverListWindowTest() {
-        fs::create_directories(root / "program");
         SessionHooks hooks;
-        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
         hooks.prepareDatabases = [this] {
-            databases = std::make_unique<Databases>(DatabasePaths::In(session->folders().database),
-                                                    user, session->title());
-            databases->Prepare(session->folders().program, session->editions());
+            databases = std::make_unique<Databases>(DatabasePaths::In(root / "db"), user,
+                                                    Session::kBaseTitle);
+            databases->Prepare(root / "program", {});
         };
-        session = std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"},
-                                            user, hooks);
-        session->PrepareMainWindow("");
-        session->FirstShow();
+        session = testing::StartSession(root.path(), user, hooks);
         tokyo = addClient("株式会社髙橋設備", "東京", "御中");
         person = addClient("佐藤 一郎", "個人", "様");
         databases->ExecStatement(databases->paths().address,
