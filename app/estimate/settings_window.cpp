@@ -348,6 +348,7 @@ QWidget* SettingsWindow::choices(const char* key, QWidget* parent) {
         group->addButton(radio, static_cast<int>(i));
         layout->addWidget(radio);
     }
+    layout->addStretch();  // a box beside a taller one keeps its choices at the top
     connect(group, &QButtonGroup::idClicked, this,
             [this, key](int index) { settings_.setIndex(key, index); });
     return box;
