@@ -50,8 +50,7 @@ CoverListWindow::CoverListWindow(CoverListDialogLogic& logic, const QString& hea
     tabs_->setFixedWidth(120);
     connect(tabs_, &QListWidget::currentTextChanged, this, [this](const QString& tab) {
         if (showing_ || tab.isEmpty()) return;
-        logic_.SelectTab(tab.toStdString());
-        showLogic();
+        act([&] { logic_.SelectTab(tab.toStdString()); });
     });
 
     grid_ = new QTableWidget(this);
@@ -62,11 +61,10 @@ CoverListWindow::CoverListWindow(CoverListDialogLogic& logic, const QString& hea
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     grid_->setWordWrap(false);
     grid_->verticalHeader()->setDefaultSectionSize(grid_->fontMetrics().height() + 6);
-    int column = 0;
     const auto* columns = addressBook ? kAddressColumns : kMasterColumns;
     const int count = addressBook ? 5 : 2;
     grid_->setColumnCount(count);
-    for (column = 0; column < count; ++column) {
+    for (int column = 0; column < count; ++column) {
         grid_->setHorizontalHeaderItem(
             column, new QTableWidgetItem(QString::fromUtf8(columns[column].caption)));
         grid_->setColumnWidth(column, columns[column].width);
@@ -155,19 +153,30 @@ int CoverListWindow::selectedRow() const {
     return selected.isEmpty() ? -1 : selected.front().row();
 }
 
+void CoverListWindow::act(const std::function<void()>& gesture) {
+    try {
+        gesture();
+    } catch (const std::exception& e) {
+        ShowNotice(logic_.user(), title_.toStdString(), "確認", e.what());
+    }
+    showLogic();
+}
+
 void CoverListWindow::choose() {
     const int row = selectedRow();
-    if (row >= 0 && logic_.Choose(static_cast<std::size_t>(row))) accept();
+    bool chosen = false;
+    if (row >= 0) act([&] { chosen = logic_.Choose(static_cast<std::size_t>(row)); });
+    if (chosen) accept();
 }
 
 void CoverListWindow::editEntry(std::optional<int> row) {
     std::optional<std::size_t> index;
     if (row && *row >= 0) index = static_cast<std::size_t>(*row);
-    CoverEntryDialog dialog(logic_.EntryFor(index), logic_.showsNumbering(), heading_, title_,
-                            this);
-    if (dialog.exec() != QDialog::Accepted) return;
-    logic_.Register(dialog.entry());
-    showLogic();
+    act([&] {
+        CoverEntryDialog dialog(logic_.EntryFor(index), logic_.showsNumbering(), heading_, title_,
+                                this);
+        if (dialog.exec() == QDialog::Accepted) logic_.Register(dialog.entry());
+    });
 }
 
 bool CoverListWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -5,6 +5,7 @@
 // changed through the entry dialog. What it lists and gives back is CoverListDialogLogic's.
 
 #include <QDialog>
+#include <functional>
 #include <optional>
 
 class QLabel;
@@ -36,6 +37,9 @@ class CoverListWindow : public QDialog {
     bool eventFilter(QObject* watched, QEvent* event) override;
 
   private:
+    // Runs a gesture on the logic; a database that cannot be read is told to the user, never
+    // thrown into the event loop.
+    void act(const std::function<void()>& gesture);
     void showLogic();
     int selectedRow() const;
 

@@ -36,6 +36,7 @@ class CoverListDialogLogic {
     // The numbering settings as they are now (they decide the entry dialog's fields).
     void setSettings(const NumberingSettings& settings) { settings_ = settings; }
     int list() const { return list_; }
+    UserInteraction& user() const { return db_.user(); }
     const std::vector<std::string>& tabs() const { return tabs_; }
     const std::string& tab() const { return tab_; }
     const std::vector<CoverListEntry>& rows() const { return rows_; }
