@@ -87,6 +87,12 @@ TEST_F(CoverHistoryTest, EveryCheckpointPutsTheCoverTextsFirstAndWritesOnlyChang
     space.SaveRecord(Checkpoint::RedoNothing);
     EXPECT_EQ(lines("WHERE.lst"), (std::vector<std::string>{"みなとビル改修", "青葉台クリニック"}));
     EXPECT_EQ(StampOf(list("atesaki_1.lst")), client);
+
+    // The lists outlive the estimate: a new or opened estimate clears the work files only.
+    space.RetireWorkFiles();
+    space.DeleteWorkFiles();
+    space.ResetUndo();
+    EXPECT_EQ(lines("WHERE.lst"), (std::vector<std::string>{"みなとビル改修", "青葉台クリニック"}));
 }
 
 TEST_F(CoverHistoryTest, ListsContinueFromTheirFilesAndStopAtThirty) {
