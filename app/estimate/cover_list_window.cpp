@@ -47,7 +47,7 @@ CoverListWindow::CoverListWindow(CoverListDialogLogic& logic, const QString& hea
 
     tabs_ = new QListWidget(this);
     tabs_->setObjectName(QStringLiteral("TabList"));
-    tabs_->setFixedWidth(120);
+    tabs_->setFixedWidth(150);  // a tab name of ten full-width characters shows whole
     connect(tabs_, &QListWidget::currentTextChanged, this, [this](const QString& tab) {
         if (showing_ || tab.isEmpty()) return;
         act([&] { logic_.SelectTab(tab.toStdString()); });
