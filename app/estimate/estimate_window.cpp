@@ -382,6 +382,8 @@ void EstimateWindow::buildMenus() {
         GridOptions options = model_->options();
         options.zebra = standardGridOptions().zebra;
         setGridOptions(options);
+        // The cover's captions and its number button follow the registered settings at once.
+        cover_->loadCaptions();
     });
     fileMenu->insertSeparator(quit);
 

@@ -20,7 +20,7 @@ std::vector<SettingKey> BuildKeys() {
         {"[KINGAKU_NAME2]", S::Program, F::Text, "既設品利用", "金額欄摘要表示文字列設定", {}},
         {"[KINGAKU_NAME3]", S::Program, F::Text, "撤去品流用", "金額欄摘要表示文字列設定", {}},
         {"[KINGAKU_NAME4]", S::Program, F::Text, "別途見積", "金額欄摘要表示文字列設定", {}},
-        {"[Tax_Value]", S::Program, F::Money, "8", "消費税率", {}},
+        {"[Tax_Value]", S::Program, F::Money, "10", "消費税率", {}},
         {"[FILE_OPT1]", S::Program, F::WholeLine, "FALSE", "見積番号をファイル名にする", {}},
         {"[CALC_OPT1]",
          S::Program,

@@ -54,7 +54,7 @@ TEST(SettingKeys, FormsAndDefaults) {
     for (const Case& c : {
              Case{"[TITLE1]", S::Program, F::Text, "受渡場所"},
              Case{"[KINGAKU_NAME4]", S::Program, F::Text, "別途見積"},
-             Case{"[Tax_Value]", S::Program, F::Money, "8"},
+             Case{"[Tax_Value]", S::Program, F::Money, "10"},
              Case{"[FILE_OPT1]", S::Program, F::WholeLine, "FALSE"},
              Case{"[CALC_OPT1]", S::Program, F::Index, "1"},
              Case{"[CALC_OPT3]", S::Program, F::Index, "8"},
@@ -200,7 +200,7 @@ TEST_F(SettingsFilesTest, FirstStartWritesTheDefaults) {
     ASSERT_EQ(written.size(), ProgramKeys().size());
     for (std::size_t i = 0; i < written.size(); ++i)
         EXPECT_TRUE(written[i].starts_with(ProgramKeys()[i] + "=")) << written[i];
-    for (const char* line : {"[Tax_Opt1]=0.5", "[CALC_OPT3]=8", "[Tax_Value]=8",
+    for (const char* line : {"[Tax_Opt1]=0.5", "[CALC_OPT3]=8", "[Tax_Value]=10",
                              "[EDIT_OPT4]=FALSE", "[EDIT_OPT5]=", "[status_bar]=TRUE"}) {
         EXPECT_NE(std::find(written.begin(), written.end(), line), written.end()) << line;
     }
