@@ -7,6 +7,7 @@
 #include <functional>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "common/folders.h"
 #include "common/user_interaction.h"
@@ -31,6 +32,12 @@ struct SessionHooks {
     // anything asks about, saves, replaces or reopens the estimate.
     std::function<void()> commitPendingInput;
     std::function<EstimateDate()> today;
+    // Starts an outside program without waiting for it: its path and its arguments, each passed
+    // as one argument (no shell). False when it could not be started. Left empty, nothing is
+    // started.
+    std::function<bool(const std::filesystem::path& program,
+                        const std::vector<std::string>& arguments)>
+        startProgram;
 };
 
 enum class Page { Estimate, Takeoff, Cover, List };
@@ -110,6 +117,11 @@ class Session {
     const std::string& lastFileName() const { return lastFileName_; }
     // Status bar panels 2 to 6.
     std::string statusText(int panel) const;
+    // Starts an outside program through the hook; false when there is no hook or it failed.
+    bool StartProgram(const std::filesystem::path& program,
+                      const std::vector<std::string>& arguments) const {
+        return hooks_.startProgram && hooks_.startProgram(program, arguments);
+    }
     // Tells the window that what it shows has changed (the redraw of an edit).
     void NotifyChanged() { changed(); }
     // Whether a detail sheet (line mode) or the breakdown sheet (section mode) is shown.

@@ -1,0 +1,45 @@
+#pragma once
+
+// What the unit-price pickers keep in the work folder's conf folder: the input histories of
+// their category, name and specification boxes (CD_*.lst for the code picker, T_*.lst for the
+// specification picker, 30 entries, newest first) and the column widths of their grids
+// (grid_code.ini, shared by both).
+
+#include <array>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace quorvel {
+
+constexpr std::size_t kPickerHistoryLength = 30;
+
+class PickerHistory {
+  public:
+    enum Box { Category, Name, Specification };
+
+    // prefix "CD_" (code picker) or "T_" (specification picker).
+    PickerHistory(std::filesystem::path confFolder, std::string prefix);
+
+    // Every list from its file; a missing file gives an empty list.
+    void Load();
+    const std::vector<std::string>& entries(Box box) const { return lists_[box]; }
+    // Puts the non-empty texts of the three boxes on top (moved up or inserted) and cuts each
+    // list to its length.
+    void Push(const std::string& category, const std::string& name,
+              const std::string& specification);
+    void Save() const;
+
+  private:
+    std::filesystem::path file(Box box) const;
+
+    std::filesystem::path folder_;
+    std::string prefix_;
+    std::array<std::vector<std::string>, 3> lists_;
+};
+
+// The widths of the columns; a width missing or not a number reads as 50.
+std::vector<int> LoadGridWidths(const std::filesystem::path& confFolder, int columns);
+void SaveGridWidths(const std::filesystem::path& confFolder, const std::vector<int>& widths);
+
+}  // namespace quorvel

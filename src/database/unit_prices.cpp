@@ -1,0 +1,264 @@
+#include "database/unit_prices.h"
+
+#include <algorithm>
+#include <cstdio>
+
+#include "common/cp932.h"
+#include "common/text.h"
+
+namespace quorvel {
+
+namespace {
+
+constexpr std::array<UnitPriceKind, 9> kKinds{{
+    {"数量実数", 10},
+    {"数量小数", 20},
+    {"減   額(数量実数)", 11},
+    {"減   額(数量小数)", 21},
+    {"金額欄摘要(数量実数)", 15},
+    {"金額欄摘要(数量小数)", 25},
+    {"金額欄摘要(数量なし)", 30},
+    {"数量実数+経費対象外", 12},
+    {"数量小数+経費対象外", 22},
+}};
+
+constexpr const char* kRowColumns =
+    "SELECT ID,GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,CI,FLAG,Construction,NET_Price,Price1,"
+    "Fixed_Price,Net_Construction,Present_Construction1,OPT3 FROM tanka";
+
+// A LIKE pattern that finds the text anywhere, its own % _ and \ taken as characters.
+std::string containing(const std::string& text) {
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
+// Stored numbers come back as their text; the master holds at most four decimals.
+Money moneyOf(const std::string& text) {
+    return ParseDecimal(text).value_or(Money{});
+}
+
+UnitPrice priceOf(const Row& row) {
+    UnitPrice p;
+    p.id = row[0];
+    ParseInteger(row[1], p.group);
+    p.category = row[2];
+    p.name = row[3];
+    p.specification = row[4];
+    p.unit = row[5];
+    if (!ParseInteger(row[6], p.flag)) p.flag = 0;
+    p.labourFactor = moneyOf(row[7]);
+    p.costPrice = moneyOf(row[8]);
+    p.submittedPrice = moneyOf(row[9]);
+    p.listPrice = moneyOf(row[10]);
+    p.costExtra = moneyOf(row[11]);
+    p.submittedExtra = moneyOf(row[12]);
+    p.amountText = row[13];
+    return p;
+}
+
+// " AND ..." for the filter, its values appended in order.
+std::string conditions(const UnitPriceFilter& f, bool levels, std::vector<SqlValue>& values) {
+    std::string sql;
+    if (levels && !f.category.empty()) {
+        sql += " AND CATEGORY=?";
+        values.push_back(f.category);
+    }
+    if (levels && !f.name.empty()) {
+        sql += " AND ITEMNAME=?";
+        values.push_back(f.name);
+    }
+    if (!f.text.empty()) {
+        sql += " AND (ITEMNAME LIKE ? ESCAPE '\\' OR ITEMSIZE LIKE ? ESCAPE '\\')";
+        values.push_back(containing(f.text));
+        values.push_back(containing(f.text));
+    }
+    if (!f.nameText.empty()) {
+        sql += " AND ITEMNAME LIKE ? ESCAPE '\\'";
+        values.push_back(containing(f.nameText));
+    }
+    if (!f.specText.empty()) {
+        sql += " AND ITEMSIZE LIKE ? ESCAPE '\\'";
+        values.push_back(containing(f.specText));
+    }
+    return sql;
+}
+
+std::vector<std::string> sortedTexts(const std::vector<Row>& rows) {
+    std::vector<std::string> texts;
+    for (const Row& row : rows) {
+        if (!row[0].empty()) texts.push_back(row[0]);
+    }
+    // In CP932 order, as the user looks for them; a text CP932 cannot hold sorts by its UTF-8.
+    auto key = [](const std::string& t) { return CanEncodeCp932(t) ? EncodeCp932(t) : t; };
+    std::sort(texts.begin(), texts.end(),
+              [&](const std::string& a, const std::string& b) { return key(a) < key(b); });
+    texts.erase(std::unique(texts.begin(), texts.end()), texts.end());
+    return texts;
+}
+
+SqlValue text(const std::string& value) {
+    return StripLineBreaks(value);
+}
+
+SqlValue number(Money value) {
+    return value.toPlainText();
+}
+
+}  // namespace
+
+const std::array<UnitPriceKind, 9>& UnitPriceKinds() {
+    return kKinds;
+}
+
+int KindIndexOfFlag(int flag) {
+    for (std::size_t i = 0; i < kKinds.size(); ++i) {
+        if (kKinds[i].flag == flag) return static_cast<int>(i);
+    }
+    return 0;
+}
+
+std::string ShortDate(const std::tm& date) {
+    char text[48];
+    std::snprintf(text, sizeof text, "%04d/%02d/%02d", date.tm_year + 1900, date.tm_mon + 1,
+                  date.tm_mday);
+    return text;
+}
+
+std::vector<std::string> UnitPriceMaster::Categories(int group,
+                                                     const UnitPriceFilter& filter) const {
+    std::vector<SqlValue> values{std::to_string(group)};
+    const std::string sql = "SELECT CATEGORY FROM tanka WHERE GROUPID=?" +
+                            conditions(filter, false, values) + " GROUP BY CATEGORY";
+    return sortedTexts(db_.QueryRows(db_.paths().estimate, sql, values));
+}
+
+std::vector<std::string> UnitPriceMaster::Names(int group, const UnitPriceFilter& filter) const {
+    UnitPriceFilter levels = filter;
+    levels.name.clear();
+    std::vector<SqlValue> values{std::to_string(group)};
+    const std::string sql = "SELECT ITEMNAME FROM tanka WHERE GROUPID=?" +
+                            conditions(levels, true, values) + " GROUP BY ITEMNAME";
+    return sortedTexts(db_.QueryRows(db_.paths().estimate, sql, values));
+}
+
+std::vector<UnitPrice> UnitPriceMaster::Rows(int group, const UnitPriceFilter& filter,
+                                             int limit) const {
+    std::vector<SqlValue> values{std::to_string(group)};
+    std::string sql = std::string(kRowColumns) + " WHERE GROUPID=?" +
+                      conditions(filter, true, values) + " ORDER BY ID";
+    if (limit > 0) {
+        sql += " LIMIT ?";
+        values.push_back(std::to_string(limit));
+    }
+    std::vector<UnitPrice> prices;
+    for (const Row& row : db_.QueryRows(db_.paths().estimate, sql, values))
+        prices.push_back(priceOf(row));
+    return prices;
+}
+
+std::optional<UnitPrice> UnitPriceMaster::Find(int group, const std::string& id) const {
+    if (id.empty()) return std::nullopt;
+    const auto rows =
+        db_.QueryRows(db_.paths().estimate, std::string(kRowColumns) + " WHERE GROUPID=? AND ID=?",
+                      {std::to_string(group), id});
+    if (rows.empty()) return std::nullopt;
+    return priceOf(rows[0]);
+}
+
+std::optional<std::string> UnitPriceMaster::Add(const UnitPrice& p,
+                                                const std::string& today) const {
+    // The 30 columns from GROUPID to modefied; what the pickers do not show starts at 0 or empty.
+    const std::vector<SqlValue> values{std::to_string(p.group),
+                                       text(p.category),
+                                       text(p.name),
+                                       text(p.specification),
+                                       number(p.labourFactor),
+                                       "0",
+                                       text(p.unit),
+                                       std::to_string(p.flag),
+                                       number(p.costPrice),
+                                       "0",
+                                       "0",
+                                       number(p.submittedPrice),
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       number(p.listPrice),
+                                       number(p.costExtra),
+                                       number(p.submittedExtra),
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       "0",
+                                       text(p.amountText),
+                                       "",
+                                       "0",
+                                       today,
+                                       today};
+    try {
+        Connection connection(db_.paths().estimate);
+        connection.execute(
+            "INSERT INTO tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,Construction,YOSAN,CI,FLAG,"
+            "NET_Price,Net_many,Present_many,Price1,Price2,Price3,Price4,Price5,Fixed_Price,"
+            "Net_Construction,Present_Construction1,Present_Construction2,"
+            "Present_Construction3,Present_Construction4,Present_Construction5,OPT1,OPT2,OPT3,"
+            "TAG,edit,created,modefied) "
+            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+            values);
+        return connection.query("SELECT last_insert_rowid()").at(0).at(0);
+    } catch (const DatabaseError&) {
+        db_.ShowError();
+        return std::nullopt;
+    }
+}
+
+bool UnitPriceMaster::Update(const UnitPrice& p, const std::string& today) const {
+    if (p.id.empty()) return false;
+    try {
+        Connection connection(db_.paths().estimate);
+        return connection.execute(
+                   "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,Construction=?,CI=?,FLAG=?,"
+                   "NET_Price=?,Price1=?,Fixed_Price=?,Net_Construction=?,"
+                   "Present_Construction1=?,OPT3=?,modefied=? WHERE ID=? AND GROUPID=?",
+                   {text(p.category), text(p.name), text(p.specification), number(p.labourFactor),
+                    text(p.unit), std::to_string(p.flag), number(p.costPrice),
+                    number(p.submittedPrice), number(p.listPrice), number(p.costExtra),
+                    number(p.submittedExtra), text(p.amountText), today, p.id,
+                    std::to_string(p.group)}) > 0;
+    } catch (const DatabaseError&) {
+        db_.ShowError();
+        return false;
+    }
+}
+
+bool UnitPriceMaster::Delete(int group, const std::string& id) const {
+    try {
+        return Connection(db_.paths().estimate)
+                   .execute("DELETE FROM tanka WHERE GROUPID=? AND ID=?",
+                            {std::to_string(group), id}) > 0;
+    } catch (const DatabaseError&) {
+        db_.ShowError();
+        return false;
+    }
+}
+
+int UnitPriceMaster::RenameCategory(const std::string& from, const std::string& to,
+                                    const std::string& today) const {
+    try {
+        return Connection(db_.paths().estimate)
+            .execute("UPDATE tanka SET CATEGORY=?,modefied=? WHERE CATEGORY=?",
+                     {text(to), today, from});
+    } catch (const DatabaseError&) {
+        db_.ShowError();
+        return -1;
+    }
+}
+
+}  // namespace quorvel

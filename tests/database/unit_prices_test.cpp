@@ -1,0 +1,366 @@
+#include <gtest/gtest.h>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "core/outside_tools.h"
+#include "core/records.h"
+#include "core/session.h"
+#include "database/unit_price_files.h"
+#include "database/unit_price_transfer.h"
+#include "database/unit_prices.h"
+#include "support/started_session.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+using testing::TempFolder;
+
+UnitPriceFilter Filter(std::string category, std::string name, std::string text,
+                       std::string nameText, std::string specText) {
+    UnitPriceFilter f;
+    f.category = std::move(category);
+    f.name = std::move(name);
+    f.text = std::move(text);
+    f.nameText = std::move(nameText);
+    f.specText = std::move(specText);
+    return f;
+}
+UnitPriceFilter Text(std::string text) {
+    return Filter("", "", std::move(text), "", "");
+}
+UnitPriceFilter Category(std::string category, std::string name = "") {
+    return Filter(std::move(category), std::move(name), "", "", "");
+}
+UnitPriceFilter Texts(std::string name, std::string spec, std::string category = "") {
+    return Filter(std::move(category), "", "", std::move(name), std::move(spec));
+}
+
+Money M(const char* text) {
+    return *Money::fromPlainText(text);
+}
+
+UnitPrice Valve() {
+    UnitPrice p;
+    p.group = kRegisteredPrices;
+    p.category = "弁類";
+    p.name = "仕切弁";
+    p.specification = "10K 20A";
+    p.unit = "個";
+    p.flag = 30;
+    p.labourFactor = M("0.15");
+    p.costPrice = M("2450.5");
+    p.submittedPrice = M("3260");
+    p.listPrice = M("4500");
+    p.costExtra = M("600");
+    p.submittedExtra = M("800.25");
+    p.amountText = "御支給品";
+    return p;
+}
+
+// A started session whose database folder holds a fresh estimate database.
+class UnitPriceTest : public ::testing::Test {
+  protected:
+    UnitPriceTest()
+        : session(testing::StartSession(folder.path(), user, recordingLaunches())),
+          databases(DatabasePaths::In(folder / "db"), user, "Quorvel"),
+          master(databases) {
+        std::filesystem::create_directories(folder / "db");
+        databases.Prepare(folder / "no program folder", {});
+    }
+
+    SessionHooks recordingLaunches() {
+        SessionHooks hooks;
+        hooks.startProgram = [this](const std::filesystem::path& program,
+                                    const std::vector<std::string>& arguments) {
+            launches.push_back({program, arguments});
+            return true;
+        };
+        return hooks;
+    }
+
+    std::string add(UnitPrice p) { return master.Add(p, "2026/12/12").value(); }
+
+    TempFolder folder;
+    ScriptedUser user;
+    std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> launches;
+    std::unique_ptr<Session> session;
+    Databases databases;
+    UnitPriceMaster master;
+};
+
+TEST(UnitPriceRecords, EveryFieldOfTheDirectAndCodeRecords) {
+    const UnitPrice p = Valve();
+    EXPECT_EQ(DirectRecord(p, M("23"), 4, TransferSource::Picker),
+              "WM_DATAWRITE;仕切弁;10K 20A;個;2450.5;3260;600;800.25;23;23;0;0;30;0;;0;0.15;4;0;0;"
+              "御支給品;");
+    EXPECT_EQ(DirectRecord(p, M("2.5"), 1, TransferSource::Search),
+              "WM_DATAWRITE;仕切弁;10K 20A;個;2450.5;3260;600;800.25;2.5;2.5;0;0;30;0;;;0.15;1;0;0;"
+              ";");
+    // The kind travels as its box index: FLAG 30 is 金額欄摘要(数量なし), index 6.
+    EXPECT_EQ(CodeRecord(p),
+              "[code];仕切弁;10K 20A;個;2450.5;3260;0;0;600;800.25;0.15;6;御支給品;");
+    UnitPrice odd = p;
+    odd.flag = 99;
+    EXPECT_EQ(GetField(CodeRecord(odd), 12), "0");
+}
+
+TEST(UnitPriceRecords, KindBoxIndexOfEveryFlag) {
+    const int flags[] = {10, 20, 11, 21, 15, 25, 30, 12, 22};
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(KindIndexOfFlag(flags[i]), i) << flags[i];
+    EXPECT_EQ(KindIndexOfFlag(0), 0);
+    EXPECT_EQ(KindIndexOfFlag(50), 0);
+}
+
+TEST(UnitPriceRecords, QuantityKeys) {
+    struct Case {
+        std::vector<std::pair<char, int>> keys;  // 't' tens key, 'u' units key
+        std::vector<int> transferred;
+    };
+    const Case cases[] = {
+        {{{'t', 2}, {'u', 3}}, {23}},
+        {{{'t', 2}, {'u', 0}}, {20}},
+        {{{'u', 0}}, {0}},
+        {{{'t', 2}, {'t', 5}, {'u', 1}}, {51}},     // the last tens key counts
+        {{{'t', 9}, {'u', 9}, {'u', 4}}, {99, 4}},  // nothing pending after a transfer
+    };
+    for (const Case& c : cases) {
+        QuantityKeys keys;
+        std::vector<int> transferred;
+        for (auto [kind, digit] : c.keys) {
+            if (kind == 't')
+                keys.tens(digit);
+            else
+                transferred.push_back(keys.units(digit));
+        }
+        EXPECT_EQ(transferred, c.transferred);
+        EXPECT_EQ(keys.pending(), 0);
+    }
+}
+
+TEST_F(UnitPriceTest, StoredValuesComeBackExactlyAndUpdateKeepsHiddenColumns) {
+    const std::string id = add(Valve());
+    // Columns the pickers do not show, set by someone else.
+    Connection(databases.paths().estimate)
+        .execute(
+            "UPDATE tanka SET Price2='7',Present_Construction3='8',TAG='t',YOSAN='5' "
+            "WHERE ID=?",
+            {id});
+    auto stored = master.Find(kRegisteredPrices, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(DirectRecord(*stored, M("1"), 1, TransferSource::Picker),
+              DirectRecord(Valve(), M("1"), 1, TransferSource::Picker));
+
+    UnitPrice changed = *stored;
+    changed.name = "青銅仕切弁";
+    changed.costPrice = M("0.0001");
+    changed.amountText = "";
+    ASSERT_TRUE(master.Update(changed, "2026/12/13"));
+    EXPECT_EQ(master.Find(kRegisteredPrices, id)->costPrice, M("0.0001"));
+    EXPECT_EQ(databases.QueryRows(databases.paths().estimate,
+                                  "SELECT Price2,Present_Construction3,TAG,YOSAN,created,modefied,"
+                                  "ITEMNAME,OPT3 FROM tanka WHERE ID=?",
+                                  {id})[0],
+              (Row{"7", "8", "t", "5", "2026/12/12", "2026/12/13", "青銅仕切弁", ""}));
+
+    // 修正登録 with no row chosen, or a row of another group, changes nothing.
+    UnitPrice unchosen = changed;
+    unchosen.id.clear();
+    EXPECT_FALSE(master.Update(unchosen, "2026/12/14"));
+    UnitPrice otherGroup = changed;
+    otherGroup.group = kSpecificationPrices;
+    EXPECT_FALSE(master.Update(otherGroup, "2026/12/14"));
+    EXPECT_EQ(master.Find(kRegisteredPrices, id)->name, "青銅仕切弁");
+    EXPECT_TRUE(user.shown().empty());
+}
+
+TEST_F(UnitPriceTest, SearchesMatchTypedTextLiterallyAndCategoriesExactly) {
+    auto row = [&](const char* category, const char* name, const char* spec, int group = 1) {
+        UnitPrice p = Valve();
+        p.group = group;
+        p.category = category;
+        p.name = name;
+        p.specification = spec;
+        return add(p);
+    };
+    const std::string percent = row("弁類", "割引100%品", "");
+    const std::string under = row("弁類", "A_B管", "");
+    const std::string plain = row("弁類", "AXB管", "");
+    const std::string quoted = row("弁類'", "O'Neil", "50A");
+    const std::string sub = row("弁類付属", "付属", "");
+    row("配管", "管", "", kSpecificationPrices);
+
+    auto ids = [&](const UnitPriceFilter& f, int group = 1) {
+        std::vector<std::string> out;
+        for (const UnitPrice& p : master.Rows(group, f))
+            out.push_back(p.id);
+        return out;
+    };
+    EXPECT_EQ(ids(Text("%")), (std::vector{percent}));
+    EXPECT_EQ(ids(Text("_")), (std::vector{under}));
+    EXPECT_EQ(ids(Text("A_B")), (std::vector{under}));
+    EXPECT_EQ(ids(Text("'")), (std::vector{quoted}));
+    EXPECT_EQ(ids(Text("50A")), (std::vector{quoted}));  // the specification too
+    EXPECT_EQ(ids(Text("\\")), (std::vector<std::string>{}));
+    // The category matches whole: 弁類 is not 弁類付属 nor 弁類'.
+    EXPECT_EQ(ids(Category("弁類")), (std::vector{percent, under, plain}));
+    EXPECT_EQ(ids(Category("弁類付属")), (std::vector{sub}));
+    EXPECT_EQ(master.Categories(1), (std::vector<std::string>{"弁類", "弁類'", "弁類付属"}));
+    EXPECT_EQ(master.Categories(1, Text("付属")), (std::vector<std::string>{"弁類付属"}));
+    EXPECT_EQ(ids(Text("管"), 1).size(), 2u);
+    EXPECT_EQ(ids({}, 1).size(), 5u);
+    EXPECT_EQ(master.Rows(1, {}, 2).size(), 2u);
+}
+
+TEST_F(UnitPriceTest, SpecificationPricesBrowseByCategoryNameAndSpecification) {
+    auto row = [&](const char* category, const char* name, const char* spec) {
+        UnitPrice p = Valve();
+        p.group = kSpecificationPrices;
+        p.category = category;
+        p.name = name;
+        p.specification = spec;
+        return add(p);
+    };
+    row("給水", "鋼管", "20A");
+    const std::string b = row("給水", "鋼管", "25A");
+    row("給水", "銅管", "20A");
+    row("排水", "鋼管", "25A");
+    EXPECT_EQ(master.Names(10, Category("給水")), (std::vector<std::string>{"鋼管", "銅管"}));
+    EXPECT_EQ(master.Rows(10, Category("給水", "鋼管")).size(), 2u);
+    // Both texts must be found; one text alone narrows by its field.
+    EXPECT_EQ(master.Rows(10, Texts("鋼", "25", "給水")).at(0).id, b);
+    EXPECT_EQ(master.Rows(10, Texts("", "20A")).size(), 2u);
+    EXPECT_EQ(master.Categories(10, Texts("銅", "")), (std::vector<std::string>{"給水"}));
+    EXPECT_EQ(master.Names(10, Texts("", "25A")), (std::vector<std::string>{"鋼管"}));
+}
+
+TEST_F(UnitPriceTest, SearchOutcomesAndTransfersThroughTheIntake) {
+    const std::string only = add(Valve());
+    UnitPrice pipe = Valve();
+    pipe.name = "鋼管";
+    pipe.specification = "SGP 20A";
+    pipe.flag = 20;
+    add(pipe);
+    pipe.specification = "SGP 25A";
+    add(pipe);
+
+    struct Case {
+        std::string text;
+        SearchOutcome outcome;
+        std::string notice;
+    };
+    const Case cases[] = {
+        {"", SearchOutcome::NothingTyped, ""},
+        {"ない", SearchOutcome::NotFound, "見つかりませんでした"},
+        {"鋼管", SearchOutcome::Several, ""},
+        {"弁", SearchOutcome::Transferred, ""},
+    };
+    for (const Case& c : cases) {
+        const std::size_t before = user.shown().size();
+        EXPECT_EQ(SearchAndTransfer(*session, master, 1, Text(c.text)), c.outcome) << c.text;
+        EXPECT_EQ(user.shown().size() > before ? user.lastMessage() : "", c.notice) << c.text;
+    }
+    // The one hit went into line 1 with quantity 1, no origin and no amount text.
+    const LineRecord& hit = session->document().lines.at(1);
+    EXPECT_EQ(hit.get(line::Name), "仕切弁;10K 20A");
+    EXPECT_EQ(hit.get(line::CostQuantity), M("1"));
+    EXPECT_EQ(hit.get(line::CostUnitPrice), M("2450.5"));
+    EXPECT_EQ(hit.get(line::SubmittedExtraPrice), M("800.25"));
+    EXPECT_EQ(hit.get(line::Kind), 30);
+    EXPECT_EQ(hit.get(line::AmountText), "");
+
+    // A picker transfer of 23 writes at the selection, moved down by the first write.
+    ASSERT_TRUE(TransferUnitPrice(*session, master, 1, only, M("23"), TransferSource::Picker));
+    const LineRecord& second = session->document().lines.at(2);
+    EXPECT_EQ(second.get(line::SubmittedQuantity), M("23"));
+    EXPECT_EQ(second.get(line::AmountText), "御支給品");
+    EXPECT_EQ(second.get(line::LabourFactor), M("0.15"));
+    EXPECT_FALSE(TransferUnitPrice(*session, master, 1, "9999", M("1"), TransferSource::Picker));
+
+    // On the breakdown sheet the intake ignores the line.
+    session->ShowSheet(0);
+    EXPECT_FALSE(TransferUnitPrice(*session, master, 1, only, M("1"), TransferSource::Picker));
+}
+
+TEST_F(UnitPriceTest, RegisteringSelectedLinesSplitsNameAndSpecification) {
+    session->Intake("WM_DATAWRITE;バルブ;50A;個;100;120;10;12;1;1;0;0;11;0;;0;0.5;1;0;0;別途;");
+    session->Intake("WM_DATAWRITE;撤去;;式;5;6;0;0;1;1;0;0;30;0;;0;0;1;0;0;;");
+    session->selection() = {1, 5};  // beyond the last line: only lines that exist
+    EXPECT_EQ(RegisterSelectedLines(*session, master, kSpecificationPrices, "2026/12/12"), 2);
+    EXPECT_EQ(user.lastMessage(), "取り込みました。\r\n");
+    const auto rows = master.Rows(kSpecificationPrices, Category(kRegisteredCategory));
+    ASSERT_EQ(rows.size(), 2u);
+    EXPECT_EQ(CodeRecord(rows[0]), "[code];バルブ;50A;個;100;120;0;0;10;12;0.5;2;別途;");
+    EXPECT_EQ(rows[1].name, "撤去");
+    EXPECT_EQ(rows[1].specification, "");
+
+    session->ShowSheet(0);
+    EXPECT_EQ(RegisterSelectedLines(*session, master, kRegisteredPrices, "2026/12/12"), 0);
+    EXPECT_EQ(user.lastMessage(), "現在は内訳モードです。");
+}
+
+TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureShowsError) {
+    const std::string id = add(Valve());
+    UnitPrice spec = Valve();
+    spec.group = kSpecificationPrices;
+    add(spec);
+    EXPECT_EQ(master.RenameCategory("弁類", "バルブ", "2026/12/13"), 2);
+    EXPECT_EQ(master.Categories(10), (std::vector<std::string>{"バルブ"}));
+    EXPECT_FALSE(master.Delete(kSpecificationPrices, id));  // not of that group
+    EXPECT_TRUE(master.Delete(kRegisteredPrices, id));
+    EXPECT_FALSE(master.Find(kRegisteredPrices, id));
+    Connection(databases.paths().estimate).executeScript("DROP TABLE tanka;");
+    EXPECT_FALSE(master.Add(Valve(), "2026/12/12"));
+    EXPECT_EQ(user.lastMessage(), "ERROR");
+}
+
+TEST_F(UnitPriceTest, HistoriesAndColumnWidthsInTheConfFolder) {
+    const auto conf = folder / "work" / "conf";
+    PickerHistory history(conf, "CD_");
+    history.Load();
+    for (int i = 0; i < 35; ++i)
+        history.Push("c" + std::to_string(i), "", "s");
+    history.Push("c3", "名称", "");
+    history.Save();
+    PickerHistory again(conf, "CD_");
+    again.Load();
+    ASSERT_EQ(again.entries(PickerHistory::Category).size(), kPickerHistoryLength);
+    EXPECT_EQ(again.entries(PickerHistory::Category)[0], "c3");
+    EXPECT_EQ(again.entries(PickerHistory::Category)[1], "c34");
+    EXPECT_EQ(again.entries(PickerHistory::Name), (std::vector<std::string>{"名称"}));
+    EXPECT_EQ(again.entries(PickerHistory::Specification), (std::vector<std::string>{"s"}));
+    EXPECT_TRUE(FileExists(conf / "CD_ITEMSIZE.lst"));
+
+    SaveGridWidths(conf, {40, 260});
+    EXPECT_EQ(*ReadFileBytes(conf / "grid_code.ini"),
+              "[Version]=2.00\r\n[StrColGrid1_Colwidths[0]]=40\r\n"
+              "[StrColGrid1_Colwidths[1]]=260\r\n");
+    WriteFileAtomically(conf / "grid_code.ini",
+                        "[StrColGrid1_Colwidths[0]]=x\r\n[StrColGrid1_Colwidths[1]]=70\r\n");
+    EXPECT_EQ(LoadGridWidths(conf, 3), (std::vector<int>{50, 70, 50}));
+}
+
+TEST_F(UnitPriceTest, OutsideToolsStartWithTheirArgumentWhenPresent) {
+    EXPECT_FALSE(StartOutsideTool(*session, OutsideTool::StandardPrices));
+    EXPECT_NE(user.lastMessage().find("pricereg_a"), std::string::npos);
+    EXPECT_TRUE(launches.empty());
+
+    for (const char* name : {"pricereg_a", "pricereg_b", "fittings"})
+        WriteFileAtomically(folder / "program" / name, "");
+    session->document().header.set(header::DataLevel, 3);
+    ASSERT_TRUE(StartOutsideTool(*session, OutsideTool::PipingPrices));
+    ASSERT_TRUE(StartOutsideTool(*session, OutsideTool::AccessoryPrices));
+    ASSERT_TRUE(StartOutsideTool(*session, OutsideTool::Fittings, 2));
+    ASSERT_EQ(launches.size(), 3u);
+    EXPECT_EQ(launches[0].first, folder / "program" / "pricereg_a");
+    EXPECT_EQ(launches[0].second, (std::vector<std::string>{";" + PathText(folder / "db") + ";;0;" +
+                                                            PathText(folder / "work") + ";"}));
+    EXPECT_EQ(launches[1].second, (std::vector<std::string>{"2;1;0;0;;"}));
+    EXPECT_EQ(
+        launches[2].second,
+        (std::vector<std::string>{"0;1;3;0;;" + PathText(folder / "work" / "ex_data") + ";"}));
+}
+
+}  // namespace
+}  // namespace quorvel
