@@ -1,4 +1,5 @@
 
+#include <ctime>
 #include <optional>
 
 #include "cli_commands.h"
@@ -6,6 +7,7 @@
 #include "common/platform.h"
 #include "common/text.h"
 #include "core/session.h"
+#include "database/unit_price_transfer.h"
 #include "editing/actions.h"
 #include "scratch_folder.h"
 
@@ -55,6 +57,35 @@ int Bounded(int value, int last, const char* what, const std::string& line) {
                           " までです: " + line);
     }
     return value;
+}
+
+// @tanka ID QTY: a picker's transfer of the stored unit price into the open sheet; @register
+// 1|10: the selected lines registered as unit prices of the group.
+void unitPriceLine(Session& session, const std::vector<std::string_view>& words,
+                   const std::string& line) {
+    Databases databases(DatabasePaths::In(session.folders().database), session.user(),
+                        session.title());
+    databases.Prepare(session.folders().program, session.editions());
+    const UnitPriceMaster master(databases);
+    if (words[0] == "register") {
+        int group = 0;
+        if (words.size() != 2 || !ParseInteger(words[1], group) ||
+            (group != kRegisteredPrices && group != kSpecificationPrices))
+            throw ScriptError("@register 1 か @register 10 です: " + line);
+        std::time_t t = std::time(nullptr);
+        RegisterSelectedLines(session, master, group, ShortDate(*std::localtime(&t)));
+        return;
+    }
+    auto quantity = words.size() == 3 ? ParseDecimal(words[2]) : std::nullopt;
+    if (!quantity) throw ScriptError("@tanka ID 数量 です: " + line);
+    const std::string id(words[1]);
+    for (int group : {kRegisteredPrices, kSpecificationPrices}) {
+        if (!master.Find(group, id)) continue;
+        if (!TransferUnitPrice(session, master, group, id, *quantity, TransferSource::Picker))
+            throw ScriptError("単価を転記できませんでした: " + line);
+        return;
+    }
+    throw ScriptError("単価 ID " + id + " はありません: " + line);
 }
 
 }  // namespace
@@ -137,6 +168,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                     user.queueAnswer(Answer::Ok);
                 else
                     user.queuePrompt(answer);
+            } else if (word == "tanka" || word == "register") {
+                unitPriceLine(session, words, line);
             } else if (word == "undo") {
                 session.Undo();
             } else if (word == "redo") {

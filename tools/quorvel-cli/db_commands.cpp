@@ -18,6 +18,7 @@
 #include "database/numbering.h"
 #include "loaded_estimate.h"
 #include "scratch_folder.h"
+#include "tanka_commands.h"
 
 namespace quorvel::cli {
 
@@ -48,7 +49,8 @@ constexpr const char* kDbUsage =
     "      マスター 1 現場名称 2 工事名称 3 納入期日 4 取引条件 5 見積有効期限 6 御依頼者\n"
     "      7 見積作成者。--tab T は分類 (すべて で全件)。宛先の --header/--width/--counter は\n"
     "      得意先別の見積番号の記号・桁数・番号です\n"
-    "  --help                       この説明を表示します\n";
+    "  --help                       この説明を表示します\n"
+    "単価マスター:\n";
 
 class UsageError : public std::runtime_error {
   public:
@@ -345,12 +347,12 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty()) {
-        err << kDbUsage;
+        err << kDbUsage << kTankaUsage;
         return 2;
     }
     // Before the databases are opened: asking for help creates nothing.
     if (args[0] == "--help") {
-        out << kDbUsage;
+        out << kDbUsage << kTankaUsage;
         return 0;
     }
     try {
@@ -389,6 +391,7 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
         if (command == "duplicate") return duplicate(db, rest, out, err);
         if (command == "address" || command == "master")
             return coverList(db, command == "address", rest, out, user);
+        if (command == "tanka") return Tanka(db, rest, out, err, user);
         if (command == "next-number") {
             std::string client;
             if (rest.size() == 2 && rest[0] == "--client")
