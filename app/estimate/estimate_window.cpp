@@ -28,10 +28,13 @@
 #include "core/calculation.h"
 #include "core/session.h"
 #include "editing/actions.h"
+#include "editing/data_select_dialog.h"
 #include "editing/edit_frame.h"
 #include "editing/line_actions.h"
+#include "estimate/calc_price_window.h"
 #include "estimate/calc_settings_window.h"
 #include "estimate/cover_page.h"
+#include "estimate/data_select_window.h"
 #include "estimate/expense_window.h"
 #include "estimate/line_entry_dialog.h"
 #include "estimate/settings_window.h"
@@ -81,6 +84,10 @@ std::optional<std::string> Setting(const std::filesystem::path& work, const char
         return std::nullopt;  // an unreadable settings file: the defaults
     }
 }
+
+// The commands of the calculated-price dialog, in the order of its modes.
+const QStringList kCalcModes = {"ActionCalcRate", "ActionCalcLabour", "ActionCalcExtra",
+                                "ActionCalcNormal"};
 
 constexpr const char* kTakeoffLineQuestion =
     "数量調書からのデータです。編集すると積算データとなります。\r\n編集しますか？";
@@ -201,6 +208,7 @@ void EstimateWindow::showEvent(QShowEvent* event) {
 void EstimateWindow::closeEvent(QCloseEvent* event) {
     storeColumnWidths();
     if (lineEntry_) lineEntry_->saveLists();
+    if (dataSelect_) dataSelect_->saveNotes();
     QMainWindow::closeEvent(event);
 }
 
@@ -295,6 +303,8 @@ void EstimateWindow::attachSession(Session& session) {
     grid_->installEventFilter(this);
 
     lineEntry_ = new LineEntryDialog(session, this);
+    calcPrice_ = new CalcPriceWindow(session, this);
+    dataSelect_ = new DataSelectWindow(session, this);
     buildMenus();
     refreshNow();
 }
@@ -461,6 +471,17 @@ void EstimateWindow::buildMenus() {
     lines->addSeparator();
     lines->addAction(addCommand("ActionKetain", QStringLiteral("桁設定")));
 
+    // The calculated unit prices: the dialog in its four modes.
+    QMenu* tanka = findChild<QMenu*>(QStringLiteral("TankaMenu"));
+    if (!tanka) {
+        tanka = menuBar()->addMenu(QStringLiteral("単価関係(&C)"));
+        tanka->setObjectName(QStringLiteral("TankaMenu"));
+    }
+    tanka->addAction(addCommand("ActionCalcRate", QStringLiteral("選択範囲に対して単価計算")));
+    tanka->addAction(addCommand("ActionCalcLabour", QStringLiteral("選択範囲に対して歩掛計算")));
+    tanka->addAction(addCommand("ActionCalcExtra", QStringLiteral("選択範囲に対して付帯単価計算")));
+    tanka->addAction(addCommand("ActionCalcNormal", QStringLiteral("計算単価用の名称を通常使用")));
+
     // The section list's own commands.
     sectionListMenu_ = menuBar()->addMenu(QStringLiteral("内訳一覧表(&I)"));
     sectionListMenu_->addAction(addCommand("ActionSeparateItem", QStringLiteral("小　計")));
@@ -615,6 +636,14 @@ void EstimateWindow::runAction(const QString& name) {
             RunExpenseWindow(s, this);
         } else if (name == QLatin1String("ActionKetain")) {
             RunCalcSettingsWindow(s, this);
+        } else if (const int mode = kCalcModes.indexOf(name); mode >= 0) {
+            calcPrice_->openNew(mode + 1);
+        } else if (name == QLatin1String("ActionItemname")) {
+            PickSectionName(s, selectionList());
+        } else if (name == QLatin1String("ActionComment")) {
+            PickNoteLine(s, selectionList());
+        } else if (name == QLatin1String("ActionItemcomment")) {
+            PickNoteRow(s, selectionList());
         } else if (name == QLatin1String("AddGridRow") || name == QLatin1String("AddGridRows")) {
             model_->addSpareRows(name == QLatin1String("AddGridRow") ? 1 : 10);
         } else if (name == QLatin1String("ViewSplit") || name == QLatin1String("ViewJoined")) {
@@ -664,6 +693,10 @@ void EstimateWindow::runAction(const QString& name) {
     refreshNow();
 }
 
+SelectionListRunner EstimateWindow::selectionList() {
+    return [this](int group, const std::string& current) { dataSelect_->run(group, current); };
+}
+
 void EstimateWindow::editRow() {
     if (!session_) return;
     Session& s = *session_;
@@ -681,9 +714,7 @@ void EstimateWindow::editRow() {
                 lineEntry_->openAt(row);
             break;
         case RowEditor::CalculatedUnitPrice:
-            Notice(s,
-                   "計算単価の行は、この版では修正画面を開けません。\r\n"
-                   "削除して入力し直してください。");
+            calcPrice_->openLine(row);
             break;
         default:
             MainWindowActions().at("act_newdata")(s);

@@ -5,6 +5,7 @@
 #include <QStringList>
 #include <QTimer>
 #include <filesystem>
+#include <functional>
 
 #include "editing/grid_cells.h"
 
@@ -19,7 +20,9 @@ class QTableView;
 
 namespace quorvel {
 
+class CalcPriceWindow;
 class CoverPage;
+class DataSelectWindow;
 class GridDelegate;
 class GridModel;
 class LineEntryDialog;
@@ -57,6 +60,8 @@ class EstimateWindow : public QMainWindow {
     // The window's command with this action name, or nullptr.
     QAction* action(const QString& name) const { return actions_.value(name); }
     LineEntryDialog* lineEntryDialog() const { return lineEntry_; }
+    CalcPriceWindow* calcPriceWindow() const { return calcPrice_; }
+    DataSelectWindow* dataSelectWindow() const { return dataSelect_; }
     QTableView* grid() const { return grid_; }
     // The row edit: the line entry dialog, or what the row's kind asks for.
     void editRow();
@@ -88,6 +93,8 @@ class EstimateWindow : public QMainWindow {
     void updateModes();
     void showGridMenu(const QPoint& position);
     void showLineProperties();
+    // The selection list's window for the commands that pick a section name or a note.
+    std::function<void(int, const std::string&)> selectionList();
     void saveWidthsCommand();
     void resetWidthsCommand();
 
@@ -104,6 +111,8 @@ class EstimateWindow : public QMainWindow {
     SheetTabs* tabs_ = nullptr;
     CoverPage* cover_ = nullptr;
     LineEntryDialog* lineEntry_ = nullptr;
+    CalcPriceWindow* calcPrice_ = nullptr;
+    DataSelectWindow* dataSelect_ = nullptr;
     QHash<QString, QAction*> actions_;
     QMenu* lineMenu_ = nullptr;     // the grid's context menu on a detail sheet
     QMenu* sectionMenu_ = nullptr;  // the grid's context menu on the section list

@@ -60,7 +60,8 @@ Session::Session(Folders folders, UserInteraction& user, SessionHooks hooks)
       user_(user),
       hooks_(std::move(hooks)),
       firstRun_(!fs::is_directory(folders_.work)),
-      workspace_(document_, folders_.work) {}
+      workspace_(document_, folders_.work),
+      inputLists_(folders_.work / "conf") {}
 
 Editions Session::DetectEditions(const fs::path& programFolder) {
     auto present = [&](const char* name) {

@@ -13,6 +13,7 @@
 #include "common/user_interaction.h"
 #include "core/calc_defaults.h"
 #include "core/document.h"
+#include "core/input_lists.h"
 #include "core/workspace.h"
 
 namespace quorvel {
@@ -36,7 +37,7 @@ struct SessionHooks {
     // as one argument (no shell). False when it could not be started. Left empty, nothing is
     // started.
     std::function<bool(const std::filesystem::path& program,
-                        const std::vector<std::string>& arguments)>
+                       const std::vector<std::string>& arguments)>
         startProgram;
 };
 
@@ -108,6 +109,8 @@ class Session {
     const Folders& folders() const { return folders_; }
     Editions editions() const { return editions_; }
     UserInteraction& user() { return user_; }
+    // The unit and amount-text lists every dialog shares; written when the program ends.
+    InputLists& inputLists() { return inputLists_; }
     const std::string& title() const { return title_; }
     // The main window's caption: the program's title, the open estimate's file name (or the
     // 物件名称 of an estimate that has no file) and a mark while there are unsaved changes.
@@ -152,6 +155,7 @@ class Session {
     bool firstRun_;
     EstimateDocument document_;
     Workspace workspace_;
+    InputLists inputLists_;
     Editions editions_;
     std::string title_ = kBaseTitle;
     std::string commandLineFile_;

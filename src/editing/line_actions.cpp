@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "editing/actions.h"
 #include "editing/clipboard_table.h"
+#include "editing/data_select_dialog.h"
 #include "editing/edit_frame.h"
 
 namespace quorvel {
@@ -255,12 +256,11 @@ void renameOpenSection(Session& session) {
 }
 
 // The name picked for the open section comes back as the WM_KEITO command the section-name list
-// answers with; the one-line prompt stands in for the list.
+// answers with.
 void pickSectionName(Session& session) {
-    auto name = session.user().prompt(
-        {session.title(), "内訳名選択", doc(session).openRow().get(section::Name)});
-    if (!name) return;
-    session.Intake("WM_KEITO;" + *name + ";");
+    PickSectionName(session, [&session](int group, const std::string& current) {
+        RunSelectionListWithoutWindow(session, group, current);
+    });
 }
 
 // Names a total or sum line; its 仕様 text is dropped. Not an undo step and no recalculation,
@@ -290,7 +290,9 @@ void reenterLegalWelfare(Session& session) {
     }
     session.selection() = {first, last};
     session.NotifyChanged();
-    if (Ask(session, Buttons::YesNo | Buttons::SafeDefault, "法定福利費を再入力しますか？") != Answer::Yes) return;
+    if (Ask(session, Buttons::YesNo | Buttons::SafeDefault, "法定福利費を再入力しますか？") !=
+        Answer::Yes)
+        return;
     deleteLines(session);
     const ActionTable& actions = MainWindowActions();
     if (auto welfare = actions.find("Actionhoutei"); welfare != actions.end()) {

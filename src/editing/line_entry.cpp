@@ -15,21 +15,6 @@ namespace {
 constexpr int kKinds[] = {10, 20, 11, 21, 15, 25, 30, 12, 22};
 constexpr std::size_t kListLimit = 20;
 
-std::filesystem::path unitFile(Session& s) {
-    return s.folders().work / "conf" / "cilist.lst";
-}
-std::filesystem::path textFile(Session& s) {
-    return s.folders().work / "conf" / "comment.DAT";
-}
-
-std::vector<std::string> readList(const std::filesystem::path& file) {
-    try {
-        return ReadTextLines(file).value_or(std::vector<std::string>());
-    } catch (const FormatError&) {
-        return {};
-    }
-}
-
 bool hasFraction(Money value) {
     return value.truncated() != value;
 }
@@ -67,14 +52,18 @@ int ChoiceOfKind(int kind) {
 LineEntryLogic::LineEntryLogic(Session& session) : session_(session) {}
 
 void LineEntryLogic::Create() {
-    auto units = readList(unitFile(session_));
-    if (!units.empty()) units_ = units;
+    session_.inputLists().units();
+}
+
+void LineEntryLogic::listAmountTexts() {
+    amountTexts_.resize(static_cast<std::size_t>(kingakuNames_));
+    const auto& own = session_.inputLists().amountTexts();
+    amountTexts_.insert(amountTexts_.end(), own.begin(), own.end());
 }
 
 void LineEntryLogic::Show(int row, const std::string& pendingCommand,
                           const std::array<std::string, 6>& groupNames) {
     groupNames_ = groupNames;
-    amountTexts_ = readList(textFile(session_));
     std::vector<std::string> names;
     for (int i = 1; i <= 4; ++i) {
         std::optional<std::string> value;
@@ -85,23 +74,16 @@ void LineEntryLogic::Show(int row, const std::string& pendingCommand,
         }
         names.push_back(value.value_or(""));
     }
-    amountTexts_.insert(amountTexts_.begin(), names.begin(), names.end());
+    amountTexts_ = names;
     kingakuNames_ = 4;
+    listAmountTexts();
     command_ = pendingCommand;
     open_ = true;
     loadRow(row < 1 ? 1 : row);
 }
 
 void LineEntryLogic::Destroy() {
-    try {
-        if (!units_.empty()) WriteTextLines(unitFile(session_), units_);
-        std::vector<std::string> own(
-            amountTexts_.begin() + std::min<std::size_t>(kingakuNames_, amountTexts_.size()),
-            amountTexts_.end());
-        if (!own.empty()) WriteTextLines(textFile(session_), own);
-    } catch (const FileError&) {
-        // The lists are a convenience; a folder that cannot be written loses only them.
-    }
+    session_.inputLists().Save();
 }
 
 void LineEntryLogic::loadRow(int row) {
@@ -230,17 +212,13 @@ bool LineEntryLogic::Write(int dataGroup) {
     int kind = KindOfChoice(choice);
 
     // The lists remember what was used: a unit moves to the top, a new text goes to the end.
-    if (!f.unit.empty()) {
-        units_.erase(std::remove(units_.begin(), units_.end(), f.unit), units_.end());
-        units_.insert(units_.begin(), f.unit);
-        if (units_.size() > kListLimit) units_.resize(kListLimit);
+    session_.inputLists().UseUnit(f.unit, kListLimit);
+    if (std::find(amountTexts_.begin(), amountTexts_.begin() + kingakuNames_, amountText) ==
+        amountTexts_.begin() + kingakuNames_) {
+        session_.inputLists().AddAmountText(amountText,
+                                            kListLimit - static_cast<std::size_t>(kingakuNames_));
     }
-    if (!amountText.empty() &&
-        std::find(amountTexts_.begin(), amountTexts_.end(), amountText) == amountTexts_.end()) {
-        amountTexts_.push_back(amountText);
-        if (amountTexts_.size() > kListLimit)
-            amountTexts_.erase(amountTexts_.begin() + kingakuNames_);
-    }
+    listAmountTexts();
     Money costPrice = f.costPrice, price = f.price;
     if (kind != 10 && kind != 11 && kind != 12 && kind != 20 && kind != 21 && kind != 22) {
         costPrice = price = Money();

@@ -34,13 +34,13 @@ class LineEntryLogic {
 
     explicit LineEntryLogic(Session& session);
 
-    // Created once with the main window: the unit list from its file.
+    // Created once with the main window.
     void Create();
     // Shown on a row of the open section; a pending "[code]" command fills the fields instead.
     void Show(int row, const std::string& pendingCommand = {},
               const std::array<std::string, 6>& groupNames = {"Group1", "Group2", "Group3",
                                                               "Group4", "Group5", "Group6"});
-    // Saves the lists (the window placement is the window's).
+    // Saves the session's unit and amount-text lists (the window placement is the window's).
     void Destroy();
 
     LineEntryFields& fields() { return fields_; }
@@ -52,7 +52,7 @@ class LineEntryLogic {
     const std::string& priceHeading() const { return priceHeading_; }
     const std::string& groupTitle() const { return groupTitle_; }
     const std::string& label() const { return label_; }
-    const std::vector<std::string>& units() const { return units_; }
+    const std::vector<std::string>& units() const { return session_.inputLists().units(); }
     const std::vector<std::string>& amountTexts() const { return amountTexts_; }
     const std::string& commandString() const { return command_; }
     Money costPreview() const { return fields_.costQuantity * fields_.costPrice; }
@@ -74,6 +74,7 @@ class LineEntryLogic {
 
   private:
     void loadRow(int row);
+    void listAmountTexts();
     void focusStart() { Enter(0); }
     bool refuse(const std::string& message);
 
@@ -82,8 +83,9 @@ class LineEntryLogic {
     std::array<bool, kFieldCount + 1> enabled_{};
     std::array<std::string, 6> groupNames_;
     std::string quantityHeading_, priceHeading_, groupTitle_, label_;
-    std::vector<std::string> units_, amountTexts_;
-    int kingakuNames_ = 0;  // leading amount texts that come from the settings
+    // The settings' amount texts in front of the session's list.
+    std::vector<std::string> amountTexts_;
+    int kingakuNames_ = 0;
     std::string command_;
     int row_ = 1;
     int focus_ = 0;

@@ -13,6 +13,7 @@
 #include "core/takeoff_record.h"
 #include "core/work_files.h"
 #include "editing/actions.h"
+#include "editing/data_select_dialog.h"
 #include "editing/edit_frame.h"
 
 namespace quorvel {
@@ -339,14 +340,11 @@ void renameSelected(Session& session) {
     });
 }
 
-// The name comes back as the WM_KEITO command the section-name list answers with; the one-line
-// prompt stands in for the list.
+// The name comes back as the WM_KEITO command the section-name list answers with.
 void pickName(Session& session) {
-    const int row = selectedRow(session);
-    std::string current = row <= sectionCount(session) ? nameAt(session, row) : "";
-    auto text = session.user().prompt({session.title(), "内訳名選択", current});
-    if (!text) return;
-    session.Intake("WM_KEITO;" + *text + ";");
+    PickSectionName(session, [&session](int group, const std::string& current) {
+        RunSelectionListWithoutWindow(session, group, current);
+    });
 }
 
 // Renames take no undo step, but the section list is written at once: opening a section reads

@@ -8,13 +8,13 @@
 #include <string>
 #include <vector>
 
-#include "common/compiler.h"
 #include "common/conf_file.h"
 #include "common/text.h"
 #include "core/calculation.h"
 #include "core/session.h"
 #include "core/work_files.h"
 #include "editing/actions.h"
+#include "editing/data_select_dialog.h"
 #include "editing/edit_frame.h"
 #include "editing/section_actions.h"
 
@@ -248,45 +248,6 @@ void RangeSum(Session& session, int kind) {
 }
 
 // ---------------------------------------------------------------------------------------------
-// The note picker. Until its own dialog exists it is a one-line prompt for the note text; the
-// picker's other boxes keep their defaults: unit 式, quantity 1 (kind 15) and the amount-column
-// text 別途工事. Its answer is the command the picker builds.
-
-std::optional<std::string> PickNote(Session& session) {
-    auto text = AskText(session, session.title(), "特記事項", "");
-    if (!text || text->empty()) return std::nullopt;
-    // A ';' typed into the note would shift every later field of the command.
-    const std::string note = ReplaceAll(*text, ";", "；");
-    std::vector<std::string> fields(21);
-    fields[0] = "WM_ITEMNOTE";
-    fields[1] = note;
-    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
-    fields[3] = "式";
-    fields[8] = "1";
-    fields[9] = "1";
-    fields[12] = std::to_string(LineKind::TextAmount);
-    fields[13] = std::to_string(kStructuralGroup);
-    fields[15] = std::to_string(LineOrigin::LineEntry);
-    for (int i = 16; i <= 19; ++i)
-        fields[i] = "0";
-    fields[20] = "別途工事";
-    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
-    std::string command;
-    for (const std::string& f : fields)
-        command += f + ";";
-    return command;
-}
-
-// 特記事項 (line mode): the picked note is written as a line at the selected row.
-void Comment(Session& session) {
-    if (!session.lineMode()) return;
-    auto command = PickNote(session);
-    if (!command) return;
-    session.workspace().SaveItems("UND");
-    session.WriteLine(*command, false, true);
-}
-
-// ---------------------------------------------------------------------------------------------
 // Section mode
 
 int SectionKindAt(const EstimateDocument& doc, int row) {
@@ -483,26 +444,6 @@ bool TakesNote(const EstimateDocument& doc, int row) {
            (s.get(section::TotalSubmitted).isZero() && s.get(section::TotalCost).isZero());
 }
 
-// 特記事項 (section mode): a special-note row from the note picker.
-void ItemComment(Session& session) {
-    if (session.lineMode()) return;
-    const Selection sel = OrderedSelection(session);
-    if (sel.top == 1) {
-        Notice(session, "先頭行にコメントを入れる事はできません。");
-        return;
-    }
-    // The note is written on the top row, so that row must be free of amounts as well as the
-    // bottom one.
-    const EstimateDocument& doc = session.document();
-    if (!TakesNote(doc, sel.bottom) || !TakesNote(doc, sel.top)) {
-        Notice(session, "すでに積算データが存在しますの;でコメントにはできません");
-        return;
-    }
-    auto command = PickNote(session);
-    if (!command) return;
-    session.Intake(*command);
-}
-
 // 備考入力: the remark of the selected section.
 void Remark(Session& session) {
     if (session.lineMode()) return;
@@ -522,6 +463,30 @@ void Remark(Session& session) {
 
 }  // namespace
 
+// 特記事項 (line mode): the picked note is written as a line at the selected row.
+void PickNoteLine(Session& session, const SelectionListRunner& run) {
+    if (!session.lineMode()) return;
+    run(kNoteGroup, "");
+}
+
+// 特記事項 (section mode): a special-note row from the note picker.
+void PickNoteRow(Session& session, const SelectionListRunner& run) {
+    if (session.lineMode()) return;
+    const Selection sel = OrderedSelection(session);
+    if (sel.top == 1) {
+        Notice(session, "先頭行にコメントを入れる事はできません。");
+        return;
+    }
+    // The note is written on the top row, so that row must be free of amounts as well as the
+    // bottom one.
+    const EstimateDocument& doc = session.document();
+    if (!TakesNote(doc, sel.bottom) || !TakesNote(doc, sel.top)) {
+        Notice(session, "すでに積算データが存在しますの;でコメントにはできません");
+        return;
+    }
+    run(kNoteGroup, "");
+}
+
 void RegisterStructuralActions(ActionTable& table) {
     table["ActionSmallSum"] = SmallSum;
     table["ActionMidSUm"] = MidSum;
@@ -531,8 +496,13 @@ void RegisterStructuralActions(ActionTable& table) {
     table["ActionSeparateItem"] = SeparateItem;
     table["ActionItemMidsum"] = ItemMidSum;
     table["ActionStructure"] = Structure;
-    table["ActionComment"] = Comment;
-    table["ActionItemcomment"] = ItemComment;
+    const auto withoutWindow = [](Session& session) {
+        return [&session](int group, const std::string& current) {
+            RunSelectionListWithoutWindow(session, group, current);
+        };
+    };
+    table["ActionComment"] = [withoutWindow](Session& s) { PickNoteLine(s, withoutWindow(s)); };
+    table["ActionItemcomment"] = [withoutWindow](Session& s) { PickNoteRow(s, withoutWindow(s)); };
     table["ActionBikou"] = Remark;
 }
 

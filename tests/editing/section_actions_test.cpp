@@ -511,7 +511,7 @@ TEST_F(SectionActionsTest, RenameAndPickNameTheSelectedSection) {
 
     user.queuePrompt("空調");
     run("ActionItemname", 1);
-    EXPECT_EQ(user.promptsShown().back().caption, "内訳名選択");
+    EXPECT_EQ(user.promptsShown().back().windowTitle, "Harlowe");
     EXPECT_EQ(user.promptsShown().back().initialText, "A工事");
     EXPECT_EQ(names()[0], "空調");
     EXPECT_EQ(session->selection().top, 2);

@@ -2,6 +2,7 @@
 #include <ctime>
 #include <optional>
 
+#include "calc_script.h"
 #include "cli_commands.h"
 #include "common/files.h"
 #include "common/platform.h"
@@ -123,6 +124,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
 
     int lineNumber = 0;
     std::string line;
+    CalcScript calcScript(session);
     try {
         while (std::getline(script, line)) {
             ++lineNumber;
@@ -170,6 +172,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                     user.queuePrompt(answer);
             } else if (word == "tanka" || word == "register") {
                 unitPriceLine(session, words, line);
+            } else if (calcScript.Run(words, line)) {
+                // the calculated-price dialog and the selection lists
             } else if (word == "undo") {
                 session.Undo();
             } else if (word == "redo") {

@@ -1,0 +1,73 @@
+#pragma once
+
+// The rows of the unit-price table that the calculated-price dialog and the selection lists
+// keep: the catalogue of calculated unit prices (group 20) and the plain text lists of section
+// names (group 30) and special notes (group 40). Searches match the typed text literally.
+
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "common/money.h"
+#include "database/databases.h"
+
+namespace quorvel {
+
+constexpr int kCalcPriceGroup = 20;
+constexpr int kSectionNameGroup = 30;
+constexpr int kNoteGroup = 40;
+
+struct CalcPriceEntry {
+    std::string id;  // empty for an entry not stored yet
+    std::string category;
+    std::string name;
+    std::string specification;
+    std::string unit;
+    Money cost;          // NET_Price: a rate in percent, or yen
+    Money submitted;     // Price1
+    int priceKind = 0;   // OPT2: 0 通常, 1 労務費
+    std::string remark;  // OPT3
+};
+
+// The catalogue's categories: non-empty, each once, in CP932 order.
+std::vector<std::string> CalcPriceCategories(const Databases& databases);
+
+// The catalogue's entries in the category (containing it; every entry when empty) whose name or
+// specification contains `search` (every entry when empty), in the table's order.
+std::vector<CalcPriceEntry> CalcPriceEntries(const Databases& databases,
+                                             const std::string& category,
+                                             const std::string& search);
+
+std::optional<CalcPriceEntry> FindCalcPrice(const Databases& databases, const std::string& id);
+
+// Adds the entry with `date` as its creation and change date; every other column 0 or empty.
+// False after showing "ERROR" when the statement failed.
+bool AddCalcPrice(const Databases& databases, const CalcPriceEntry& entry, const std::string& date);
+// Changes the stored entry's category, texts, prices, kind and remark.
+bool UpdateCalcPrice(const Databases& databases, const CalcPriceEntry& entry,
+                     const std::string& date);
+
+// Deletes the row of the group with the id.
+bool DeleteGroupRow(const Databases& databases, int group, const std::string& id);
+
+// Renames the category in every group of the table.
+bool RenameTankaCategory(const Databases& databases, const std::string& from, const std::string& to,
+                         const std::string& date);
+
+struct SelectionText {
+    std::string id;
+    std::string text;
+};
+
+// The texts of a selection list (group 30 or 40), by id.
+std::vector<SelectionText> SelectionTexts(const Databases& databases, int group);
+bool AddSelectionText(const Databases& databases, int group, const std::string& text,
+                      const std::string& date);
+bool UpdateSelectionText(const Databases& databases, const std::string& id, const std::string& text,
+                         const std::string& date);
+
+// A LIKE pattern that finds `text` anywhere, '%', '_' and '\' in it taken as themselves (the
+// statement says ESCAPE '\').
+std::string ContainsPattern(const std::string& text);
+
+}  // namespace quorvel
