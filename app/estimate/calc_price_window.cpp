@@ -116,6 +116,7 @@ void CalcPriceWindow::buildForm() {
     grid_->setColumnWidth(0, 40);
     grid_->setColumnWidth(1, 260);
     grid_->setColumnWidth(2, 102);
+    grid_->horizontalHeader()->setStretchLastSection(true);
     grid_->setMinimumWidth(420);
     centre->addWidget(grid_, 1);
     panes->addLayout(centre, 1);

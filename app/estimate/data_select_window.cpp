@@ -60,6 +60,9 @@ void DataSelectWindow::buildForm() {
     for (const std::string& n : DataSelectLogic::SectionNumbers())
         number_->addItem(Q(n));
     number_->setEditText(QString());
+    // Wide enough for "10." and "I.." beside the arrow.
+    number_->setMinimumWidth(number_->fontMetrics().horizontalAdvance(QStringLiteral("10.  ")) +
+                             40);
     numberLayout->addWidget(new QLabel(QStringLiteral("内訳番号"), numberRow_));
     numberLayout->addWidget(number_);
     numberLayout->addStretch(1);

@@ -11,8 +11,10 @@
 #include "core/session.h"
 #include "database/cover_list_dialog.h"
 #include "database/databases.h"
+#include "estimate/calc_price_window.h"
 #include "estimate/cover_entry_dialog.h"
 #include "estimate/cover_list_window.h"
+#include "estimate/data_select_window.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
 #include "estimate/settings_window.h"
@@ -89,6 +91,28 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
     entry.show();
     save(entry, QStringLiteral("cover_entry.png"));
     entry.close();
+
+    // The calculated-price dialog on the factory catalogue, for a rate of the lines above the
+    // fourth, and the section-name and note lists.
+    if (CalcPriceWindow* calc = window.calcPriceWindow()) {
+        session.selection() = {4, 4};
+        if (calc->logic().OpenNew(1)) {
+            calc->showState();
+            calc->show();
+            save(*calc, QStringLiteral("calc_price.png"));
+            calc->reject();
+        }
+    }
+    if (DataSelectWindow* list = window.dataSelectWindow()) {
+        for (const auto& [group, name] :
+             {std::pair{30, "data_select_names.png"}, std::pair{40, "data_select_notes.png"}}) {
+            list->logic().Open(group, "");
+            list->showState();
+            list->show();
+            save(*list, QString::fromLatin1(name));
+            list->hide();
+        }
+    }
 
     // The dialog is modal: it is pictured from inside its own loop, then closed.
     LineEntryDialog* dialog = window.lineEntryDialog();

@@ -21,6 +21,7 @@
 #include "core/session.h"
 #include "core/work_files.h"
 #include "dialog_driver.h"
+#include "estimate/calc_price_window.h"
 #include "estimate/command_intake.h"
 #include "estimate/cover_page.h"
 #include "estimate/estimate_window.h"
@@ -382,6 +383,44 @@ TEST_F(MainWindowTest, SheetKeysAndRename) {
     auto* menu = window.findChild<QMenu*>(QStringLiteral("Popup_item_Menu"));
     ASSERT_NE(menu, nullptr);
     EXPECT_TRUE(menu->actions().contains(window.action(QStringLiteral("ActionItemNameIn"))));
+}
+
+// The row edit of a calculated line opens its dialog filled from the line, and the transfer
+// replaces the line; on the section list the dialog's commands refuse.
+TEST_F(MainWindowTest, CalculatedLinesAreEditedInTheirDialog) {
+    for (int i = 1; i <= 2; ++i) {
+        session->selection() = {i, i};
+        session->Intake("WM_DATAWRITE;品" + std::to_string(i) +
+                        ";;m;800;1000;0;0;2;2;0;0;10;11999;;;;;;;;;");
+    }
+    session->Intake("WM_CALCDATA;雑材料費;;%;5;6;0;0;1;2;0;0;50;11999;;0;0;0;0;0;;;");
+    const EstimateDocument& doc = session->document();
+    int row = 0;
+    for (int r = 1; r <= doc.lineCount(); ++r)
+        if (doc.lines[static_cast<std::size_t>(r)].get(line::Kind) == 50) row = r;
+    ASSERT_GT(row, 0);
+    const int lines = doc.lineCount();
+    session->selection() = {row, row};
+    window.sessionChanged();
+    Settle();
+    WhenDialogShows<CalcPriceWindow>([](CalcPriceWindow* w) {
+        EXPECT_EQ(w->findChild<QLineEdit*>(QStringLiteral("name"))->text(),
+                  QStringLiteral("雑材料費"));
+        auto* cost = w->findChild<QLineEdit*>(QStringLiteral("cost"));
+        EXPECT_EQ(cost->text(), QStringLiteral("5"));
+        cost->setText(QStringLiteral("7"));
+        QTest::keyClick(cost, Qt::Key_F5);
+    });
+    keyInGrid(Qt::Key_Return);
+    EXPECT_EQ(doc.lineCount(), lines);
+    EXPECT_EQ(doc.lines[static_cast<std::size_t>(row)].get(line::Kind), 50);
+    EXPECT_EQ(doc.lines[static_cast<std::size_t>(row)].get(line::CostUnitPrice),
+              Money::fromInteger(7));
+
+    session->ShowSheet(0);
+    Settle();
+    window.runAction(QStringLiteral("ActionCalcRate"));
+    EXPECT_EQ(user.lastMessage(), "現在は内訳モードです。");
 }
 
 // 標準に戻す: the views as the settings set them, whatever was chosen since; 備考 takes the
