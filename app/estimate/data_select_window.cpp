@@ -12,9 +12,13 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
+#include "common/conf_file.h"
+
 namespace quorvel {
 
 namespace {
+
+constexpr const char* kPlacementName = "Data_Select";
 
 QString Q(const std::string& text) {
     return QString::fromStdString(text);
@@ -35,7 +39,15 @@ DataSelectWindow::DataSelectWindow(Session& session, QWidget* parent) : QDialog(
     databases_ = std::make_unique<Databases>(DatabasePaths::In(session.folders().database),
                                              session.user(), session.title());
     logic_ = std::make_unique<DataSelectLogic>(session, *databases_);
+    workFolder_ = session.folders().work;
     buildForm();
+    try {
+        const WindowPlacement placement = LoadWindowPlacement(workFolder_, kPlacementName);
+        if (placement.shouldRestore())
+            setGeometry(placement.left, placement.top, placement.width, placement.height);
+    } catch (const std::exception&) {
+        // An unreadable placement: the window opens where the system puts it.
+    }
 }
 
 DataSelectWindow::~DataSelectWindow() = default;
@@ -175,6 +187,8 @@ void DataSelectWindow::showState() {
     setChoices(unit_, logic_->units(), Q(logic_->unit));
     quantity_->setCurrentIndex(logic_->quantityOne ? 0 : 1);
     pullRows();
+    // The section names need no room for the note's boxes.
+    if (names) resize(width(), 530);
     if (grid_->rowCount() > 0 && grid_->currentRow() < 0) grid_->selectRow(0);
     grid_->setFocus();
 }
@@ -182,11 +196,19 @@ void DataSelectWindow::showState() {
 void DataSelectWindow::run(int group, const std::string& current) {
     logic_->Open(group, current);
     showState();
+    shown_ = true;
     exec();
 }
 
 void DataSelectWindow::saveNotes() {
     logic_->SaveNotes();
+    if (!shown_) return;
+    const QRect g = geometry();
+    try {
+        SaveWindowPlacement(workFolder_, kPlacementName, g.top(), g.left(), g.width(), g.height());
+    } catch (const std::exception&) {
+        // The next start opens the window where the system puts it.
+    }
 }
 
 bool DataSelectWindow::eventFilter(QObject* watched, QEvent* event) {

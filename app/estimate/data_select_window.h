@@ -6,6 +6,7 @@
 // several rows can be named in turn. Enter or a double-click chooses the row, Esc closes.
 
 #include <QDialog>
+#include <filesystem>
 #include <memory>
 
 #include "editing/data_select_dialog.h"
@@ -29,7 +30,8 @@ class DataSelectWindow : public QDialog {
     void run(int group, const std::string& current);
     // Shows the logic's state without running the dialog (pictures, tests).
     void showState();
-    // The note list to its file (the program's end).
+    // The note list to its file and the window's place, kept as "Data_Select" (the program's
+    // end).
     void saveNotes();
 
     DataSelectLogic& logic() { return *logic_; }
@@ -45,6 +47,8 @@ class DataSelectWindow : public QDialog {
     template <typename Step>
     void step(Step s);
 
+    std::filesystem::path workFolder_;
+    bool shown_ = false;  // a place is kept only once the window has one
     std::unique_ptr<Databases> databases_;
     std::unique_ptr<DataSelectLogic> logic_;
     QLabel* title_ = nullptr;

@@ -575,6 +575,11 @@ void EstimateWindow::buildMenus() {
                              "ActionRangesum2",
                              "ActionComment",
                              "",
+                             "ActionCalcRate",
+                             "ActionCalcLabour",
+                             "ActionCalcExtra",
+                             "ActionCalcNormal",
+                             "",
                              "ActionProperty"}) {
         if (*name == '\0') {
             lineMenu_->addSeparator();

@@ -39,6 +39,7 @@ class CalcWindows : public ::testing::Test {
                      "2026/12/12");
         AddSelectionText(databases, kSectionNameGroup, "空調設備", "2026/12/12");
         AddSelectionText(databases, kSectionNameGroup, "衛生設備", "2026/12/12");
+        AddSelectionText(databases, kNoteGroup, "夜間作業は別途", "2026/12/12");
         for (int i = 1; i <= 3; ++i) {
             session->selection() = {i, i};
             session->Intake("WM_DATAWRITE;品" + std::to_string(i) +
@@ -159,6 +160,34 @@ TEST_F(CalcWindows, TheSectionNameListNamesRowsInTurn) {
     EXPECT_EQ(doc.sections[1].get(section::Name), "A.衛生設備");
     EXPECT_EQ(doc.sections[2].get(section::Name), "B.空調設備");
     EXPECT_EQ(session->selection().top, 3);
+}
+
+TEST_F(CalcWindows, TheNoteListWritesANoteLineWithItsQuantityChoice) {
+    DataSelectWindow window(*session);
+    session->selection() = {4, 4};
+    WhenDialogShows<DataSelectWindow>([&](DataSelectWindow* w) {
+        EXPECT_FALSE(child<QComboBox>(w, "sectionNumber")->isVisible());
+        auto* amountText = child<QComboBox>(w, "amountText");
+        EXPECT_EQ(amountText->currentText(), QStringLiteral("別途工事"));
+        EXPECT_EQ(amountText->count(), 4);
+        amountText->setCurrentIndex(0);                       // 御支給品
+        child<QComboBox>(w, "quantity")->setCurrentIndex(1);  // 数量なし
+        auto* grid = child<QTableWidget>(w, "grid");
+        const QPoint row = grid->visualRect(grid->model()->index(0, 1)).center();
+        // A double-click is a press, a release and the second press.
+        QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, row);
+        QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, row);
+        // The chosen amount text heads the list now.
+        EXPECT_EQ(amountText->itemText(0), QStringLiteral("御支給品"));
+        child<QPushButton>(w, "cancel")->click();
+    });
+    window.run(kNoteGroup, "");
+    ASSERT_EQ(session->document().lineCount(), 4);
+    const LineRecord& note = session->document().lines[4];
+    EXPECT_EQ(note.get(line::Name), "夜間作業は別途;");
+    EXPECT_EQ(note.get(line::Kind), 30);
+    EXPECT_EQ(note.get(line::Unit), "");
+    EXPECT_EQ(note.get(line::AmountText), "御支給品");
 }
 
 }  // namespace
