@@ -15,6 +15,9 @@ fi
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 mkdir -p "$out"
+# The databases too start from the factory copies (the catalogue and lists the pictures show),
+# not from whatever the machine's own database folder holds.
+export XDG_DATA_HOME="$work/data"
 export QUORVEL_WORKFOLDER="$work/quorvel_r7" QUORVEL_CHANNEL="quorvel-screenshot-$$" QUORVEL_NO_DIALOGS=1
 if command -v xvfb-run >/dev/null 2>&1; then
   xvfb-run -a -s "-screen 0 1600x1000x24" "$program" --screenshots "$out" "$sample"
