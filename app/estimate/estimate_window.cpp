@@ -5,6 +5,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDialogButtonBox>
+#include <QDockWidget>
 #include <QFontMetrics>
 #include <QHeaderView>
 #include <QItemSelectionModel>
@@ -21,12 +22,15 @@
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
+#include <ctime>
 #include <iostream>
 
 #include "common/conf_file.h"
 #include "common/text.h"
 #include "core/calculation.h"
+#include "core/outside_tools.h"
 #include "core/session.h"
+#include "database/unit_price_transfer.h"
 #include "editing/actions.h"
 #include "editing/data_select_dialog.h"
 #include "editing/edit_frame.h"
@@ -39,6 +43,8 @@
 #include "estimate/line_entry_dialog.h"
 #include "estimate/settings_window.h"
 #include "estimate/sheet_tabs.h"
+#include "estimate/side_panel.h"
+#include "estimate/unit_price_picker_window.h"
 #include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
 #include "qt/japanese_fonts.h"
@@ -292,6 +298,7 @@ void EstimateWindow::attachSession(Session& session) {
         else
             grid_->setFocus();
         updateModes();
+        if (sidePanel_) sidePanel_->setTakeoffPage(session_->page() == Page::Takeoff);
     });
     connect(cover_, &CoverPage::edited, this, &EstimateWindow::updateCaption);
 
@@ -303,6 +310,22 @@ void EstimateWindow::attachSession(Session& session) {
     grid_->installEventFilter(this);
 
     lineEntry_ = new LineEntryDialog(session, this);
+    codePicker_ = new UnitPricePickerWindow(session, kRegisteredPrices, this);
+    treePicker_ = new UnitPricePickerWindow(session, kSpecificationPrices, this);
+    // The side panel at the left of the pages.
+    sidePanel_ = new SidePanel(session, this);
+    auto* dock = new QDockWidget(QStringLiteral("サイドパネル"), this);
+    dock->setObjectName(QStringLiteral("SidePanelDock"));
+    dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
+    dock->setTitleBarWidget(new QWidget(dock));
+    dock->setWidget(sidePanel_);
+    addDockWidget(Qt::LeftDockWidgetArea, dock);
+    resizeDocks({dock}, {260}, Qt::Horizontal);
+    connect(sidePanel_, &SidePanel::pickerWanted, this,
+            [this](int group, const QString& text, const QString& spec) {
+                openPicker(group, text, spec);
+            });
+    connect(sidePanel_, &SidePanel::transferred, this, &EstimateWindow::refreshNow);
     calcPrice_ = new CalcPriceWindow(session, this);
     dataSelect_ = new DataSelectWindow(session, this);
     buildMenus();
@@ -471,12 +494,26 @@ void EstimateWindow::buildMenus() {
     lines->addSeparator();
     lines->addAction(addCommand("ActionKetain", QStringLiteral("桁設定")));
 
+    // The unit prices: the pickers, registering lines, the outside price tools.
+    QMenu* prices = menuBar()->addMenu(QStringLiteral("単価関係(&C)"));
+    prices->setObjectName(QStringLiteral("TankaMenu"));
+    prices->addAction(addCommand("ActionCodeTanka", QStringLiteral("登録単価")));
+    prices->addAction(addCommand("ActionTreeTanka", QStringLiteral("仕様単価")));
+    prices->addAction(
+        addCommand("ActionRegisterCode", QStringLiteral("カーソル行のデータを登録単価として登録")));
+    prices->addAction(
+        addCommand("ActionRegisterTree", QStringLiteral("カーソル行のデータを仕様単価として登録")));
+    prices->addSeparator();
+    prices->addAction(addCommand("ActionStandardPrices", QStringLiteral("標準単価登録")));
+    prices->addAction(addCommand("ActionPipingPrices", QStringLiteral("管材単価登録")));
+    prices->addAction(addCommand("ActionVhsPrices", QStringLiteral("VHS単価登録")));
+    prices->addAction(addCommand("ActionAccessoryPrices", QStringLiteral("付属単価登録")));
+    if (session_->editions().piping)
+        prices->addAction(addCommand("ActionFittings", QStringLiteral("付属品入力")));
+    prices->addSeparator();
+
     // The calculated unit prices: the dialog in its four modes.
-    QMenu* tanka = findChild<QMenu*>(QStringLiteral("TankaMenu"));
-    if (!tanka) {
-        tanka = menuBar()->addMenu(QStringLiteral("単価関係(&C)"));
-        tanka->setObjectName(QStringLiteral("TankaMenu"));
-    }
+    QMenu* tanka = prices;
     tanka->addAction(addCommand("ActionCalcRate", QStringLiteral("選択範囲に対して単価計算")));
     tanka->addAction(addCommand("ActionCalcLabour", QStringLiteral("選択範囲に対して歩掛計算")));
     tanka->addAction(addCommand("ActionCalcExtra", QStringLiteral("選択範囲に対して付帯単価計算")));
@@ -587,6 +624,9 @@ void EstimateWindow::buildMenus() {
             lineMenu_->addAction(actions_.value(QString::fromLatin1(name)));
         }
     }
+    lineMenu_->addSeparator();
+    lineMenu_->addAction(actions_.value(QStringLiteral("ActionRegisterCode")));
+    lineMenu_->addAction(actions_.value(QStringLiteral("ActionRegisterTree")));
     sectionMenu_ = new QMenu(this);
     sectionMenu_->setObjectName(QStringLiteral("Popup_item_Menu"));
     for (const char* name : {"取り消し", "貼　付", "割　込", "削　除"}) {
@@ -641,6 +681,31 @@ void EstimateWindow::runAction(const QString& name) {
             RunExpenseWindow(s, this);
         } else if (name == QLatin1String("ActionKetain")) {
             RunCalcSettingsWindow(s, this);
+        } else if (name == QLatin1String("ActionCodeTanka") ||
+                   name == QLatin1String("ActionTreeTanka")) {
+            openPicker(name == QLatin1String("ActionCodeTanka") ? kRegisteredPrices
+                                                                : kSpecificationPrices);
+        } else if (name == QLatin1String("ActionRegisterCode") ||
+                   name == QLatin1String("ActionRegisterTree")) {
+            const std::time_t now = std::time(nullptr);
+            const Databases databases(DatabasePaths::In(s.folders().database), s.user(), s.title());
+            RegisterSelectedLines(s, UnitPriceMaster(databases),
+                                  name == QLatin1String("ActionRegisterCode")
+                                      ? kRegisteredPrices
+                                      : kSpecificationPrices,
+                                  ShortDate(*std::localtime(&now)));
+            sidePanel_->reloadGroup(kRegisteredPrices);
+            sidePanel_->reloadGroup(kSpecificationPrices);
+        } else if (name == QLatin1String("ActionStandardPrices")) {
+            StartOutsideTool(s, OutsideTool::StandardPrices);
+        } else if (name == QLatin1String("ActionPipingPrices")) {
+            StartOutsideTool(s, OutsideTool::PipingPrices);
+        } else if (name == QLatin1String("ActionVhsPrices")) {
+            StartOutsideTool(s, OutsideTool::VhsPrices);
+        } else if (name == QLatin1String("ActionAccessoryPrices")) {
+            StartOutsideTool(s, OutsideTool::AccessoryPrices);
+        } else if (name == QLatin1String("ActionFittings")) {
+            StartOutsideTool(s, OutsideTool::Fittings);
         } else if (const int mode = kCalcModes.indexOf(name); mode >= 0) {
             calcPrice_->openNew(mode + 1);
         } else if (name == QLatin1String("ActionItemname")) {
@@ -700,6 +765,26 @@ void EstimateWindow::runAction(const QString& name) {
 
 SelectionListRunner EstimateWindow::selectionList() {
     return [this](int group, const std::string& current) { dataSelect_->run(group, current); };
+}
+
+UnitPricePickerWindow* EstimateWindow::picker(int group) const {
+    return group == kRegisteredPrices ? codePicker_ : treePicker_;
+}
+
+void EstimateWindow::openPicker(int group, const QString& text, const QString& specText) {
+    if (!session_) return;
+    Session& s = *session_;
+    if (group == kSpecificationPrices && !s.lineMode()) {
+        s.user().beep();
+        Notice(s, "現在は内訳モードです。");
+        return;
+    }
+    UnitPricePickerWindow* window = picker(group);
+    const int row = std::max(1, s.selection().top);
+    if (window->open(text, specText) == QDialog::Accepted && s.lineMode())
+        lineEntry_->openAt(row, window->codeRecord());
+    sidePanel_->reloadGroup(group);
+    refreshNow();
 }
 
 void EstimateWindow::editRow() {
@@ -792,6 +877,7 @@ void EstimateWindow::refreshNow() {
     for (int panel = 2; panel <= 6; ++panel)
         panels.push_back(s.statusText(panel));
     setStatusPanels(panels);
+    if (sidePanel_) sidePanel_->ensureLoaded();
     syncing_ = true;
     rebuildTabs();
     refreshGrid(s.lineMode());

@@ -27,6 +27,8 @@ class GridDelegate;
 class GridModel;
 class LineEntryDialog;
 class SheetTabs;
+class SidePanel;
+class UnitPricePickerWindow;
 class Session;
 
 // Main window of the estimating program.
@@ -60,6 +62,12 @@ class EstimateWindow : public QMainWindow {
     // The window's command with this action name, or nullptr.
     QAction* action(const QString& name) const { return actions_.value(name); }
     LineEntryDialog* lineEntryDialog() const { return lineEntry_; }
+    SidePanel* sidePanel() const { return sidePanel_; }
+    // The unit-price picker of the group (1 登録単価, 10 仕様単価).
+    UnitPricePickerWindow* picker(int group) const;
+    // Opens the group's picker with the search texts preset; on 選　択 the line entry dialog
+    // takes the picked row. The specification picker refuses on the breakdown sheet.
+    void openPicker(int group, const QString& text = {}, const QString& specText = {});
     CalcPriceWindow* calcPriceWindow() const { return calcPrice_; }
     DataSelectWindow* dataSelectWindow() const { return dataSelect_; }
     QTableView* grid() const { return grid_; }
@@ -111,6 +119,9 @@ class EstimateWindow : public QMainWindow {
     SheetTabs* tabs_ = nullptr;
     CoverPage* cover_ = nullptr;
     LineEntryDialog* lineEntry_ = nullptr;
+    SidePanel* sidePanel_ = nullptr;
+    UnitPricePickerWindow* codePicker_ = nullptr;
+    UnitPricePickerWindow* treePicker_ = nullptr;
     CalcPriceWindow* calcPrice_ = nullptr;
     DataSelectWindow* dataSelect_ = nullptr;
     QHash<QString, QAction*> actions_;

@@ -2,6 +2,7 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QMessageBox>
+#include <QProcess>
 #include <QStatusBar>
 #include <QTimer>
 #include <iostream>
@@ -188,6 +189,14 @@ int main(int argc, char* argv[]) {
     };
     hooks.changed = [&] { window.sessionChanged(); };
     hooks.commitPendingInput = [&] { window.commitPendingInput(); };
+    // Outside programs run on their own: the program and its arguments, never a shell line.
+    hooks.startProgram = [](const std::filesystem::path& program,
+                            const std::vector<std::string>& arguments) {
+        QStringList list;
+        for (const std::string& a : arguments)
+            list << QString::fromStdString(a);
+        return QProcess::startDetached(QString::fromStdString(quorvel::PathText(program)), list);
+    };
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
     quorvel::Session& session = *sessionHolder;
     session.PrepareMainWindow(CommandLineFile().toStdString());

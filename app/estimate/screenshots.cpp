@@ -5,6 +5,7 @@
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <tuple>
 
@@ -18,6 +19,8 @@
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
 #include "estimate/settings_window.h"
+#include "estimate/side_panel.h"
+#include "estimate/unit_price_picker_window.h"
 #include "settings/settings_files.h"
 
 namespace quorvel {
@@ -112,6 +115,25 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
             save(*list, QString::fromLatin1(name));
             list->hide();
         }
+    }
+
+    // The side panel's specification tab, and both unit-price pickers on the factory master,
+    // each pictured from inside its own loop with its first row picked.
+    if (SidePanel* panel = window.sidePanel()) {
+        panel->setCurrentWidget(panel->specificationTab());
+        save(window, QStringLiteral("side_panel_spec.png"));
+        panel->setCurrentWidget(panel->registeredTab());
+    }
+    for (const auto& [group, name] : {std::pair{kRegisteredPrices, "code_picker.png"},
+                                      std::pair{kSpecificationPrices, "tree_picker.png"}}) {
+        UnitPricePickerWindow* picker = window.picker(group);
+        const QString file = QString::fromLatin1(name);
+        QTimer::singleShot(300, picker, [&save, picker, file] {
+            if (picker->grid()->rowCount() > 0) picker->grid()->setCurrentCell(0, 1);
+            save(*picker, file);
+            picker->reject();
+        });
+        picker->open({});
     }
 
     // The dialog is modal: it is pictured from inside its own loop, then closed.

@@ -48,8 +48,10 @@ void PickerHistory::Save() const {
         WriteTextLines(file(static_cast<Box>(box)), lists_[box]);
 }
 
-std::vector<int> LoadGridWidths(const std::filesystem::path& confFolder, int columns) {
-    std::vector<int> widths(columns, 50);
+std::vector<int> LoadGridWidths(const std::filesystem::path& confFolder,
+                                const std::vector<int>& defaults) {
+    std::vector<int> widths = defaults;
+    const int columns = static_cast<int>(defaults.size());
     std::optional<ConfFile> conf;
     try {
         conf = ConfFile::read(confFolder / "grid_code.ini");
@@ -60,7 +62,7 @@ std::vector<int> LoadGridWidths(const std::filesystem::path& confFolder, int col
     for (int i = 0; i < columns; ++i) {
         int width = 0;
         auto value = conf->first(widthKey(i));
-        if (value && ParseInteger(Trim(*value), width)) widths[i] = width;
+        if (value) widths[i] = ParseInteger(Trim(*value), width) ? width : 50;
     }
     return widths;
 }

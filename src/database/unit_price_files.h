@@ -38,8 +38,10 @@ class PickerHistory {
     std::array<std::vector<std::string>, 3> lists_;
 };
 
-// The widths of the columns; a width missing or not a number reads as 50.
-std::vector<int> LoadGridWidths(const std::filesystem::path& confFolder, int columns);
+// The widths of the columns: a stored width that is not a number reads as 50; without a stored
+// width (a first start) a column keeps its default.
+std::vector<int> LoadGridWidths(const std::filesystem::path& confFolder,
+                                const std::vector<int>& defaults);
 void SaveGridWidths(const std::filesystem::path& confFolder, const std::vector<int>& widths);
 
 }  // namespace quorvel

@@ -338,7 +338,7 @@ TEST_F(UnitPriceTest, HistoriesAndColumnWidthsInTheConfFolder) {
               "[StrColGrid1_Colwidths[1]]=260\r\n");
     WriteFileAtomically(conf / "grid_code.ini",
                         "[StrColGrid1_Colwidths[0]]=x\r\n[StrColGrid1_Colwidths[1]]=70\r\n");
-    EXPECT_EQ(LoadGridWidths(conf, 3), (std::vector<int>{50, 70, 50}));
+    EXPECT_EQ(LoadGridWidths(conf, {40, 260, 102}), (std::vector<int>{50, 70, 102}));
 }
 
 TEST_F(UnitPriceTest, OutsideToolsStartWithTheirArgumentWhenPresent) {
