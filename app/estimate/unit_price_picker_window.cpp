@@ -74,14 +74,6 @@ void setChoices(QComboBox* box, const std::vector<std::string>& texts) {
     box->setEditText(current);
 }
 
-std::vector<std::string> fileLines(const std::filesystem::path& file) {
-    try {
-        return ReadTextLines(file).value_or(std::vector<std::string>{});
-    } catch (const std::exception&) {
-        return {};
-    }
-}
-
 constexpr int kColumns = 6;
 
 // A price as stored, decimals kept, with thousands separators: 2450.5 → "2,450.5".
@@ -266,13 +258,15 @@ int UnitPricePickerWindow::open(const QString& text, const QString& specText) {
         grid_->setColumnWidth(i, widths[i]);
     // The note list: the four amount-column names first, then the user's own notes.
     const CurrentSettings settings = LoadProgramSettings(session_.folders().work);
-    std::vector<std::string> notes;
+    logic_->amountNames.clear();
     for (int i = 1; i <= 4; ++i)
-        notes.push_back(settings.value("[KINGAKU_NAME" + std::to_string(i) + "]"));
-    for (const std::string& n : fileLines(session_.folders().work / "conf" / "comment.DAT"))
-        notes.push_back(n);
-    setChoices(note_, notes);
-    setChoices(unit_, fileLines(session_.folders().work / "conf" / "cilist.lst"));
+        logic_->amountNames.push_back(settings.value("[KINGAKU_NAME" + std::to_string(i) + "]"));
+    // The session holds the one unit list every dialog shares.
+    try {
+        setChoices(unit_, session_.inputLists().units());
+    } catch (const std::exception& e) {
+        Notice(session_, e.what());
+    }
     act([&] { logic_->Open(S(text), S(specText)); });
     grid_->setFocus();
     return exec();
@@ -350,6 +344,15 @@ void UnitPricePickerWindow::showLogic() {
     setChoices(category_, history.entries(PickerHistory::Category));
     setChoices(name_, history.entries(PickerHistory::Name));
     setChoices(spec_, history.entries(PickerHistory::Specification));
+    // The amount-column names first, then the notes of the session's one list.
+    std::vector<std::string> notes = logic_->amountNames;
+    try {
+        for (const std::string& n : session_.inputLists().amountTexts())
+            notes.push_back(n);
+    } catch (const std::exception& e) {
+        Notice(session_, e.what());
+    }
+    setChoices(note_, notes);
     status_->setText(QStringLiteral("データレベル %1　内訳 %2　行 %3　転記 %4 件")
                          .arg(session_.document().header.get(header::DataLevel))
                          .arg(session_.sheet())

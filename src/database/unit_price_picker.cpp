@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "common/text.h"
 #include "common/user_interaction.h"
 #include "core/session.h"
 #include "database/unit_price_transfer.h"
@@ -97,8 +98,7 @@ bool UnitPricePickerLogic::AddNew(const std::string& today) {
     price.group = group_;
     auto id = master_.Add(price, today);
     if (id) {
-        history_.Push(price.category, price.name, price.specification);
-        history_.Save();
+        remember(price);
         pickedId_ = *id;
     }
     list();
@@ -114,12 +114,16 @@ bool UnitPricePickerLogic::Change(const std::string& today) {
     price.id = pickedId_;
     price.group = group_;
     const bool changed = master_.Update(price, today);
-    if (changed) {
-        history_.Push(price.category, price.name, price.specification);
-        history_.Save();
-    }
+    if (changed) remember(price);
     list();
     return changed;
+}
+
+void UnitPricePickerLogic::remember(const UnitPrice& price) {
+    history_.Push(price.category, price.name, price.specification);
+    history_.Save();
+    if (!Trim(price.amountText).empty() && !listed(amountNames, price.amountText))
+        session_.inputLists().UseAmountText(price.amountText, kPickerHistoryLength);
 }
 
 bool UnitPricePickerLogic::Remove() {

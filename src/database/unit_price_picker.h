@@ -47,6 +47,9 @@ class UnitPricePickerLogic {
     const std::string& pickedId() const { return pickedId_; }
     // The edit fields: the picked row, as the user changes them.
     UnitPrice fields;
+    // The amount-column names of the settings the note box offers first; a note that is one of
+    // them is not added to the user's own notes.
+    std::vector<std::string> amountNames;
 
     // Each answers whether it changed the master; the lists are read again after it.
     // "新規追加": the fields as a new row of the group.
@@ -66,6 +69,9 @@ class UnitPricePickerLogic {
 
   private:
     void list();
+    // After a row was stored: its texts on top of the box histories and its note on top of the
+    // session's note list.
+    void remember(const UnitPrice& price);
     UnitPriceFilter filter(bool withLevels) const;
 
     Session& session_;

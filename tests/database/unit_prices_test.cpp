@@ -6,6 +6,7 @@
 #include "core/records.h"
 #include "core/session.h"
 #include "database/unit_price_files.h"
+#include "database/unit_price_picker.h"
 #include "database/unit_price_transfer.h"
 #include "database/unit_prices.h"
 #include "support/started_session.h"
@@ -313,6 +314,35 @@ TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureShowsError) {
     Connection(databases.paths().estimate).executeScript("DROP TABLE tanka;");
     EXPECT_FALSE(master.Add(Valve(), "2026/12/12"));
     EXPECT_EQ(user.lastMessage(), "ERROR");
+}
+
+TEST_F(UnitPriceTest, PickerChangesOnlyAVisiblePickedRowAndKeepsItsNotesInTheSessionList) {
+    const std::string valve = add(Valve());
+    UnitPricePickerLogic picker(*session, databases, kRegisteredPrices);
+    picker.amountNames = {"御支給品", "別途工事"};
+    picker.Open("弁");
+    ASSERT_EQ(picker.rows().size(), 1u);
+    EXPECT_FALSE(picker.Change("2026/12/13"));  // nothing picked yet
+    EXPECT_EQ(user.lastMessage(), kNoRowPicked);
+    picker.Pick(valve);
+    picker.fields.amountText = "自社支給";
+    ASSERT_TRUE(picker.Change("2026/12/13"));
+    EXPECT_EQ(session->inputLists().amountTexts().front(), "自社支給");
+    // A search that hides the picked row leaves nothing for 修正登録 to change.
+    picker.Search("ない");
+    EXPECT_FALSE(picker.Change("2026/12/13"));
+    // A note that is one of the amount-column names stays out of the user's own notes; the new
+    // row, shown, is the picked one.
+    picker.Search("弁");
+    picker.fields.name = "新しい弁";
+    picker.fields.amountText = "別途工事";
+    ASSERT_TRUE(picker.AddNew("2026/12/13"));
+    EXPECT_EQ(session->inputLists().amountTexts().front(), "自社支給");
+    EXPECT_EQ(picker.Choose().value(),
+              "[code];新しい弁;10K 20A;個;2450.5;3260;0;0;600;800.25;0.15;6;別途工事;");
+    PickerHistory saved(folder / "work" / "conf", "CD_");
+    saved.Load();
+    EXPECT_EQ(saved.entries(PickerHistory::Name), (std::vector<std::string>{"新しい弁", "仕切弁"}));
 }
 
 TEST_F(UnitPriceTest, HistoriesAndColumnWidthsInTheConfFolder) {
