@@ -69,6 +69,7 @@ UnitPriceTab::UnitPriceTab(Session& session, const Databases& databases, int gro
     grid_->setSelectionMode(QAbstractItemView::SingleSelection);
     grid_->setEditTriggers(QAbstractItemView::NoEditTriggers);
     connect(grid_, &QTableWidget::cellDoubleClicked, this, [this] { transferCurrent(1); });
+    grid_->installEventFilter(this);
     layout->addWidget(grid_, 5);
 
     // The quantity keys: tens, then units that transfer.
@@ -176,6 +177,17 @@ void UnitPriceTab::listRows() {
         grid_->setItem(r, 1, new QTableWidgetItem(Q(text)));
     }
     if (grid_->rowCount() > 0) grid_->setCurrentCell(0, 1);
+}
+
+bool UnitPriceTab::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == grid_ && event->type() == QEvent::KeyPress) {
+        const int pressed = static_cast<QKeyEvent*>(event)->key();
+        if (pressed == Qt::Key_Return || pressed == Qt::Key_Enter) {
+            transferCurrent(1);
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
 }
 
 void UnitPriceTab::pressKey(int value, bool tens) {

@@ -44,6 +44,10 @@ class UnitPriceTab : public QWidget {
     void transferCurrent(int quantity);
     void search();
 
+  protected:
+    // Enter on a row transfers it with 1, as a double-click does.
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
   signals:
     // A search with several hits: the group's picker opens with the texts preset.
     void pickerWanted(int group, const QString& text, const QString& specText);

@@ -101,6 +101,8 @@ TEST_F(UnitPriceWindowsTest, SidePanelListsTransfersWithTheQuantityKeysAndSearch
     EXPECT_EQ(line(2).get(line::Name), "仕切弁;10K 20A");
     EXPECT_EQ(line(2).get(line::CostQuantity), M("1"));
     EXPECT_EQ(line(2).get(line::CostUnitPrice), M("2450.5"));
+    QTest::keyClick(tab->grid(), Qt::Key_Return);  // Enter sends the row with 1 as well
+    EXPECT_EQ(line(3).get(line::Name), "仕切弁;10K 20A");
 
     // Searches: none, one (transferred at once), several (the picker is wanted).
     QSignalSpy wanted(&panel, &SidePanel::pickerWanted);
@@ -110,14 +112,14 @@ TEST_F(UnitPriceWindowsTest, SidePanelListsTransfersWithTheQuantityKeysAndSearch
     EXPECT_EQ(user.lastMessage(), "見つかりませんでした");
     search->setText("逆止");
     QTest::keyClick(search, Qt::Key_Return);
-    EXPECT_EQ(line(3).get(line::Name), "逆止弁;10K 25A");
-    EXPECT_EQ(line(3).get(line::AmountText), "");
+    EXPECT_EQ(line(4).get(line::Name), "逆止弁;10K 25A");
+    EXPECT_EQ(line(4).get(line::AmountText), "");
     search->setText("弁");
     QTest::keyClick(search, Qt::Key_Return);
     ASSERT_EQ(wanted.size(), 1);
     EXPECT_EQ(wanted[0][0].toInt(), 1);
     EXPECT_EQ(wanted[0][1].toString(), "弁");
-    EXPECT_EQ(session->document().lineCount(), 3);
+    EXPECT_EQ(session->document().lineCount(), 4);
 
     // The specification tab: category, name, specifications.
     panel.setCurrentWidget(panel.specificationTab());
