@@ -1,5 +1,6 @@
 #include "core/outside_tools.h"
 
+#include "common/compiler.h"
 #include "common/files.h"
 #include "core/records.h"
 #include "core/session.h"
@@ -50,8 +51,10 @@ std::string OutsideToolArgument(Session& session, OutsideTool tool, int tag) {
         case OutsideTool::PipingPrices:
             // The first status panel (empty), the database folder, the open estimate's file, 0
             // and the work folder.
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
             return ";" + PathText(folders.database) + ";" + session.lastFileName() + ";0;" +
                    PathText(folders.work) + ";";
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         case OutsideTool::VhsPrices:
         case OutsideTool::AccessoryPrices: {
             const std::string file = session.lastFileName();

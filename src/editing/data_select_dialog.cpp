@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <ctime>
 
+#include "common/compiler.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/calculation.h"
@@ -102,6 +103,7 @@ void DataSelectLogic::apply(const std::string& chosen) {
     const bool note = !sectionNames();
     std::vector<std::string> fields(21);
     fields[0] = commandName();
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     fields[1] = note ? text : Trim(sectionNumber) + text;
     fields[3] = note && quantityOne ? unit : "";
     fields[8] = fields[9] = note ? "1" : "0";
@@ -112,6 +114,7 @@ void DataSelectLogic::apply(const std::string& chosen) {
     fields[15] = "30000";
     for (int i = 16; i <= 19; ++i)
         fields[static_cast<std::size_t>(i)] = "0";
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     fields[20] = note ? ReplaceAll(amountText, ";", "；") : "";
     command_.clear();
     for (const std::string& f : fields)

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include "common/compiler.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/outside_tools.h"
@@ -349,8 +350,10 @@ TEST_F(UnitPriceTest, HistoriesAndColumnWidthsInTheConfFolder) {
     const auto conf = folder / "work" / "conf";
     PickerHistory history(conf, "CD_");
     history.Load();
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     for (int i = 0; i < 35; ++i)
         history.Push("c" + std::to_string(i), "", "s");
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     history.Push("c3", "名称", "");
     history.Save();
     PickerHistory again(conf, "CD_");

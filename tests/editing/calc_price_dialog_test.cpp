@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/compiler.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "editing/line_entry.h"
@@ -36,8 +37,10 @@ class CalcPriceDialogTest : public ::testing::Test {
     }
     std::string names() {
         std::string text;
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
         for (int i = 1; i <= doc().lineCount(); ++i)
             text += (i > 1 ? " " : "") + GetField(doc().lines[i].get(line::Name), 1);
+        QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         return text;
     }
     EstimateDocument& doc() { return session->document(); }

@@ -164,8 +164,8 @@ TEST_F(LineEntryTest, TheCommandAndTheRememberedLists) {
     // Twenty-one different units keep the twenty most recent.
     for (int i = 0; i < 21; ++i) {
         entry->Show(1);
-        entry->fields().name = "x";
         QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
+        entry->fields().name = "x";
         entry->fields().unit = "u" + std::to_string(i);
         QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         entry->Write();

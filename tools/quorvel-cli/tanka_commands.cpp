@@ -6,6 +6,7 @@
 #include <optional>
 #include <stdexcept>
 
+#include "common/compiler.h"
 #include "common/text.h"
 #include "common/user_interaction.h"
 #include "core/totals_report.h"
@@ -54,8 +55,10 @@ std::string priceJson(const UnitPrice& p) {
 
 std::string listJson(const std::vector<std::string>& texts) {
     std::string out = "[";
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     for (std::size_t i = 0; i < texts.size(); ++i)
         out += (i ? "," : "") + json(texts[i]);
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     return out + "]";
 }
 
