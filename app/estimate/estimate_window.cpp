@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QFontMetrics>
+#include <QGridLayout>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -16,6 +17,7 @@
 #include <QMenuBar>
 #include <QPalette>
 #include <QPlainTextEdit>
+#include <QPushButton>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -26,10 +28,13 @@
 #include <iostream>
 
 #include "common/conf_file.h"
+#include "common/files.h"
 #include "common/text.h"
 #include "core/calculation.h"
 #include "core/outside_tools.h"
 #include "core/session.h"
+#include "database/databases.h"
+#include "database/settings_store.h"
 #include "database/unit_price_transfer.h"
 #include "editing/actions.h"
 #include "editing/data_select_dialog.h"
@@ -48,6 +53,7 @@
 #include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
 #include "qt/japanese_fonts.h"
+#include "settings/current_settings.h"
 
 namespace quorvel {
 namespace {
@@ -318,7 +324,24 @@ void EstimateWindow::attachSession(Session& session) {
     dock->setObjectName(QStringLiteral("SidePanelDock"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
     dock->setTitleBarWidget(new QWidget(dock));
-    dock->setWidget(sidePanel_);
+    // Under the lists, the four calculated-price buttons open the dialog in their mode.
+    auto* sideBox = new QWidget(dock);
+    auto* sideLayout = new QVBoxLayout(sideBox);
+    sideLayout->setContentsMargins(0, 0, 0, 0);
+    sideLayout->addWidget(sidePanel_);
+    auto* calcButtons = new QGridLayout;
+    for (int i = 0; i < kCalcModes.size(); ++i) {
+        auto* button = new QPushButton(sideBox);
+        button->setObjectName(QStringLiteral("CalcButton%1").arg(i + 1));
+        button->setFocusPolicy(Qt::NoFocus);
+        const QString action = kCalcModes[i];
+        connect(button, &QPushButton::clicked, this, [this, action] { runAction(action); });
+        calcButtons->addWidget(button, i / 2, i % 2);
+        calcButtons_.push_back(button);
+    }
+    sideLayout->addLayout(calcButtons);
+    applyUnitPriceCaptions();
+    dock->setWidget(sideBox);
     addDockWidget(Qt::LeftDockWidgetArea, dock);
     resizeDocks({dock}, {260}, Qt::Horizontal);
     connect(sidePanel_, &SidePanel::pickerWanted, this,
@@ -415,8 +438,10 @@ void EstimateWindow::buildMenus() {
         GridOptions options = model_->options();
         options.zebra = standardGridOptions().zebra;
         setGridOptions(options);
-        // The cover's captions and its number button follow the registered settings at once.
+        // The cover's captions and its number button follow the registered settings at once,
+        // and so do the captions of the unit-price tabs and buttons.
         cover_->loadCaptions();
+        applyUnitPriceCaptions();
     });
     fileMenu->insertSeparator(quit);
 
@@ -769,6 +794,29 @@ SelectionListRunner EstimateWindow::selectionList() {
 
 UnitPricePickerWindow* EstimateWindow::picker(int group) const {
     return group == kRegisteredPrices ? codePicker_ : treePicker_;
+}
+
+// The captions the settings give the unit-price tabs and the four calculated-price buttons
+// ([tankaBtnName1] to [tankaBtnName6]); their defaults until the estimate database is there, so
+// nothing is created before the factory database has been copied.
+void EstimateWindow::applyUnitPriceCaptions() {
+    CurrentSettings settings;
+    try {
+        const Folders& folders = session_->folders();
+        const DatabasePaths paths = DatabasePaths::In(folders.database);
+        if (FileExists(paths.estimate)) {
+            Databases databases(paths, session_->user(), session_->title());
+            if (auto row = LoadSettingsRow(databases)) settings.readRowText(row->notes);
+        }
+    } catch (const std::exception&) {
+        // The defaults stand.
+    }
+    for (int i = 0; i < 2 && i < sidePanel_->count(); ++i) {
+        sidePanel_->setTabText(i, Q(settings.value("[tankaBtnName" + std::to_string(i + 1) + "]")));
+    }
+    for (std::size_t i = 0; i < calcButtons_.size(); ++i) {
+        calcButtons_[i]->setText(Q(settings.value("[tankaBtnName" + std::to_string(i + 3) + "]")));
+    }
 }
 
 void EstimateWindow::openPicker(int group, const QString& text, const QString& specText) {

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <vector>
 
 #include "editing/grid_cells.h"
 
@@ -17,6 +18,8 @@ class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
+
+class QPushButton;
 
 namespace quorvel {
 
@@ -68,6 +71,7 @@ class EstimateWindow : public QMainWindow {
     // Opens the group's picker with the search texts preset; on 選　択 the line entry dialog
     // takes the picked row. The specification picker refuses on the breakdown sheet.
     void openPicker(int group, const QString& text = {}, const QString& specText = {});
+    void applyUnitPriceCaptions();
     CalcPriceWindow* calcPriceWindow() const { return calcPrice_; }
     DataSelectWindow* dataSelectWindow() const { return dataSelect_; }
     QTableView* grid() const { return grid_; }
@@ -120,6 +124,7 @@ class EstimateWindow : public QMainWindow {
     CoverPage* cover_ = nullptr;
     LineEntryDialog* lineEntry_ = nullptr;
     SidePanel* sidePanel_ = nullptr;
+    std::vector<QPushButton*> calcButtons_;  // 単価計算, 歩掛計算, 付帯単価, 通常単価
     UnitPricePickerWindow* codePicker_ = nullptr;
     UnitPricePickerWindow* treePicker_ = nullptr;
     CalcPriceWindow* calcPrice_ = nullptr;

@@ -20,6 +20,8 @@
 #include "common/files.h"
 #include "core/session.h"
 #include "core/work_files.h"
+#include "database/databases.h"
+#include "database/settings_store.h"
 #include "dialog_driver.h"
 #include "estimate/calc_price_window.h"
 #include "estimate/command_intake.h"
@@ -522,6 +524,40 @@ TEST_F(MainWindowTest, ChangesAreShownOncePerTurnOfTheEventLoop) {
     EXPECT_LT(resets.count(), lines / 2);
     EXPECT_EQ(Cell(grid, 30 + lines, 1), QStringLiteral("連続%1").arg(lines));
     EXPECT_FALSE(session->workspace().holdsWrites());
+}
+
+// The four calculated-price buttons under the side panel open the dialog in their mode (here
+// refused on the first line, as the dialog is), and take their captions from the settings.
+TEST_F(MainWindowTest, CalculatedPriceButtonsOfTheSidePanel) {
+    auto* rate = window.findChild<QPushButton*>(QStringLiteral("CalcButton1"));
+    ASSERT_NE(rate, nullptr);
+    EXPECT_EQ(rate->text(), QStringLiteral("単価計算"));
+    EXPECT_EQ(window.findChild<QPushButton*>(QStringLiteral("CalcButton4"))->text(),
+              QStringLiteral("通常単価"));
+    ASSERT_TRUE(session->lineMode());
+    session->selection() = {1, 1};
+    user.setDefaultAnswer(Answer::Ok);
+    rate->click();
+    Settle();
+    EXPECT_EQ(user.lastMessage(), "計算単価は先頭行に入力することはできません。");
+
+    // Once the databases are there, a window takes its captions from the stored row.
+    Databases databases(DatabasePaths::In(session->folders().database), user, "Quorvel");
+    databases.Prepare(fs::path(QUORVEL_PROGRAM_FOLDER), {});
+    auto row = LoadSettingsRow(databases);
+    ASSERT_TRUE(row);
+    // The row as seeded may not name the button yet; the first line of a key counts.
+    const std::string stored = "[tankaBtnName3]=単価計算";
+    if (const auto at = row->notes.find(stored); at != std::string::npos) {
+        row->notes.replace(at, stored.size(), "[tankaBtnName3]=掛率計算");
+    } else {
+        row->notes = "[tankaBtnName3]=掛率計算\r\n" + row->notes;
+    }
+    ASSERT_TRUE(StoreSettingsRow(databases, *row, false));
+    EstimateWindow second;
+    second.attachSession(*session);
+    EXPECT_EQ(second.findChild<QPushButton*>(QStringLiteral("CalcButton1"))->text(),
+              QStringLiteral("掛率計算"));
 }
 
 }  // namespace
