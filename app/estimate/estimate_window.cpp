@@ -8,6 +8,7 @@
 #include <QDockWidget>
 #include <QFontMetrics>
 #include <QGridLayout>
+#include <QHash>
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -100,6 +101,8 @@ std::optional<std::string> Setting(const std::filesystem::path& work, const char
 // The commands of the calculated-price dialog, in the order of its modes.
 const QStringList kCalcModes = {"ActionCalcRate", "ActionCalcLabour", "ActionCalcExtra",
                                 "ActionCalcNormal"};
+// Further names of two of them: 単価計算 (mode 1) and 計算単価を通常単価で使用 (mode 4).
+const QHash<QString, int> kCalcModeAliases = {{"ActionTankaCalc", 1}, {"ActionCalcAsNormal", 4}};
 
 constexpr const char* kTakeoffLineQuestion =
     "数量調書からのデータです。編集すると積算データとなります。\r\n編集しますか？";
@@ -543,6 +546,8 @@ void EstimateWindow::buildMenus() {
     tanka->addAction(addCommand("ActionCalcLabour", QStringLiteral("選択範囲に対して歩掛計算")));
     tanka->addAction(addCommand("ActionCalcExtra", QStringLiteral("選択範囲に対して付帯単価計算")));
     tanka->addAction(addCommand("ActionCalcNormal", QStringLiteral("計算単価用の名称を通常使用")));
+    tanka->addAction(addCommand("ActionCalcAsNormal", QStringLiteral("計算単価を通常単価で使用")));
+    tanka->addAction(addCommand("ActionTankaCalc", QStringLiteral("単価計算")));
 
     // The section list's own commands.
     sectionListMenu_ = menuBar()->addMenu(QStringLiteral("内訳一覧表(&I)"));
@@ -733,6 +738,8 @@ void EstimateWindow::runAction(const QString& name) {
             StartOutsideTool(s, OutsideTool::Fittings);
         } else if (const int mode = kCalcModes.indexOf(name); mode >= 0) {
             calcPrice_->openNew(mode + 1);
+        } else if (kCalcModeAliases.contains(name)) {
+            calcPrice_->openNew(kCalcModeAliases.value(name));
         } else if (name == QLatin1String("ActionItemname")) {
             PickSectionName(s, selectionList());
         } else if (name == QLatin1String("ActionComment")) {

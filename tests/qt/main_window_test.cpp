@@ -529,6 +529,9 @@ TEST_F(MainWindowTest, ChangesAreShownOncePerTurnOfTheEventLoop) {
 // The four calculated-price buttons under the side panel open the dialog in their mode (here
 // refused on the first line, as the dialog is), and take their captions from the settings.
 TEST_F(MainWindowTest, CalculatedPriceButtonsOfTheSidePanel) {
+    // The databases come after the window, as at a first start.
+    Databases databases(DatabasePaths::In(session->folders().database), user, "Quorvel");
+    databases.Prepare(fs::path(QUORVEL_PROGRAM_FOLDER), {});
     auto* rate = window.findChild<QPushButton*>(QStringLiteral("CalcButton1"));
     ASSERT_NE(rate, nullptr);
     EXPECT_EQ(rate->text(), QStringLiteral("単価計算"));
@@ -541,9 +544,21 @@ TEST_F(MainWindowTest, CalculatedPriceButtonsOfTheSidePanel) {
     Settle();
     EXPECT_EQ(user.lastMessage(), "計算単価は先頭行に入力することはできません。");
 
+    // The further names of two modes: 単価計算 and 計算単価を通常単価で使用 open modes 1 and 4.
+    session->Intake("WM_DATAWRITE;管;;m;0;100;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
+    session->selection() = {2, 2};
+    for (const auto& [action, mode] :
+         {std::pair{"ActionTankaCalc", 1}, {"ActionCalcAsNormal", 4}}) {
+        int shown = 0;
+        WhenDialogShows<CalcPriceWindow>([&](CalcPriceWindow* w) {
+            shown = w->logic().mode();
+            w->reject();
+        });
+        window.runAction(QString::fromLatin1(action));
+        EXPECT_EQ(shown, mode) << action;
+    }
+
     // Once the databases are there, a window takes its captions from the stored row.
-    Databases databases(DatabasePaths::In(session->folders().database), user, "Quorvel");
-    databases.Prepare(fs::path(QUORVEL_PROGRAM_FOLDER), {});
     auto row = LoadSettingsRow(databases);
     ASSERT_TRUE(row);
     // The row as seeded may not name the button yet; the first line of a key counts.
