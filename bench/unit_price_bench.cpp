@@ -1,5 +1,5 @@
 // The unit-price master with 50,000 rows (group 1 in 100 categories of 500, and as many
-// specification prices): the side panel's category list and rows of one category, and the
+// 仕様単価): the side panel's category list and rows of one category, and the
 // searches of the side panel and the pickers, against a bare SELECT of the same rows with the
 // same statement shape and no row conversion.
 //

@@ -248,7 +248,7 @@ void EstimateWindow::setGridOptions(const GridOptions& options) {
     if (viewChanges && widthsApplied_) applyColumnWidths();
 }
 
-// The views as the settings set them: name and specification split or not, submitted amounts,
+// The views as the settings set them: name and 仕様 split or not, submitted amounts,
 // normal unit prices.
 GridOptions EstimateWindow::standardGridOptions() const {
     GridOptions options;

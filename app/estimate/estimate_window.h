@@ -69,7 +69,7 @@ class EstimateWindow : public QMainWindow {
     // The unit-price picker of the group (1 登録単価, 10 仕様単価).
     UnitPricePickerWindow* picker(int group) const;
     // Opens the group's picker with the search texts preset; on 選　択 the line entry dialog
-    // takes the picked row. The specification picker refuses on the breakdown sheet.
+    // takes the picked row. The 仕様単価 picker refuses on the breakdown sheet.
     void openPicker(int group, const QString& text = {}, const QString& specText = {});
     void applyUnitPriceCaptions();
     CalcPriceWindow* calcPriceWindow() const { return calcPrice_; }

@@ -117,7 +117,7 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
         }
     }
 
-    // The side panel's specification tab, and both unit-price pickers on the factory master,
+    // The side panel's 仕様単価 tab, and both unit-price pickers on the factory master,
     // each pictured from inside its own loop with its first row picked.
     if (SidePanel* panel = window.sidePanel()) {
         panel->setCurrentWidget(panel->specificationTab());

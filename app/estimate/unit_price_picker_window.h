@@ -1,7 +1,7 @@
 #pragma once
 
 // The unit-price pickers: Tfcodetanka_Dlg (registered prices, group 1) and Tftreetanka_dlg
-// (specification prices, group 10). Categories (and names) at the left, the rows in the middle,
+// (仕様単価, group 10). Categories (and names) at the left, the rows in the middle,
 // the picked row's fields at the right, the quantity keys below. What they list and do is
 // UnitPricePickerLogic's; the window shows it and forwards the gestures.
 
@@ -65,10 +65,10 @@ class UnitPricePickerWindow : public QDialog {
     bool showing_ = false;
 
     QListWidget* categories_ = nullptr;
-    QListWidget* names_ = nullptr;  // specification picker only
+    QListWidget* names_ = nullptr;  // 仕様単価 picker only
     QTableWidget* grid_ = nullptr;
     QLineEdit* search_ = nullptr;
-    QLineEdit* searchSpec_ = nullptr;  // specification picker only
+    QLineEdit* searchSpec_ = nullptr;  // 仕様単価 picker only
     QComboBox* category_ = nullptr;
     QComboBox* name_ = nullptr;
     QComboBox* spec_ = nullptr;

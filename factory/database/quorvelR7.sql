@@ -58,7 +58,7 @@ INSERT INTO tanka(GROUPID,ITEMNAME,created,modefied) VALUES
  (40,'夜間・休日作業が必要な場合は別途御見積致します。','2026-04-01 00:00:00','2026-04-01 00:00:00'),
  (40,'産業廃棄物処分費は別途とさせて頂きます。','2026-04-01 00:00:00','2026-04-01 00:00:00');
 
--- Specification unit prices (group 10): category, name, specification.
+-- 仕様単価 (group 10): category, name, 仕様.
 INSERT INTO tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,Construction,YOSAN,CI,FLAG,NET_Price,Net_many,Present_many,Price1,Price2,Price3,Price4,Price5,Fixed_Price,Net_Construction,Present_Construction1,Present_Construction2,Present_Construction3,Present_Construction4,Present_Construction5,OPT1,OPT2,OPT3,TAG,edit,created,modefied) VALUES
  (10,'給水設備','ステンレス鋼管','SUS304 13Su','0.080',0,'ｍ',20,'980',0,0,'1300',0,0,0,0,'1800','380','510',0,0,0,0,0,0,'','',0,'2026-04-01 00:00:00','2026-04-01 00:00:00'),
  (10,'給水設備','ステンレス鋼管','SUS304 20Su','0.090',0,'ｍ',20,'1250',0,0,'1660',0,0,0,0,'2300','420','560',0,0,0,0,0,0,'','',0,'2026-04-01 00:00:00','2026-04-01 00:00:00'),

@@ -41,7 +41,7 @@ bool rowHasSheet(int kind) {
              kind == SectionKind::SumLine);
 }
 
-// Name and specification: the stored text split at its first ';'.
+// Name and 仕様: the stored text split at its first ';'.
 void appendNameFields(std::string& out, std::string_view joined) {
     auto first = joined.find(';');
     AppendText(out, joined.substr(0, first));

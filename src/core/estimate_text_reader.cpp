@@ -16,7 +16,7 @@ using textfields::TrimAscii;
 
 namespace {
 
-// Name and specification fields joined as the record holds them.
+// Name and 仕様 fields joined as the record holds them.
 std::string joinName(std::string_view name, std::string_view specification) {
     std::string joined(name);
     joined += ';';

@@ -33,7 +33,7 @@ struct CalcPriceEntry {
 std::vector<std::string> CalcPriceCategories(const Databases& databases);
 
 // The catalogue's entries in the category (containing it; every entry when empty) whose name or
-// specification contains `search` (every entry when empty), in the table's order.
+// 仕様 contains `search` (every entry when empty), in the table's order.
 std::vector<CalcPriceEntry> CalcPriceEntries(const Databases& databases,
                                              const std::string& category,
                                              const std::string& search);

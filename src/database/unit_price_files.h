@@ -1,8 +1,8 @@
 #pragma once
 
 // What the unit-price pickers keep in the work folder's conf folder: the input histories of
-// their category, name and specification boxes (CD_*.lst for the code picker, T_*.lst for the
-// specification picker, 30 entries, newest first) and the column widths of their grids
+// their category, name and 仕様 boxes (CD_*.lst for the code picker, T_*.lst for the
+// 仕様単価 picker, 30 entries, newest first) and the column widths of their grids
 // (grid_code.ini, shared by both).
 
 #include <array>
@@ -18,7 +18,7 @@ class PickerHistory {
   public:
     enum Box { Category, Name, Specification };
 
-    // prefix "CD_" (code picker) or "T_" (specification picker).
+    // prefix "CD_" (code picker) or "T_" (仕様単価 picker).
     PickerHistory(std::filesystem::path confFolder, std::string prefix);
 
     // Every list from its file; a missing file gives an empty list.

@@ -1,7 +1,7 @@
 #pragma once
 
 // What the two unit-price pickers do, without their window: the code picker (group 1: categories
-// and rows) and the specification picker (group 10: categories, names and rows), their search,
+// and rows) and the 仕様単価 picker (group 10: categories, names and rows), their search,
 // the row the user picked and its fields, adding, changing and deleting rows, the quantity keys
 // that send the picked row to the sheet and the choice that hands its [code] record to the line
 // entry dialog. The window shows what this holds and forwards gestures.

@@ -1,8 +1,8 @@
 #pragma once
 
 // The unit-price master (tanka table) as the estimator browses and keeps it: registered unit
-// prices (group 1, by category) and specification unit prices (group 10, by category, name and
-// specification). Listing, searching, adding, changing, deleting and renaming categories; every
+// prices (group 1, by category) and 仕様単価 (group 10, by category, name and
+// 仕様). Listing, searching, adding, changing, deleting and renaming categories; every
 // value is bound and a search matches the typed text literally.
 
 #include <array>
@@ -52,7 +52,7 @@ struct UnitPriceFilter {
     std::string category;  // matched exactly
     std::string name;      // matched exactly (the tree's name level)
     // Typed search texts, found anywhere in the field, taken literally (% and _ are characters).
-    // `text` looks in the name or the specification (group 1); `nameText` and `specText` must
+    // `text` looks in the name or the 仕様 (group 1); `nameText` and `specText` must
     // both be found where both are given (group 10).
     std::string text;
     std::string nameText;

@@ -203,7 +203,7 @@ TEST_F(UnitPriceTest, SearchesMatchTypedTextLiterallyAndCategoriesExactly) {
     EXPECT_EQ(ids(Text("_")), (std::vector{under}));
     EXPECT_EQ(ids(Text("A_B")), (std::vector{under}));
     EXPECT_EQ(ids(Text("'")), (std::vector{quoted}));
-    EXPECT_EQ(ids(Text("50A")), (std::vector{quoted}));  // the specification too
+    EXPECT_EQ(ids(Text("50A")), (std::vector{quoted}));  // the 仕様 too
     EXPECT_EQ(ids(Text("\\")), (std::vector<std::string>{}));
     // The category matches whole: 弁類 is not 弁類付属 nor 弁類'.
     EXPECT_EQ(ids(Category("弁類")), (std::vector{percent, under, plain}));

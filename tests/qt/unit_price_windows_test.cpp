@@ -121,7 +121,7 @@ TEST_F(UnitPriceWindowsTest, SidePanelListsTransfersWithTheQuantityKeysAndSearch
     EXPECT_EQ(wanted[0][1].toString(), "弁");
     EXPECT_EQ(session->document().lineCount(), 4);
 
-    // The specification tab: category, name, specifications.
+    // The 仕様単価 tab: category, name, 仕様.
     panel.setCurrentWidget(panel.specificationTab());
     UnitPriceTab* spec = panel.specificationTab();
     EXPECT_EQ(spec->categoryBox()->currentText(), "給水");
