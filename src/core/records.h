@@ -5,6 +5,7 @@
 // files and undo snapshots, so every field keeps its offset and every padding byte is kept.
 
 #include <array>
+#include <string>
 
 #include "common/record_bytes.h"
 
@@ -239,6 +240,16 @@ constexpr std::array kLayout{
 
 class LineRecord : public RecordBytes<312> {};
 static_assert(IsNaturalLayout(line::kLayout, LineRecord::kSize));
+
+// A line's name field holds the name and the 仕様 joined by their first ';'.
+struct LineName {
+    std::string name;
+    std::string specification;
+};
+inline LineName SplitLineName(const std::string& joined) {
+    const auto split = joined.find(';');
+    return {joined.substr(0, split), split == std::string::npos ? "" : joined.substr(split + 1)};
+}
 
 // Origin codes of a line.
 namespace LineOrigin {

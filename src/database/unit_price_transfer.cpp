@@ -101,13 +101,12 @@ int RegisterSelectedLines(Session& session, const UnitPriceMaster& master, int g
     int added = 0;
     for (int r = std::max(selection.top, 1); r <= last; ++r) {
         const LineRecord& l = document.lines[r];
-        const std::string nameField = l.get(line::Name);
-        const auto split = nameField.find(';');
+        LineName joined = SplitLineName(l.get(line::Name));
         UnitPrice p;
         p.group = group;
         p.category = kRegisteredCategory;
-        p.name = nameField.substr(0, split);
-        p.specification = split == std::string::npos ? "" : nameField.substr(split + 1);
+        p.name = std::move(joined.name);
+        p.specification = std::move(joined.specification);
         p.labourFactor = l.get(line::LabourFactor);
         p.unit = l.get(line::Unit);
         p.flag = l.get(line::Kind);

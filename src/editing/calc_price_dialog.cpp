@@ -116,10 +116,9 @@ bool CalcPriceDialogLogic::OpenLine(int row) {
     if (!LineKind::IsPercentage(kind)) return false;
     editedRow_ = targetRow_ = row;
     show(modeOfKind(kind));
-    const std::string name = line.get(line::Name);
-    const auto split = name.find(';');
-    fields_.name = name.substr(0, split);
-    fields_.specification = split == std::string::npos ? "" : name.substr(split + 1);
+    LineName joined = SplitLineName(line.get(line::Name));
+    fields_.name = std::move(joined.name);
+    fields_.specification = std::move(joined.specification);
     fields_.unit = line.get(line::Unit);
     fields_.remark = line.get(line::Remark);
     fields_.cost = line.get(line::CostUnitPrice);

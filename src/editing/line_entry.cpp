@@ -116,10 +116,9 @@ void LineEntryLogic::loadRow(int row) {
     auto lines = ReadSheetFile(session_.workspace().files().sheet(session_.document().openSection));
     if (row >= 1 && row <= static_cast<int>(lines.size())) {
         const LineRecord& line = lines[row - 1];
-        std::string name = line.get(line::Name);
-        auto split = name.find(';');
-        fields_.name = name.substr(0, split);
-        fields_.specification = split == std::string::npos ? "" : name.substr(split + 1);
+        LineName joined = SplitLineName(line.get(line::Name));
+        fields_.name = std::move(joined.name);
+        fields_.specification = std::move(joined.specification);
         fields_.unit = line.get(line::Unit);
         fields_.costQuantity = line.get(line::CostQuantity);
         fields_.quantity = line.get(line::SubmittedQuantity);
