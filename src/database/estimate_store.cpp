@@ -14,6 +14,14 @@ namespace fs = std::filesystem;
 const std::array<const char*, 7> kEstimateStatusNames{"下書き", "提出済", "成約",  "不成約",
                                                       "請求書", "発行済", "領収済"};
 
+std::string EstimateStatusName(const std::string& storedCode) {
+    int code = -1;
+    if (ParseInteger(storedCode, code) && code >= 0 &&
+        code < static_cast<int>(kEstimateStatusNames.size()))
+        return kEstimateStatusNames[code];
+    return storedCode;
+}
+
 namespace {
 
 // The columns after estnumber, in table order; data is last.

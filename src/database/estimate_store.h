@@ -18,6 +18,9 @@ namespace quorvel {
 
 // The names of the estimate status codes 0 to 6.
 extern const std::array<const char*, 7> kEstimateStatusNames;
+// The name the list shows for a stored status text: the code's name, or for a code outside 0 to 6
+// (written by something else) the stored text itself, so the row still tells what it holds.
+std::string EstimateStatusName(const std::string& storedCode);
 // A new estimate has no status yet (a negative code); to the user, and once stored, it is a
 // draft (下書き, 0).
 inline int StatusOrDraft(int code) {

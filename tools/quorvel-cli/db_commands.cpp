@@ -185,9 +185,7 @@ int list(const Databases& db, const std::vector<std::string>& args, std::ostream
         << ",\"rows\":[";
     for (std::size_t i = 0; i < page.rows.size(); ++i) {
         const ListRow& r = page.rows[i];
-        int code = -1;
-        ParseInteger(r.status, code);
-        std::string name = code >= 0 && code <= 6 ? kEstimateStatusNames[code] : "";
+        const std::string name = EstimateStatusName(r.status);
         out << (i ? "," : "") << "{\"number\":" << json(r.number)
             << ",\"status\":" << json(r.status) << ",\"status_name\":" << json(name)
             << ",\"client\":" << json(r.client) << ",\"construction\":" << json(r.constructionName)
