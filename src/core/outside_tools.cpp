@@ -33,15 +33,28 @@ std::string folderText(const std::filesystem::path& folder) {
 
 }  // namespace
 
+std::filesystem::path ProgramBeside(const std::filesystem::path& programFolder,
+                                    const std::string& name) {
+#ifdef _WIN32
+    return programFolder / (name + ".exe");
+#else
+    return programFolder / name;
+#endif
+}
+
 std::optional<std::filesystem::path> OutsideProgram(const std::filesystem::path& programFolder,
                                                     const std::string& name) {
-#ifdef _WIN32
-    const std::filesystem::path program = programFolder / (name + ".exe");
-#else
-    const std::filesystem::path program = programFolder / name;
-#endif
+    std::filesystem::path program = ProgramBeside(programFolder, name);
     if (!FileExists(program)) return std::nullopt;
     return program;
+}
+
+bool StartProgramBeside(Session& session, const std::string& name,
+                        const std::vector<std::string>& arguments) {
+    if (session.StartProgram(ProgramBeside(session.folders().program, name), arguments))
+        return true;
+    ShowNotice(session.user(), session.title(), "確認", name + " を起動できませんでした。");
+    return false;
 }
 
 std::string OutsideToolArgument(Session& session, OutsideTool tool, int tag) {
@@ -74,18 +87,13 @@ std::string OutsideToolArgument(Session& session, OutsideTool tool, int tag) {
 
 bool StartOutsideTool(Session& session, OutsideTool tool, int tag) {
     const std::string name = programName(tool);
-    const auto program = OutsideProgram(session.folders().program, name);
-    if (!program) {
+    if (!OutsideProgram(session.folders().program, name)) {
         ShowNotice(session.user(), session.title(), "確認",
                    name + " が見つかりません。プログラムのフォルダーに置いてください。");
         return false;
     }
     if (tool == OutsideTool::Fittings) session.workspace().SaveRecord(Checkpoint::Undo);
-    if (!session.StartProgram(*program, {OutsideToolArgument(session, tool, tag)})) {
-        ShowNotice(session.user(), session.title(), "確認", name + " を起動できませんでした。");
-        return false;
-    }
-    return true;
+    return StartProgramBeside(session, name, {OutsideToolArgument(session, tool, tag)});
 }
 
 }  // namespace quorvel

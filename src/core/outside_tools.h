@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <vector>
 
 namespace quorvel {
 
@@ -20,9 +21,17 @@ enum class OutsideTool {
     Fittings,         // 付属品入力 (the piping tab's action, its tag 1 and up)
 };
 
-// The program file beside the estimate program (".exe" on Windows only); nullopt when missing.
+// The program file beside the estimate program (".exe" on Windows only), there or not.
+std::filesystem::path ProgramBeside(const std::filesystem::path& programFolder,
+                                    const std::string& name);
+// The same; nullopt when missing.
 std::optional<std::filesystem::path> OutsideProgram(const std::filesystem::path& programFolder,
                                                     const std::string& name);
+
+// Starts the program beside the estimate program without waiting for it; one that could not
+// be started is named in a notice. True when it was started.
+bool StartProgramBeside(Session& session, const std::string& name,
+                        const std::vector<std::string>& arguments);
 
 // The one argument the tool is started with.
 std::string OutsideToolArgument(Session& session, OutsideTool tool, int tag = 1);

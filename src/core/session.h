@@ -125,6 +125,9 @@ class Session {
                       const std::vector<std::string>& arguments) const {
         return hooks_.startProgram && hooks_.startProgram(program, arguments);
     }
+    // Takes what the user has typed and not yet confirmed (a focused cover field) into the
+    // estimate, as every command that writes the estimate out does first.
+    void CommitPendingInput() { commitPendingInput(); }
     // Tells the window that what it shows has changed (the redraw of an edit).
     void NotifyChanged() { changed(); }
     // Whether a detail sheet (line mode) or the breakdown sheet (section mode) is shown.

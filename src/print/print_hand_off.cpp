@@ -46,22 +46,6 @@ bool NameBefore(std::string_view a, std::string_view b) {
 
 }  // namespace
 
-LaunchParameters LaunchParameters::parse(std::string_view argument) {
-    std::vector<std::string> fields(1);
-    bool quoted = false;
-    for (char c : argument) {
-        if (c == '"') {
-            quoted = !quoted;
-        } else if (c == ';' && !quoted) {
-            fields.emplace_back();
-        } else {
-            fields.back() += c;
-        }
-    }
-    auto field = [&](std::size_t n) { return n <= fields.size() ? fields[n - 1] : std::string(); };
-    return {field(1), field(2), field(3), field(4), field(5)};
-}
-
 PrintFolders PrintFolders::resolve(const LaunchParameters& launch, const fs::path& programFolder) {
     PrintFolders folders;
     folders.data = programFolder;

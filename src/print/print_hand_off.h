@@ -12,24 +12,12 @@
 #include <string_view>
 #include <vector>
 
+#include "core/print_launch.h"
+
 namespace quorvel::print {
 
-// The fields of the launch argument: mark;"folder";"folder";"style";"version"; — every field
-// followed by ';', a missing field empty. Texts are UTF-8.
-struct LaunchParameters {
-    std::string discountMark;  // written in front of discount amounts
-    std::string dataFolder;    // the estimate program's work folder
-    std::string sharedFolder;  // where the company data lives
-    std::string style;         // the layout style path
-    std::string versionLabel;  // shown on the option tab
-
-    // Double quotes only group: they are removed, and a ';' between a pair of them belongs to
-    // the value. Once the system has already removed the quotes, a ';' inside a value shifts
-    // the later fields, as it does for every ';'-separated text.
-    static LaunchParameters parse(std::string_view argument);
-
-    friend bool operator==(const LaunchParameters&, const LaunchParameters&) = default;
-};
+// The launch argument is read as the estimate program writes it.
+using quorvel::LaunchParameters;
 
 // The print program's two folders and the files it finds in them.
 struct PrintFolders {

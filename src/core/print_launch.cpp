@@ -1,0 +1,112 @@
+#include "core/print_launch.h"
+
+#include <algorithm>
+#include <array>
+
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "core/outside_tools.h"
+#include "core/session.h"
+#include "quorvel_version.h"
+
+namespace quorvel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+constexpr std::string_view kFactoryStyleName = "A4縦STYLE01blue.sle";
+
+// Characters no Windows file name may hold, besides the control characters.
+bool ForbiddenInName(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte < 0x20 || byte == 0x7f ||
+           std::string_view("<>:\"/\\|?*").find(c) != std::string_view::npos;
+}
+
+std::string AsciiUpper(std::string_view text) {
+    std::string upper(text);
+    for (char& c : upper)
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return upper;
+}
+
+// CON.dat, NUL.dat, COM1.dat ... name devices on Windows, whatever their extension.
+bool NamesDevice(std::string_view number) {
+    const std::string upper = AsciiUpper(number);
+    for (const char* device : {"CON", "PRN", "AUX", "NUL"})
+        if (upper == device) return true;
+    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
+           upper[3] >= '1' && upper[3] <= '9';
+}
+
+}  // namespace
+
+LaunchParameters LaunchParameters::parse(std::string_view argument) {
+    std::vector<std::string> fields(1);
+    bool quoted = false;
+    for (char c : argument) {
+        if (c == '"') {
+            quoted = !quoted;
+        } else if (c == ';' && !quoted) {
+            fields.emplace_back();
+        } else {
+            fields.back() += c;
+        }
+    }
+    auto field = [&](std::size_t n) { return n <= fields.size() ? fields[n - 1] : std::string(); };
+    return {field(1), field(2), field(3), field(4), field(5)};
+}
+
+std::string LaunchParameters::format(int fields) const {
+    const std::array<const std::string*, 4> quoted{&dataFolder, &sharedFolder, &style,
+                                                   &versionLabel};
+    std::string argument = discountMark + ";";
+    for (int i = 0; i + 1 < std::clamp(fields, 1, 5); ++i) {
+        argument += '"';
+        argument += *quoted[static_cast<std::size_t>(i)];
+        argument += "\";";
+    }
+    return argument;
+}
+
+std::string ReleaseVersionText() {
+    return std::string("Release Version ") + QUORVEL_VERSION;
+}
+
+std::string PrintStyleSetting(const fs::path& workFolder) {
+    std::string style = ReadConfValue(workFolder, "[Print_Dir]").value_or("");
+    const fs::path factoryStyle = workFolder / "style" / PathFromText(kFactoryStyleName);
+    if (style.empty() && FileExists(factoryStyle)) style = PathText(factoryStyle);
+    return style;
+}
+
+LaunchParameters PrintLaunchOf(const fs::path& workFolder) {
+    const std::string work = PathText(workFolder);
+    return {ReadConfValue(workFolder, "[GENGAKU]").value_or("△"), work, work,
+            PrintStyleSetting(workFolder), ReleaseVersionText()};
+}
+
+fs::path PrintDataFolder(const fs::path& workFolder) {
+    return workFolder / "printdata";
+}
+
+fs::path PrintDataFile(const fs::path& workFolder, const std::string& number) {
+    const fs::path file = PrintDataFolder(workFolder) / PathFromText(number + ".dat");
+    if (std::any_of(number.begin(), number.end(), ForbiddenInName) ||
+        number.find("..") != std::string::npos || NamesDevice(number)) {
+        throw FileError(file, "見積番号をファイル名に使えません。");
+    }
+    return file;
+}
+
+bool StartPrintProgram(Session& session, int fields) {
+    return StartProgramBeside(session, kPrintProgram,
+                              {PrintLaunchOf(session.folders().work).format(fields)});
+}
+
+void ShowPrintDataError(Session& session, const std::exception& error) {
+    AskUser(session.user(), session.title(), "確認", MessageIcon::Error, Buttons::Ok, error.what());
+}
+
+}  // namespace quorvel
