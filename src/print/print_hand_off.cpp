@@ -29,6 +29,8 @@ bool EndsWithDat(std::string_view name) {
                       [](char a, char b) { return AsciiUpper(a) == b; });
 }
 
+}  // namespace
+
 std::string FoldAscii(std::string_view text) {
     std::string folded(text);
     for (char& c : folded)
@@ -36,15 +38,12 @@ std::string FoldAscii(std::string_view text) {
     return folded;
 }
 
-// The order Windows lists a folder in for ASCII names: case folded first, then as stored.
 bool NameBefore(std::string_view a, std::string_view b) {
     std::string foldedA = FoldAscii(a);
     std::string foldedB = FoldAscii(b);
     if (foldedA != foldedB) return foldedA < foldedB;
     return a < b;
 }
-
-}  // namespace
 
 PrintFolders PrintFolders::resolve(const LaunchParameters& launch, const fs::path& programFolder) {
     PrintFolders folders;

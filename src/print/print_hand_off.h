@@ -77,6 +77,11 @@ struct CompanyValues {
 // Throws FormatError for a file that is not CP932 text.
 CompanyValues ReadCompanyValues(const std::filesystem::path& companyFile);
 
+// ASCII letters in upper case, every other byte as it is.
+std::string FoldAscii(std::string_view text);
+// The order Windows lists a folder in for ASCII names: case folded first, then as stored.
+bool NameBefore(std::string_view a, std::string_view b);
+
 // The print-data files one print program saw at its first show. It deletes exactly these at
 // close: files that appear later belong to the print program started for them.
 class PrintList {

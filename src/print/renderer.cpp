@@ -67,13 +67,6 @@ int ToDevice(Millimetres mm, int offset, Money scale) {
     }
 }
 
-const PageHeader* FirstHeader(const Style& style) {
-    for (const StyleElement& element : FirstPageElements(style)) {
-        if (const auto* header = element.as<PageHeader>()) return header;
-    }
-    return nullptr;
-}
-
 // Codes c, c + step and c + 2 × step of a field print the value of c.
 int BaseCode(int code, int step, int last) {
     for (int set = 0; set < 3; ++set) {
@@ -175,11 +168,11 @@ std::string EraYearText(std::string_view year, std::string_view month, std::stri
 
 Renderer::Renderer(const Style& style, std::string styleName)
     : style_(style), styleName_(std::move(styleName)) {
-    if (const PageHeader* first = FirstHeader(style_)) settings_.noTaxRows = first->noTaxRows;
+    if (const PageHeader* first = FirstPageHeader(style_)) settings_.noTaxRows = first->noTaxRows;
 }
 
 bool Renderer::noThousandsSeparators() const {
-    const PageHeader* first = FirstHeader(style_);
+    const PageHeader* first = FirstPageHeader(style_);
     return first != nullptr && first->noThousandsSeparators;
 }
 

@@ -58,6 +58,13 @@ std::span<const StyleElement> LaterPageElements(const Style& style) {
     return std::span(style.elements).subspan(split + 1);
 }
 
+const PageHeader* FirstPageHeader(const Style& style) {
+    for (const StyleElement& element : FirstPageElements(style)) {
+        if (const auto* header = element.as<PageHeader>()) return header;
+    }
+    return nullptr;
+}
+
 const DataPosition* FindDataPosition(const Style& style, int column, int set) {
     if (column < 0 || column >= kDataPositionsPerSet || set < 1 || set > kDataPositionSets) {
         return nullptr;

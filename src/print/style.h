@@ -278,6 +278,9 @@ struct Style {
 std::span<const StyleElement> FirstPageElements(const Style& style);
 // The elements drawn on the later pages: everything after the first "[sub]"; none without one.
 std::span<const StyleElement> LaterPageElements(const Style& style);
+// The first page's first header, which holds the document-wide settings; nullptr when the
+// style has none.
+const PageHeader* FirstPageHeader(const Style& style);
 
 // The entry placing column 0-19 in set 1-3; nullptr when the style has no such entry.
 const DataPosition* FindDataPosition(const Style& style, int column, int set);
