@@ -1,0 +1,71 @@
+#include "editing/section_csv.h"
+
+#include "common/cp932.h"
+#include "common/files.h"
+#include "core/session.h"
+#include "editing/edit_frame.h"
+
+namespace quorvel {
+
+namespace {
+
+void AppendField(std::string& row, const std::string& field) {
+    if (field.find_first_of(",\"\r\n") == std::string::npos) {
+        row += field;
+        return;
+    }
+    row += '"';
+    for (char c : field) {
+        if (c == '"') row += '"';
+        row += c;
+    }
+    row += '"';
+}
+
+}  // namespace
+
+std::string SectionCsv(const std::vector<LineRecord>& lines) {
+    std::string text;
+    for (std::size_t i = 1; i < lines.size(); ++i) {
+        const LineRecord& line = lines[i];
+        const int kind = line.get(line::Kind);
+        if (kind == LineKind::Empty || kind == LineKind::SumLine) continue;
+        const LineName name = SplitLineName(line.get(line::Name));
+        const std::string fields[] = {name.name,
+                                      name.specification,
+                                      line.get(line::Unit),
+                                      line.get(line::SubmittedQuantity).toPlainText(),
+                                      line.get(line::SubmittedUnitPrice).toPlainText(),
+                                      line.get(line::SubmittedAmount).toPlainText()};
+        std::string row;
+        for (const std::string& field : fields) {
+            if (&field != fields) row += ',';
+            AppendField(row, field);
+        }
+        text += row;
+        text += "\r\n";
+    }
+    return EncodeCp932(text);
+}
+
+void WriteSectionCsv(const std::filesystem::path& path, const std::vector<LineRecord>& lines) {
+    WriteFileAtomically(path, SectionCsv(lines), Durability::Flush);
+}
+
+bool ExportSectionCsv(Session& session, const std::filesystem::path& startFolder) {
+    FileRequest request{FileRequest::Mode::Save, session.title(),
+                        PathText(startFolder),   "",
+                        "csvファイル|*.csv",     "csv"};
+    auto chosen = session.user().chooseFile(request);
+    if (!chosen) return false;
+    try {
+        WriteSectionCsv(PathFromText(*chosen), session.document().lines);
+    } catch (const FileError& e) {
+        AskUser(session.user(), session.title(), "確認", MessageIcon::Error, Buttons::Ok, e.what());
+        return false;
+    }
+    Notice(session, "CSVファイルへ出力しました。");
+    return true;
+}
+
+}  // namespace quorvel
