@@ -31,13 +31,16 @@ std::string AsciiUpper(std::string_view text) {
     return upper;
 }
 
-// CON.dat, NUL.dat, COM1.dat ... name devices on Windows, whatever their extension.
+// CON.dat, NUL.dat, COM1.dat ... name devices on Windows, whatever their extension (the ports
+// with a digit or a superscript 1 to 3).
 bool NamesDevice(std::string_view number) {
     const std::string upper = AsciiUpper(number);
     for (const char* device : {"CON", "PRN", "AUX", "NUL"})
         if (upper == device) return true;
-    return upper.size() == 4 && (upper.starts_with("COM") || upper.starts_with("LPT")) &&
-           upper[3] >= '1' && upper[3] <= '9';
+    if (!upper.starts_with("COM") && !upper.starts_with("LPT")) return false;
+    const std::string_view port = std::string_view(upper).substr(3);
+    return (port.size() == 1 && port[0] >= '0' && port[0] <= '9') || port == "¹" || port == "²" ||
+           port == "³";
 }
 
 }  // namespace

@@ -9,6 +9,7 @@ const ActionTable& MainWindowActions() {
         RegisterStructuralActions(t);
         RegisterExpenseActions(t);
         RegisterSectionActions(t);
+        RegisterPrintActions(t);
         return t;
     }();
     return table;

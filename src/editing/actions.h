@@ -22,6 +22,7 @@ void RegisterLineActions(ActionTable& table);
 void RegisterStructuralActions(ActionTable& table);
 void RegisterExpenseActions(ActionTable& table);
 void RegisterSectionActions(ActionTable& table);
+void RegisterPrintActions(ActionTable& table);
 
 // What an action of the line commands does on the breakdown sheet (section mode).
 void RunSectionModeAction(const std::string& name, Session& session);
