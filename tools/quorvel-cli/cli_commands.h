@@ -19,6 +19,10 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
           std::ostream& err);
 // The database: save, get, list, delete, status, duplicate, next-number.
 int Database(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The open section of an estimate file as CSV: csv IN.est2 SECTION OUT.csv.
+int Csv(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The parts library of a work folder (--folder): list, save and load.
+int Parts(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The settings: show (JSON), set KEY=VALUE..., password TEXT|--off, written as the settings
 // window registers them.
 int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);

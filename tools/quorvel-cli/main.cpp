@@ -22,6 +22,10 @@ constexpr std::string_view kUsage =
     "                         見積をスタイルで PDF に印刷します\n"
     "  settings show|set KEY=VALUE...|password TEXT|--off\n"
     "                         設定を JSON で表示し、変更して登録します\n"
+    "  csv IN.est2 内訳番号 OUT.csv\n"
+    "                         内訳の明細を CSV ファイルに出力します\n"
+    "  parts list|save|load ... --folder 作業フォルダー\n"
+    "                         パーツファイルの一覧・保存・読み込み (parts で詳しく表示します)\n"
     "  db [--folder DIR] ...  見積データベース (db --help で詳しく表示します)\n"
     "  --version              バージョンを表示します\n"
     "  --help                 この説明を表示します\n";
@@ -46,6 +50,8 @@ int main(int argc, char* argv[]) {
     if (command == "totals") return quorvel::cli::Totals(args, std::cout, std::cerr);
     if (command == "convert") return quorvel::cli::Convert(args, std::cout, std::cerr);
     if (command == "settings") return quorvel::cli::Settings(args, std::cout, std::cerr);
+    if (command == "csv") return quorvel::cli::Csv(args, std::cout, std::cerr);
+    if (command == "parts") return quorvel::cli::Parts(args, std::cout, std::cerr);
     if (command == "db") return quorvel::cli::Database(args, std::cout, std::cerr);
     if (command == "pdf" || command == "render") {
         // Pages are drawn with Qt's fonts, which need a GUI application but no display.
