@@ -1,15 +1,109 @@
 #pragma once
 
+#include <QImage>
 #include <QMainWindow>
+#include <QPrinter>
+#include <array>
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include "common/user_interaction.h"
+#include "print/preview_geometry.h"
+#include "print/print_hand_off.h"
+#include "print/print_preview.h"
+
+class QAction;
+class QCheckBox;
+class QLabel;
+class QListWidget;
+class QScrollArea;
+class QSlider;
+class QTabWidget;
 
 namespace quorvel {
 
-// Main window of the print preview program.
+// The print program's window: the ribbon, the header bar with the style button, the page
+// buttons and the zoom slider, the preview, the tabs on the right (the print list last) and the
+// status bar. The style editor adds its ribbon and right-hand tabs through ribbon() and
+// sideTabs().
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 
   public:
-    explicit PreviewWindow(QWidget* parent = nullptr);
+    // launchArgument is the estimate program's one argument; the program folder stands in for
+    // folders it does not give. Questions and notices go through `user` when given.
+    PreviewWindow(const std::string& launchArgument, const std::filesystem::path& programFolder,
+                  UserInteraction* user = nullptr, QWidget* parent = nullptr);
+    ~PreviewWindow() override;
+
+    // The first show's work: the print list, the settings, the company values, the first print
+    // data's cover, the style and the first page. showEvent calls it once; the command-line
+    // modes call it without showing the window. Errors are shown and the window goes on.
+    void startUp();
+
+    print::PrintPreview& preview() { return *preview_; }
+    print::PrintSession& session() { return *session_; }
+    QTabWidget* ribbon() const { return ribbon_; }
+    QTabWidget* sideTabs() const { return sideTabs_; }
+
+    // What the preview area shows.
+    QImage previewImage() const { return image_; }
+    int zoomPosition() const;
+    void setZoomPosition(int position);
+    const print::PrinterMeasurement& printerMeasurement() const { return measurement_; }
+
+    void topPage();
+    void nextPage();
+    void askZoomPosition();
+    // Every listed print data in one job into a PDF file, without dialogs. Throws
+    // PrintRunError, FileError or std::runtime_error (nothing to print, no style).
+    void printToPdf(const std::filesystem::path& file);
+    // Makes another style current, loads it and shows its first page.
+    void useStyle(const std::string& path);
+    // The close deleted the listed print data but could not write the settings.
+    bool closeFailed() const { return closeFailed_; }
+
+  protected:
+    void showEvent(QShowEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+  private:
+    void buildMenus();
+    QWidget* buildRibbon();
+    QWidget* buildHeaderBar();
+    void drawPreview(print::DrawMode mode);
+    void showStatus();
+    void takeStylePaper();
+    void choosePrintData(const QString& name);
+    void chooseStyle();
+    void setUpPrinter();
+    void printAll();
+    void exportPdf();
+    void showError(const std::exception& error);
+    void notice(const std::string& message);
+    void saveFinalState();
+
+    std::unique_ptr<UserInteraction> ownUser_;
+    UserInteraction* user_;
+    std::unique_ptr<print::PrintSession> session_;
+    std::unique_ptr<print::PrintPreview> preview_;
+    QPrinter printer_;
+    print::PrinterMeasurement measurement_;
+    QImage image_;
+    bool started_ = false;
+    bool closed_ = false;
+    bool closeFailed_ = false;
+
+    QTabWidget* ribbon_ = nullptr;
+    QTabWidget* sideTabs_ = nullptr;
+    QSlider* slider_ = nullptr;
+    QScrollArea* scroll_ = nullptr;
+    QLabel* page_ = nullptr;
+    QListWidget* printList_ = nullptr;
+    QCheckBox* dateBlank_ = nullptr;
+    QAction* statusBarAction_ = nullptr;
+    std::array<QLabel*, 5> statusPanels_{};
 };
 
 }  // namespace quorvel

@@ -156,8 +156,37 @@ void PainterCanvas::drawPicture(const std::filesystem::path& file, print::Device
     painter_.restore();
 }
 
-void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
-              int pageCount, int dpi) {
+DevicePrintTarget::DevicePrintTarget(QPagedPaintDevice& device, int dpiX, int dpiY)
+    : device_(device), dpiX_(dpiX), dpiY_(dpiY) {}
+
+DevicePrintTarget::~DevicePrintTarget() {
+    if (painter_.isActive()) painter_.end();
+}
+
+void DevicePrintTarget::beginJob(int copies) {
+    setCopies(copies);
+    if (!painter_.begin(&device_)) {
+        throw std::runtime_error("印刷を開始できません");
+    }
+    canvas_.emplace(painter_, dpiX_, dpiY_, true);
+}
+
+void DevicePrintTarget::newSheet() {
+    device_.newPage();
+}
+
+void DevicePrintTarget::endJob() {
+    canvas_.reset();
+    painter_.end();
+}
+
+void DevicePrintTarget::abortJob() {
+    if (painter_.isActive()) abandon();
+    canvas_.reset();
+    if (painter_.isActive()) painter_.end();
+}
+
+QPageLayout StylePageLayout(const print::Style& style) {
     int paper = print::kA4Paper;
     bool landscape = false;
     for (const print::StyleElement& element : print::FirstPageElements(style)) {
@@ -167,25 +196,29 @@ void WritePdf(const QString& file, print::Renderer& renderer, const print::Style
             break;
         }
     }
+    return QPageLayout(PageSizeOf(paper),
+                       landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
+                       QMarginsF(0, 0, 0, 0));
+}
+
+void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
+              int pageCount, int dpi) {
     QPdfWriter writer(file);
     writer.setResolution(dpi);
-    // Style positions count from the printable area, which on a PDF page is the whole page.
-    writer.setPageLayout(QPageLayout(PageSizeOf(paper),
-                                     landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
-                                     QMarginsF(0, 0, 0, 0)));
-    QPainter painter;
-    if (!painter.begin(&writer)) {
+    writer.setPageLayout(StylePageLayout(style));
+    DevicePrintTarget target(writer, dpi, dpi);
+    try {
+        target.beginJob(1);
+    } catch (const std::runtime_error&) {
         throw FileError(file.toStdString(), "PDFファイルを作成できません");
     }
-    PainterCanvas canvas(painter, dpi, dpi, true);
-    for (int page = 1; page <= pageCount; ++page) {
-        if (page > 1) writer.newPage();
-        renderer.drawPage(
-            canvas, page == 1 ? print::PassKind::FirstPageForm : print::PassKind::LaterPageForm,
-            page);
-        renderer.drawPage(canvas, print::PassKind::Items, page);
+    try {
+        print::DrawDocument(renderer, target, nullptr, pageCount);
+    } catch (...) {
+        target.abortJob();
+        throw;
     }
-    painter.end();
+    target.endJob();
 }
 
 }  // namespace quorvel

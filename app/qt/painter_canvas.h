@@ -4,11 +4,15 @@
 // it. Windows font names of the styles are mapped to the installed Japanese families.
 
 #include <map>
+#include <optional>
 
+#include <QPageLayout>
+#include <QPagedPaintDevice>
 #include <QPainter>
 #include <QString>
 
 #include "print/canvas.h"
+#include "print/print_run.h"
 #include "print/renderer.h"
 #include "print/style.h"
 
@@ -41,9 +45,41 @@ class PainterCanvas : public print::Canvas {
     std::map<QString, QString> families_;  // Windows font name → the installed family
 };
 
+// A print job on a paged device (a printer or a PDF writer) through a PainterCanvas at the given
+// resolution; the painter starts at beginJob and ends with the job.
+class DevicePrintTarget : public print::PrintTarget {
+  public:
+    DevicePrintTarget(QPagedPaintDevice& device, int dpiX, int dpiY);
+    ~DevicePrintTarget() override;
+
+    // Throws std::runtime_error when the painter cannot start on the device.
+    void beginJob(int copies) override;
+    print::Canvas& canvas() override { return *canvas_; }
+    void newSheet() override;
+    void endJob() override;
+    void abortJob() override;
+
+  protected:
+    // Before the painter starts; printers take their copies here.
+    virtual void setCopies(int) {}
+    // After a failure, before the painter ends.
+    virtual void abandon() {}
+
+  private:
+    QPagedPaintDevice& device_;
+    int dpiX_;
+    int dpiY_;
+    QPainter painter_;
+    std::optional<PainterCanvas> canvas_;
+};
+
+// The style's paper and orientation with no margins: style positions count from the printable
+// area, which on a PDF page is the whole page. Paper numbers Qt does not know print on A4.
+QPageLayout StylePageLayout(const print::Style& style);
+
 // Writes pages 1 to pageCount of the renderer's style to a PDF file at the given resolution, on
-// the style's paper size and orientation: each page's form, then its items. Throws what the
-// renderer throws, and FileError when the file cannot be written.
+// the style's paper size and orientation: each page's form, then its items. Throws
+// PageDrawError naming the page that failed, and FileError when the file cannot be written.
 void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
               int pageCount, int dpi = 600);
 

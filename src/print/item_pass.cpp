@@ -469,6 +469,14 @@ ItemRows::ItemRows(const Style& style, std::string styleName, std::filesystem::p
       file_(std::move(printDataFile)),
       discountMark_(std::move(discountMark)) {}
 
+ItemRows::ItemRows(const Style& style, std::string styleName,
+                   std::vector<std::string> printDataLines, std::string discountMark)
+    : style_(style),
+      styleName_(std::move(styleName)),
+      discountMark_(std::move(discountMark)),
+      sectionNames_(SectionNamesOf(printDataLines)),
+      lines_(std::move(printDataLines)) {}
+
 int ItemRows::rowsPerPage(int page) const {
     const PageHeader* first = HeaderIn(FirstPageElements(style_));
     const PageHeader* later = HeaderIn(LaterPageElements(style_));

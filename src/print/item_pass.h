@@ -40,6 +40,10 @@ class ItemRows {
     // discount mark is written in front of discount amounts.
     ItemRows(const Style& style, std::string styleName, std::filesystem::path printDataFile,
              std::string discountMark);
+    // Over print data already read (UTF-8 lines), for a program that must not depend on the file
+    // still being there when it prints.
+    ItemRows(const Style& style, std::string styleName, std::vector<std::string> printDataLines,
+             std::string discountMark);
 
     PageState& state() { return state_; }
     const PageState& state() const { return state_; }

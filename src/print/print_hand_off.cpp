@@ -16,6 +16,8 @@ namespace {
 constexpr std::string_view kStatusBarShown = "[Status_bar]=True";
 constexpr std::string_view kStatusBarHidden = "[Status_bar]=False";
 constexpr std::string_view kLastFileKey = "[LastFile]";
+// The estimate program's breakdown-table print leaves it in the same folder for another program.
+constexpr std::string_view kBreakdownTableData = "print_Data.dat";
 
 char AsciiUpper(char c) {
     return c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
@@ -126,11 +128,19 @@ PrintList PrintList::scan(const fs::path& printDataFolder) {
         // symlink_status: a link is not the estimate program's print data, whatever it names.
         if (!fs::is_regular_file(it->symlink_status(entryError)) || entryError) continue;
         std::string name = PathText(it->path().filename());
-        if (!EndsWithDat(name)) continue;
-        Entry entry{name, fs::file_size(it->path(), entryError), {}};
+        if (!EndsWithDat(name) || FoldAscii(name) == FoldAscii(kBreakdownTableData)) continue;
+        Entry entry{name, fs::file_size(it->path(), entryError), {}, {}};
         if (entryError) continue;
         entry.written = fs::last_write_time(it->path(), entryError);
         if (entryError) continue;
+        std::optional<std::string> bytes;
+        try {
+            bytes = ReadFileBytes(it->path());
+        } catch (const FileError&) {
+            continue;
+        }
+        if (!bytes) continue;
+        entry.bytes = std::move(*bytes);
         list.files_.push_back(std::move(entry));
     }
     std::sort(list.files_.begin(), list.files_.end(),
@@ -153,6 +163,13 @@ std::optional<std::string> PrintList::first() const {
 
 fs::path PrintList::pathOf(std::string_view name) const {
     return folder_ / PathFromText(name);
+}
+
+const std::string* PrintList::contentsOf(std::string_view name) const {
+    for (const Entry& entry : files_) {
+        if (entry.name == name) return &entry.bytes;
+    }
+    return nullptr;
 }
 
 int PrintList::removeListed() const {

@@ -91,7 +91,10 @@ class PrintList {
     // Every regular file directly in the folder whose name ends in ".dat" (without regard to
     // case, so ".dat" itself counts), ordered by name without regard to ASCII case. A missing
     // folder gives an empty list. Links and folders are never listed, so nothing outside the
-    // folder is read or deleted through them.
+    // folder is read or deleted through them. The breakdown table's print_Data.dat is another
+    // program's input and is left out. Every listed file is read here, whole: another print
+    // program closing deletes the files it listed, which may be these. A file that cannot be
+    // read (gone since the folder was listed) is not listed.
     static PrintList scan(const std::filesystem::path& printDataFolder);
 
     const std::filesystem::path& folder() const { return folder_; }
@@ -100,6 +103,8 @@ class PrintList {
     // The print data shown first; nullopt for an empty list.
     std::optional<std::string> first() const;
     std::filesystem::path pathOf(std::string_view name) const;
+    // The bytes a listed file held when it was listed; nullptr for a name not listed.
+    const std::string* contentsOf(std::string_view name) const;
 
     // Deletes the listed files, ignoring failures. A file rewritten since it was listed (the
     // estimate printed again for a newer print program) is left for that program. Returns the
@@ -111,6 +116,7 @@ class PrintList {
         std::string name;
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
+        std::string bytes;
     };
     std::filesystem::path folder_;
     std::vector<Entry> files_;

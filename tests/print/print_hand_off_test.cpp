@@ -184,8 +184,11 @@ TEST(PrintList, ListsTheEstimateProgramsDataFilesInNameOrder) {
     fs::create_symlink(temp / "outside.dat", folder / "link.dat");
 
     PrintList list = PrintList::scan(folder);
+    // print_Data.dat is the breakdown table's, for another program.
     EXPECT_EQ(list.names(), (std::vector<std::string>{".dat", "20240001.dat", "alpha.dat", "b.DAT",
-                                                      "print_Data.dat", "Zeta.dat", "_x.dat"}));
+                                                      "Zeta.dat", "_x.dat"}));
+    EXPECT_EQ(*list.contentsOf("alpha.dat"), "<TITLE>\r\n");
+    EXPECT_EQ(list.contentsOf("print_Data.dat"), nullptr);
     EXPECT_EQ(list.first(), ".dat");
     EXPECT_EQ(list.pathOf("b.DAT"), folder / "b.DAT");
 

@@ -1,0 +1,82 @@
+#include "print/preview_geometry.h"
+
+#include <algorithm>
+
+#include "common/text.h"
+
+namespace quorvel::print {
+
+namespace {
+
+const Money kMillimetresPerInch = Money::fromRaw(254000);  // 25.4
+
+int Rounded(Money value) {
+    return static_cast<int>(value.rounded(0, Rounding::HalfEven).wholeUnits());
+}
+
+int Truncated(Money value) {
+    return static_cast<int>(value.wholeUnits());
+}
+
+// mm × dpi ÷ 25.4 × zoom, four decimals at every step.
+Money ScreenPixels(int mm, int dpi, Money zoom) {
+    return Money::fromInteger(static_cast<std::int64_t>(mm) * dpi) / kMillimetresPerInch * zoom;
+}
+
+}  // namespace
+
+int ClampZoomPosition(int position) {
+    return std::clamp(position, kZoomMinimum, kZoomMaximum);
+}
+
+int ZoomPositionFromAnswer(std::string_view answer) {
+    int position = 0;
+    if (!ParseInteger(Trim(answer), position)) position = kZoomStart;
+    return ClampZoomPosition(position);
+}
+
+Money ZoomFactor(int position) {
+    return Money::fromInteger(position) / Money::fromInteger(100);
+}
+
+Resolution PreviewResolution(Resolution screen, int zoomPosition) {
+    const Money zoom = ZoomFactor(zoomPosition);
+    return {Truncated(Money::fromInteger(screen.x) * zoom),
+            Truncated(Money::fromInteger(screen.y) * zoom)};
+}
+
+int DotsToMillimetres(int dots, int dpi) {
+    if (dpi <= 0) return 0;
+    return Rounded(Money::fromInteger(dots) / (Money::fromInteger(dpi) / kMillimetresPerInch));
+}
+
+PrinterMeasurement PrinterMeasurement::of(const PrinterDots& dots) {
+    const int dx = dots.resolution.x;
+    const int dy = dots.resolution.y;
+    return {dots.resolution,
+            DotsToMillimetres(dots.offsetX, dx),
+            DotsToMillimetres(dots.offsetY, dy),
+            DotsToMillimetres(dots.paperWidth, dx),
+            DotsToMillimetres(dots.paperHeight, dy),
+            DotsToMillimetres(dots.printableWidth, dx),
+            DotsToMillimetres(dots.printableHeight, dy)};
+}
+
+PrinterMeasurement PrinterMeasurement::pdf(int paperWidthMm, int paperHeightMm, int dpi) {
+    return {{dpi, dpi}, 0, 0, paperWidthMm, paperHeightMm, paperWidthMm, paperHeightMm};
+}
+
+PreviewGeometry ComputePreviewGeometry(const PrinterMeasurement& printer, Resolution screen,
+                                       int zoomPosition) {
+    const Money zoom = ZoomFactor(zoomPosition);
+    PreviewGeometry geometry;
+    geometry.paper = {Rounded(ScreenPixels(printer.paperWidth, screen.x, zoom)),
+                      Rounded(ScreenPixels(printer.paperHeight, screen.y, zoom))};
+    geometry.pageArea = {Rounded(ScreenPixels(printer.offsetX, screen.x, zoom)),
+                         Rounded(ScreenPixels(printer.offsetY, screen.y, zoom)),
+                         Truncated(ScreenPixels(printer.printableWidth, screen.x, zoom)),
+                         Truncated(ScreenPixels(printer.printableHeight, screen.y, zoom))};
+    return geometry;
+}
+
+}  // namespace quorvel::print

@@ -1,0 +1,229 @@
+#include "print/print_preview.h"
+
+#include <exception>
+#include <system_error>
+
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "core/estimate_text.h"
+#include "print/style_file.h"
+
+namespace quorvel::print {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+PageHeader* FirstHeader(Style& style) {
+    for (const StyleElement& element : FirstPageElements(style)) {
+        if (element.as<PageHeader>() != nullptr) {
+            auto index = static_cast<std::size_t>(&element - style.elements.data());
+            return style.elements[index].as<PageHeader>();
+        }
+    }
+    return nullptr;
+}
+
+const PageHeader* FirstHeader(const Style& style) {
+    for (const StyleElement& element : FirstPageElements(style)) {
+        if (const auto* header = element.as<PageHeader>()) return header;
+    }
+    return nullptr;
+}
+
+bool IsFile(const std::string& path) {
+    std::error_code ignored;
+    return !path.empty() && fs::is_regular_file(PathFromText(path), ignored);
+}
+
+}  // namespace
+
+PrintPreview::PrintPreview(PrintSession& session) : session_(session) {}
+
+PrintPreview::~PrintPreview() = default;
+
+void PrintPreview::start() {
+    session_.listPrintData();
+    std::exception_ptr failure;
+    try {
+        company_ = ReadCompanyValues(session_.folders().companyFile());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    std::optional<std::string> printSpace;
+    try {
+        if (auto settings = ConfFile::read(session_.folders().estimateSettingsFile())) {
+            printSpace = settings->first("[Print_Space]");
+        }
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    honorificSeparator_ = HonorificSeparator(printSpace);
+    try {
+        choosePrintData(session_.firstPrintData().value_or(""));
+    } catch (...) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) std::rethrow_exception(failure);
+}
+
+bool PrintPreview::loadStyle() {
+    const std::string& path = session_.currentStyle();
+    if (!IsFile(path)) {
+        style_.reset();
+        keptStyleLines_.clear();
+        rebuild();
+        return false;
+    }
+    auto loaded = std::make_unique<Style>(ReadStyle(PathFromText(path)));
+    style_ = std::move(loaded);
+    keptStyleLines_ = StyleLines(*style_);
+    rebuild();
+    return true;
+}
+
+bool PrintPreview::chooseStyle(std::string path) {
+    session_.setCurrentStyle(std::move(path));
+    return loadStyle();
+}
+
+bool PrintPreview::styleModified() const {
+    return style_ != nullptr && StyleLines(*style_) != keptStyleLines_;
+}
+
+void PrintPreview::saveStyle() {
+    if (style_ == nullptr) return;
+    WriteStyle(PathFromText(session_.currentStyle()), *style_);
+    keptStyleLines_ = StyleLines(*style_);
+}
+
+int PrintPreview::paperNumber() const {
+    const PageHeader* header = style_ ? FirstHeader(static_cast<const Style&>(*style_)) : nullptr;
+    return header != nullptr ? header->paperSize : kA4Paper;
+}
+
+bool PrintPreview::landscape() const {
+    const PageHeader* header = style_ ? FirstHeader(static_cast<const Style&>(*style_)) : nullptr;
+    return header != nullptr && header->isLandscape();
+}
+
+void PrintPreview::setPaper(int paperNumber, bool landscape) {
+    PageHeader* header = style_ ? FirstHeader(*style_) : nullptr;
+    if (header == nullptr) return;
+    header->paperSize = paperNumber;
+    header->orientation = landscape ? 1 : 0;
+}
+
+void PrintPreview::choosePrintData(const std::string& name) {
+    currentPrintData_ = name;
+    printDataLines_.clear();
+    cover_ = CoverValues{};
+    const std::string* bytes = session_.printList().contentsOf(name);
+    try {
+        if (bytes != nullptr) {
+            printDataLines_ = DecodeTextLines(*bytes, name);
+            cover_ = CoverValuesOf(ParseEstimateText(*bytes, name), honorificSeparator_);
+        }
+    } catch (...) {
+        printDataLines_.clear();
+        rebuild();
+        throw;
+    }
+    rebuild();
+}
+
+void PrintPreview::rebuild() {
+    rows_.reset();
+    renderer_.reset();
+    saved_ = PageState{};
+    idle_ = PageState{};
+    if (style_ == nullptr) return;
+    const fs::path stylePath = PathFromText(session_.currentStyle());
+    const std::string styleName = PathText(stylePath.filename());
+    renderer_ = std::make_unique<Renderer>(*style_, styleName);
+    renderer_->setCoverValues(cover_);
+    renderer_->setCompanyValues(company_);
+    renderer_->setPictureFolders({stylePath.parent_path(), session_.folders().data / "style"});
+    rows_ =
+        std::make_unique<ItemRows>(*style_, styleName, printDataLines_, session_.discountMark());
+    renderer_->setItemPass(rows_->asItemPass());
+}
+
+void PrintPreview::topPage() {
+    if (rows_) rows_->state() = PageState{};
+    idle_ = PageState{};
+}
+
+const PageState& PrintPreview::pageState() const {
+    return rows_ ? rows_->state() : idle_;
+}
+
+bool PrintPreview::drawPage(Canvas& canvas, DrawMode mode) {
+    if (!renderer_ || !IsFile(session_.currentStyle())) return false;
+    PageState& state = rows_->state();
+    if (mode == DrawMode::New) {
+        saved_ = state;
+    } else {
+        state = saved_;
+    }
+    if (state.next == PassKind::FirstPageForm) {
+        state.resumeLine = 1;
+        state.insideList = true;
+    } else if (state.next != PassKind::LaterPageForm) {
+        return false;
+    }
+    renderer_->setOptions(options_);
+    const int page = state.page;
+    renderer_->drawPage(canvas, state.next, page);
+    renderer_->drawPage(canvas, PassKind::Items, page);
+    return true;
+}
+
+PrintReadiness PrintPreview::printReadiness() const {
+    if (session_.currentStyle().empty()) return PrintReadiness::NoStyle;
+    if (!IsFile(session_.currentStyle()) || !style_) return PrintReadiness::StyleMissing;
+    return PrintReadiness::Ready;
+}
+
+void PrintPreview::print(PrintTarget& target, int copies, const std::function<void()>& showFile) {
+    if (printReadiness() != PrintReadiness::Ready) return;
+    const std::vector<std::string> names = session_.printList().names();
+    bool begun = false;
+    std::string name;
+    try {
+        for (std::size_t i = 0; i < names.size(); ++i) {
+            name = names[i];
+            try {
+                choosePrintData(name);
+            } catch (const std::exception& e) {
+                throw PrintRunError(name, 1, e.what());
+            }
+            if (showFile) showFile();
+            if (i == 0) {
+                target.beginJob(copies);
+                begun = true;
+            } else {
+                target.newSheet();
+            }
+            renderer_->setOptions(options_);
+            try {
+                DrawDocument(*renderer_, target, &rows_->state());
+            } catch (const PageDrawError& e) {
+                throw PrintRunError(name, e.page(), e.cause());
+            }
+        }
+    } catch (...) {
+        if (begun) target.abortJob();
+        throw;
+    }
+    if (begun) target.endJob();
+}
+
+std::array<std::string, 5> PrintPreview::statusTexts() const {
+    const std::string& style = session_.currentStyle();
+    const PageSettings settings = renderer_ ? renderer_->pageSettings() : PageSettings{};
+    return {PathText(PathFromText(style).filename()), style, currentPrintData_,
+            settings.separateNameAndSpecification ? "1" : "0", settings.noTaxRows ? "1" : "0"};
+}
+
+}  // namespace quorvel::print

@@ -1,0 +1,112 @@
+#pragma once
+
+// The document behind the print window: the style in use, the print data shown, the page the
+// preview stands at with its saved copy, the print run over every listed print data file, and
+// what the window keeps in its status bar. The window adds the screen, the printer and the
+// dialogs.
+
+#include <array>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "print/item_pass.h"
+#include "print/print_hand_off.h"
+#include "print/print_run.h"
+#include "print/renderer.h"
+#include "print/style.h"
+
+namespace quorvel::print {
+
+// New draws the page the state stands at and saves the state first; Again draws the page of the
+// saved state once more (zoom, repaint).
+enum class DrawMode { New, Again };
+
+// Whether a print run may start.
+enum class PrintReadiness {
+    Ready,
+    NoStyle,       // no style chosen: the user is asked to choose paper
+    StyleMissing,  // the chosen style file is not there: nothing happens
+};
+
+class PrintPreview {
+  public:
+    // The session outlives the preview.
+    explicit PrintPreview(PrintSession& session);
+    ~PrintPreview();
+    PrintPreview(const PrintPreview&) = delete;
+    PrintPreview& operator=(const PrintPreview&) = delete;
+
+    PrintSession& session() { return session_; }
+
+    // The window's first show: lists the print data and makes the first one current, reads the
+    // company values and the honorific separator, and the cover of the current print data.
+    // Throws FormatError or FileError for a company file or print data that cannot be read;
+    // everything else is done then.
+    void start();
+
+    // Reads the current style when it names a file (false, and no style, otherwise), sets
+    // page 1 and keeps the style text as unchanged. Throws FileError and FormatError as
+    // ReadStyle does.
+    bool loadStyle();
+    // Makes another style current and loads it.
+    bool chooseStyle(std::string path);
+    const Style* style() const { return style_.get(); }
+    // Differs from the text kept when the style was loaded or saved.
+    bool styleModified() const;
+    // Writes the style to the current style file and keeps its text as unchanged.
+    void saveStyle();
+
+    // The paper of the style's first header, 9 (A4) portrait without a style.
+    int paperNumber() const;
+    bool landscape() const;
+    // Takes a paper into the style's first header (printer setup).
+    void setPaper(int paperNumber, bool landscape);
+
+    const std::string& currentPrintData() const { return currentPrintData_; }
+    // Makes a listed print data file current: its cover values, page 1. A name not listed
+    // gives an empty document. Throws FormatError for print data that is not estimate text.
+    void choosePrintData(const std::string& name);
+
+    // Page 1 of the current print data.
+    void topPage();
+    // Draws a page; false when nothing was drawn: no style, its file gone, or the state not at
+    // the start of a page. Throws what the renderer and the item pass throw.
+    bool drawPage(Canvas& canvas, DrawMode mode);
+    const PageState& pageState() const;
+
+    RenderOptions& options() { return options_; }
+
+    PrintReadiness printReadiness() const;
+    // Prints every listed print data file, in list order, in one job: the copies set once, each
+    // file on a new sheet. showFile is called after each file became current, for the preview
+    // to show its first page. Throws PrintRunError naming the file and page where it stopped
+    // (the job abandoned), and what beginJob throws.
+    void print(PrintTarget& target, int copies, const std::function<void()>& showFile = {});
+
+    // The status bar: style file name, style path, print data, and the name/仕様 and no-tax
+    // flags of the page part drawn last ("1" or "0").
+    std::array<std::string, 5> statusTexts() const;
+
+  private:
+    void rebuild();
+
+    PrintSession& session_;
+    std::unique_ptr<Style> style_;
+    std::vector<std::string> keptStyleLines_;
+    CompanyValues company_;
+    std::string honorificSeparator_;
+    std::string currentPrintData_;
+    std::vector<std::string> printDataLines_;
+    CoverValues cover_;
+    RenderOptions options_;
+    std::unique_ptr<Renderer> renderer_;
+    std::unique_ptr<ItemRows> rows_;
+    PageState idle_;   // the state without a style
+    PageState saved_;  // taken before a new page is drawn
+};
+
+}  // namespace quorvel::print
