@@ -5,8 +5,8 @@
 
 #include "common/conf_file.h"
 #include "common/files.h"
-#include "core/estimate_text.h"
 #include "print/style_file.h"
+#include "print/title_block.h"
 
 namespace quorvel::print {
 
@@ -122,7 +122,7 @@ void PrintPreview::choosePrintData(const std::string& name) {
     try {
         if (bytes != nullptr) {
             printDataLines_ = DecodeTextLines(*bytes, name);
-            cover_ = CoverValuesOf(ParseEstimateText(*bytes, name), honorificSeparator_);
+            cover_ = ReadTitleBlock(printDataLines_, name, honorificSeparator_);
         }
     } catch (...) {
         printDataLines_.clear();

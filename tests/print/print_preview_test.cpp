@@ -11,6 +11,7 @@
 #include "print/preview_geometry.h"
 #include "print/recording_canvas.h"
 #include "print/style_file.h"
+#include "print/title_block.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::print {
@@ -94,6 +95,50 @@ TEST(PreviewGeometry, PaperRoundedAndPrintableAreaTruncated) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.zoom);
         EXPECT_EQ(ComputePreviewGeometry(c.printer, c.screen, c.zoom), c.expected);
+    }
+}
+
+TEST(TitleBlock, CoverValuesKeyByKeyUpToTheEndOfTheBreakdownList) {
+    const std::vector<std::string> lines{
+        "<TITLE>",
+        "[ATESAKI_1]=株式会社みなと",
+        "[ATESAKI_2]=",
+        "[NUMBER]=R7=01",
+        "[KEISYO]=御中",
+        "[ALLGTOTAL]=1590360",
+        "[TAXGTOTAL]=144578.5",
+        "[DY]=37",
+        "[ItemMax]=1",
+        "</TITLE>",
+        "<ITEM>",
+        "1;給水設備工事;",
+        "</ITEM>",
+        "[WHERE]=after the list",
+        "<DATA>",
+        "2;配管;SGP;",  // a row of the one section printed alone, under its own number
+    };
+    struct Case {
+        std::string separator;
+        std::string addressee1;
+    };
+    for (const Case& c :
+         std::vector<Case>{{"", "株式会社みなと御中"}, {"　", "株式会社みなと　御中"}}) {
+        const CoverValues v = ReadTitleBlock(lines, "R7-01.dat", c.separator);
+        EXPECT_EQ(v.addressee1, c.addressee1);
+        EXPECT_EQ(v.addressee2, "");
+        EXPECT_EQ(v.number, "R7=01");  // split at the first '='
+        EXPECT_EQ(v.totalSubmitted, Money::fromInteger(1590360));
+        EXPECT_EQ(v.taxSubmitted, Money::fromRaw(1445785000));
+        EXPECT_EQ(v.year, "37");
+        EXPECT_EQ(v.month, "11");  // not in the file: the start value
+        EXPECT_EQ(v.constructionName, "");
+    }
+    try {
+        ReadTitleBlock({"<TITLE>", "[ALLNTOTAL]=12,000"}, "R7-02.dat", "");
+        FAIL() << "an amount that is not a number was taken";
+    } catch (const FormatError& e) {
+        EXPECT_EQ(e.file(), "R7-02.dat");
+        EXPECT_EQ(e.line(), 2);
     }
 }
 

@@ -1,0 +1,259 @@
+// The print program's window and its command line: what the preview shows, the keys and menu
+// commands that move it, the close, and a print of handed-over print data into a PDF file.
+
+#include <gtest/gtest.h>
+
+#include <QAction>
+#include <QLabel>
+#include <QListWidget>
+#include <QProcess>
+#include <QSlider>
+#include <QStandardPaths>
+#include <QStatusBar>
+#include <QTest>
+
+#include "common/conf_file.h"
+#include "common/files.h"
+#include "core/document.h"
+#include "core/estimate_text.h"
+#include "core/workspace.h"
+#include "print/item_pass.h"
+#include "print/print_hand_off.h"
+#include "print/style_file.h"
+#include "printview/preview_window.h"
+#include "support/temp_folder.h"
+
+namespace quorvel {
+namespace {
+
+namespace fs = std::filesystem;
+
+const fs::path kProgram = QUORVEL_PROGRAM_FOLDER;
+const fs::path kSample =
+    kProgram / PathFromText("sampledata/サンプル_みなとビル給排水衛生設備改修工事.est2");
+const fs::path kFactoryStyle = kProgram / "style" / PathFromText("A4縦STYLE01blue.sle");
+
+// A work folder as the estimate program leaves it after two prints of the factory sample (the
+// whole estimate and its second section alone) and a breakdown-table print.
+struct HandedOver {
+    testing::TempFolder temp;
+    fs::path work = temp / "work";
+    fs::path printData = work / "printdata";
+    fs::path style = work / "style" / PathFromText("A4縦STYLE01blue.sle");
+
+    HandedOver() {
+        fs::create_directories(work / "conf");
+        fs::create_directories(printData);
+        fs::create_directories(style.parent_path());
+        fs::copy_file(kFactoryStyle, style);
+        EstimateDocument document;
+        Workspace workspace(document, temp / "estimate");
+        workspace.LoadEstimateFile(kSample);
+        TextWriteOptions whole;
+        whole.printData = true;
+        workspace.WriteEstimateFile(printData / "KT00001.dat", whole);
+        TextWriteOptions second = whole;
+        second.singleSection = 2;
+        workspace.WriteEstimateFile(printData / "KT00002.dat", second);
+        WriteTextLines(printData / "print_Data.dat", {"1;代価表;"});
+    }
+    std::string argument(const fs::path& styleFile) const {
+        return "△;\"" + PathText(work) + "\";\"" + PathText(work) + "\";\"" + PathText(styleFile) +
+               "\";\"Release Version 9.9\";";
+    }
+    std::string argument() const { return argument(style); }
+};
+
+QAction* Action(QWidget& window, const QString& text) {
+    for (QAction* action : window.findChildren<QAction*>()) {
+        if (action->text() == text) return action;
+    }
+    ADD_FAILURE() << text.toStdString() << " is not in the menus";
+    return nullptr;
+}
+
+QString StatusPanel(QMainWindow& window, int index) {
+    return window.statusBar()->findChildren<QLabel*>().at(index)->text();
+}
+
+TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
+    HandedOver site;
+    ScriptedUser user;
+    PreviewWindow window(site.argument(), kProgram, &user);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」"));
+
+    // The print list: the print data, not the breakdown table's file.
+    auto* list = window.findChild<QListWidget*>(QStringLiteral("printList"));
+    ASSERT_NE(list, nullptr);
+    ASSERT_EQ(list->count(), 2);
+    EXPECT_EQ(list->item(0)->text(), QStringLiteral("KT00001.dat"));
+    EXPECT_EQ(list->item(1)->text(), QStringLiteral("KT00002.dat"));
+    EXPECT_EQ(StatusPanel(window, 2), QStringLiteral("KT00001.dat"));
+
+    // No printer here: a PDF printer measures the paper whole, so the page is paper-sized.
+    const int dpi = window.logicalDpiX();
+    const QImage first = window.previewImage();
+    const print::PreviewGeometry at100 = print::ComputePreviewGeometry(
+        window.printerMeasurement(), {dpi, window.logicalDpiY()}, 100);
+    EXPECT_EQ(first.size(), QSize(at100.paper.width, at100.paper.height));
+    EXPECT_EQ(window.printerMeasurement().paperWidth, 210);
+    EXPECT_EQ(first.pixelColor(2, 2), QColor(Qt::white));
+    EXPECT_NE(first, QImage(first.size(), first.format()));
+
+    QTest::keyClick(&window, Qt::Key_PageDown);
+    const QImage second = window.previewImage();
+    EXPECT_NE(second, first);
+    QTest::keyClick(&window, Qt::Key_PageUp);
+    EXPECT_EQ(window.previewImage(), first);
+
+    // The slider's prompt: a number is clamped, anything else counts as 100.
+    user.queuePrompt("300");
+    Action(window, QStringLiteral("スライダーバーの位置を入力値で設定"))->trigger();
+    EXPECT_EQ(window.findChild<QSlider*>(QStringLiteral("zoom"))->value(), 200);
+    ASSERT_EQ(user.promptsShown().size(), 1u);
+    EXPECT_EQ(user.promptsShown()[0].caption, "スライダ－バ－の位置を入力してください(1-100)");
+    EXPECT_EQ(user.promptsShown()[0].initialText, "100");
+    user.queuePrompt("50");
+    Action(window, QStringLiteral("スライダーバーの位置を入力値で設定"))->trigger();
+    // Half the zoom: the same page at half the size.
+    const print::PreviewGeometry at50 = print::ComputePreviewGeometry(
+        window.printerMeasurement(), {dpi, window.logicalDpiY()}, 50);
+    EXPECT_EQ(window.previewImage().size(), QSize(at50.paper.width, at50.paper.height));
+    EXPECT_LT(at50.paper.width, first.width() / 2 + 1);
+    user.queuePrompt("abc");
+    Action(window, QStringLiteral("スライダーバーの位置を入力値で設定"))->trigger();
+    EXPECT_EQ(window.previewImage(), first);
+
+    // Another print data from the list starts at its first page.
+    emit list->itemDoubleClicked(list->item(1));
+    EXPECT_EQ(StatusPanel(window, 2), QStringLiteral("KT00002.dat"));
+    EXPECT_NE(window.previewImage(), first);
+
+    // The help menu's two notices.
+    Action(window, QStringLiteral("バージョン情報"))->trigger();
+    EXPECT_EQ(user.lastMessage(), "Quorvel-見積書印刷\r\nRelease Version 9.9");
+    Action(window, QStringLiteral("作業フォルダーを表示"))->trigger();
+    EXPECT_EQ(user.lastMessage(), PathText(site.work));
+
+    // The status bar hidden is kept for the next start, with the style in use.
+    Action(window, QStringLiteral("ステータスバーを表示する"))->trigger();
+    EXPECT_FALSE(window.statusBar()->isVisible());
+    window.close();
+    EXPECT_FALSE(FileExists(site.printData / "KT00001.dat"));
+    EXPECT_FALSE(FileExists(site.printData / "KT00002.dat"));
+    EXPECT_TRUE(FileExists(site.printData / "print_Data.dat"));
+    EXPECT_EQ(print::ReadPrintViewSettings(site.work / "conf" / "fprintview.conf"),
+              (print::PrintViewSettings{false, PathText(site.style)}));
+    EXPECT_TRUE(LoadWindowPlacement(site.work, "fprintview").shouldRestore());
+}
+
+TEST(PreviewWindow, ClosingAfterTheStyleChangedAsksAndCancelKeepsTheWindow) {
+    ScriptedUser user;
+    {
+        HandedOver unchanged;
+        PreviewWindow window(unchanged.argument(), kProgram, &user);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        window.close();  // unchanged: nothing asked
+        EXPECT_TRUE(user.shown().empty());
+        EXPECT_FALSE(window.isVisible());
+    }
+    HandedOver site;
+    const std::string before = *ReadFileBytes(site.style);
+    PreviewWindow window(site.argument(), kProgram, &user);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    window.preview().setPaper(8, true);  // as printer setup takes A3 landscape
+
+    user.queueAnswer(Answer::Cancel);
+    window.close();
+    ASSERT_EQ(user.shown().size(), 1u);
+    EXPECT_EQ(user.lastMessage(), "編集中のスタイルデータを保存しますか?");
+    EXPECT_EQ(user.shown()[0].request.buttons, Buttons::YesNoCancel);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(FileExists(site.printData / "KT00001.dat"));
+    // The placement is written before the question.
+    EXPECT_TRUE(LoadWindowPlacement(site.work, "fprintview").shouldRestore());
+
+    user.queueAnswer(Answer::No);
+    window.close();
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(*ReadFileBytes(site.style), before);
+    EXPECT_FALSE(FileExists(site.printData / "KT00001.dat"));
+}
+
+std::optional<QString> PdfText(const fs::path& pdf) {
+    const QString tool = QStandardPaths::findExecutable(QStringLiteral("pdftotext"));
+    if (tool.isEmpty()) return std::nullopt;
+    QProcess process;
+    process.start(tool, {QString::fromStdString(PathText(pdf)), QStringLiteral("-")});
+    if (!process.waitForFinished(30000)) return QString();
+    return QString::fromUtf8(process.readAllStandardOutput());
+}
+
+struct Finished {
+    int code = -1;
+    QString err;
+};
+
+Finished Folioscope(const QStringList& args) {
+    QProcess process;
+    process.start(QStringLiteral(QUORVEL_FOLIOSCOPE_PATH), args);
+    if (!process.waitForFinished(60000)) return {};
+    return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
+}
+
+TEST(FolioscopeCommandLine, PrintsTheHandedOverDataIntoOnePdfAndClosesAsTheUserWould) {
+    HandedOver site;
+    const print::Style style = print::ReadStyle(site.style);
+    const int firstPages = print::CountPages(style, site.printData / "KT00001.dat");
+    const int pages = firstPages + print::CountPages(style, site.printData / "KT00002.dat");
+    const fs::path pdf = site.temp / "out.pdf";
+
+    // A style that is not there prints nothing and deletes nothing.
+    Finished failed =
+        Folioscope({QStringLiteral("--print-to-pdf"), QString::fromStdString(PathText(pdf)),
+                    QString::fromStdString(site.argument(site.work / "none.sle"))});
+    EXPECT_NE(failed.code, 0);
+    EXPECT_TRUE(failed.err.contains(QStringLiteral("none.sle"))) << failed.err.toStdString();
+    EXPECT_FALSE(FileExists(pdf));
+    EXPECT_TRUE(FileExists(site.printData / "KT00001.dat"));
+
+    // The preview at half size, as the window shows page 2 of the first print data.
+    const fs::path png = site.temp / "page.png";
+    Finished preview =
+        Folioscope({QStringLiteral("--save-preview"), QString::fromStdString(PathText(png)),
+                    QStringLiteral("--zoom"), QStringLiteral("50"), QStringLiteral("--page"),
+                    QStringLiteral("2"), QString::fromStdString(site.argument())});
+    ASSERT_EQ(preview.code, 0) << preview.err.toStdString();
+    EXPECT_EQ(QImage(QString::fromStdString(PathText(png))).size(), QSize(397, 561));
+    EXPECT_TRUE(FileExists(site.printData / "KT00001.dat"));  // a look deletes nothing
+
+    Finished printed =
+        Folioscope({QStringLiteral("--print-to-pdf"), QString::fromStdString(PathText(pdf)),
+                    QString::fromStdString(site.argument())});
+    ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+    EXPECT_FALSE(FileExists(site.printData / "KT00001.dat"));
+    EXPECT_FALSE(FileExists(site.printData / "KT00002.dat"));
+    EXPECT_TRUE(FileExists(site.printData / "print_Data.dat"));
+    EXPECT_EQ(print::ReadPrintViewSettings(site.work / "conf" / "fprintview.conf").lastFile,
+              PathText(site.style));
+
+    const std::optional<QString> text = PdfText(pdf);
+    if (!text) GTEST_SKIP() << "pdftotext is not installed";
+    const QStringList sheets = text->split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(sheets.size(), pages) << text->toStdString();
+    // The whole estimate's cover first, then the second section alone on its own sheets.
+    EXPECT_TRUE(sheets.front().contains(QStringLiteral("みなとビル給排水衛生設備改修工事")));
+    EXPECT_TRUE(sheets.front().contains(QStringLiteral("KT00001")));
+    EXPECT_TRUE(sheets.front().contains(QStringLiteral("1,590,360")));
+    // The second print data, the second section alone, starts on a sheet of its own.
+    const QString secondFirst = sheets.at(firstPages);
+    EXPECT_TRUE(secondFirst.contains(QStringLiteral("185,740"))) << secondFirst.toStdString();
+    EXPECT_FALSE(secondFirst.contains(QStringLiteral("1,590,360")));
+}
+
+}  // namespace
+}  // namespace quorvel
