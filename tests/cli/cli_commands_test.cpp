@@ -7,8 +7,11 @@
 #include <sstream>
 
 #include "common/files.h"
+#include "common/platform.h"
+#include "common/text.h"
 #include "core/estimate_text.h"
 #include "database/sqlite.h"
+#include "quorvel_version.h"
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
 
@@ -364,6 +367,33 @@ TEST(Cli, ApplyRunsAScriptOnAnEstimate) {
     EXPECT_EQ(lines[lines.size() - 2].get(line::Name), "配管用炭素鋼鋼管;SGP 25A");
     EXPECT_EQ(lines.back().get(line::Name), "保温;t20");
     EXPECT_EQ(result.sections[1].get(section::Name), "排水衛生設備");
+}
+
+// A script's prints leave their print data in the work folder and show each launch of the print
+// program instead of starting it.
+TEST(Cli, ApplyPrintsLeaveThePrintDataAndShowTheLaunches) {
+    testing::TempFolder dir;
+    EstimateImage image = twoSections();
+    image.header.set(header::EstimateNumber, "P-10");
+    WriteEstimateTextFile(dir / "in.est2", image);
+    const std::string work = PathText(dir / "work");
+    CliRun r = apply({PathText(dir / "in.est2"), PathText(dir / "out.est2"), "--work", work},
+                     "@sheet 2\n@ActionPrint1Execute\n@ActionPrint2Execute\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const std::string launch = "起動\t" + PathText(ExecutableFolder() / "folioscope") + "\t△;\"" +
+                               work + "\";\"" + work + "\";\"";
+    const std::vector<std::string> out = SplitLines(r.out);
+    ASSERT_EQ(out.size(), 3u) << r.out;
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_TRUE(out[i].starts_with(launch)) << out[i];
+        EXPECT_TRUE(out[i].ends_with("\";\"Release Version " QUORVEL_VERSION "\";")) << out[i];
+    }
+    EXPECT_EQ(out[2], PathText(dir / "out.est2"));
+    // The last print, of the whole estimate, replaced the one of section 2.
+    const EstimateImage printed = ReadEstimateTextFile(dir / "work" / "printdata" / "P-10.dat");
+    ASSERT_GE(printed.sections.size(), 2u);
+    EXPECT_EQ(printed.sections[0].get(section::Name), "給水設備");
+    EXPECT_EQ(printed.sections[1].get(section::Name), "排水設備");
 }
 
 // Every mistake ends the script at its line with status 2, and nothing is written.

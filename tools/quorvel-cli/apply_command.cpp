@@ -115,9 +115,20 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     }
     ScratchFolder scratch;
     ScriptUser user(err);
+    // Nothing is started from a script: each launch (the print program with its argument, an
+    // outside tool) is printed instead, one line each.
+    SessionHooks hooks;
+    hooks.startProgram = [&out](const fs::path& program,
+                                const std::vector<std::string>& arguments) {
+        out << "起動\t" << PathText(program);
+        for (const std::string& argument : arguments)
+            out << '\t' << argument;
+        out << '\n';
+        return true;
+    };
     Session session({workFolder.value_or(scratch.path() / "work"),
                      databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()},
-                    user);
+                    user, std::move(hooks));
     session.PrepareMainWindow("");
     session.FirstShow();
     if (!session.OpenEstimateFile(PathFromText(files[0]))) return 1;
