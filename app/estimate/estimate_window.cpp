@@ -41,6 +41,7 @@
 #include "editing/data_select_dialog.h"
 #include "editing/edit_frame.h"
 #include "editing/line_actions.h"
+#include "editing/print_commands.h"
 #include "estimate/calc_price_window.h"
 #include "estimate/calc_settings_window.h"
 #include "estimate/cover_page.h"
@@ -72,11 +73,18 @@ const QStringList kGridCommands = {
 
 // Commands that work whatever page is shown; every other command acts on the sheet in the grid
 // and is off while the cover page hides it.
-const QStringList kPageIndependent = {
-    "ActionExit",   "ActionNew",       "ActionOpenFile", "ActionOpenLegacy", "ActionOpenBackup",
-    "ActionSave",   "ActionSaveFile",  "ViewSplit",      "ViewJoined",       "ViewSubmittedMenu",
-    "ViewCostMenu", "ViewExtraToggle", "ViewStandard",   "ShowCoverPage",    "ShowSheetPage",
-    "NextSheet",    "PreviousSheet",   "ActionKetain",   "ActionConfig"};
+// Printing takes over the cover being typed first, so it works from the cover page too.
+const QStringList kPageIndependent = {"ActionExit",          "ActionNew",
+                                      "ActionOpenFile",      "ActionOpenLegacy",
+                                      "ActionOpenBackup",    "ActionSave",
+                                      "ActionSaveFile",      "ViewSplit",
+                                      "ViewJoined",          "ViewSubmittedMenu",
+                                      "ViewCostMenu",        "ViewExtraToggle",
+                                      "ViewStandard",        "ShowCoverPage",
+                                      "ShowSheetPage",       "NextSheet",
+                                      "PreviousSheet",       "ActionKetain",
+                                      "ActionConfig",        "ActionPrint1Execute",
+                                      "ActionPrint2Execute", "ActionEXdaikaprintExecute"};
 
 // The cover page's own commands: they work whatever page is shown.
 const QStringList kCoverCommands = {"ActionCoverTemplateLoad", "ActionCoverTemplateSave"};
@@ -435,6 +443,20 @@ void EstimateWindow::buildMenus() {
     fileCommand("ActionCoverTemplateSave", QStringLiteral("表紙テンプレートとして保存"), {},
                 [this] { cover_->saveTemplate(); });
     fileMenu->insertSeparator(quit);
+    // The print program prints; 代価表印刷 is offered only when its own program is there.
+    QAction* printOne =
+        addCommand("ActionPrint1Execute", QStringLiteral("表示中の明細を単独で印刷"));
+    printOne->setIconText(QStringLiteral("単独印刷"));
+    fileMenu->insertAction(quit, printOne);
+    QAction* printAll = addCommand("ActionPrint2Execute", QStringLiteral("内訳付で印刷(&P)"),
+                                   {key(Qt::CTRL | Qt::Key_P)});
+    printAll->setIconText(QStringLiteral("内訳付印刷"));
+    fileMenu->insertAction(quit, printAll);
+    if (BreakdownTablePrintAvailable(s.folders().program)) {
+        fileMenu->insertAction(
+            quit, addCommand("ActionEXdaikaprintExecute", QStringLiteral("代価表印刷")));
+    }
+    fileMenu->insertSeparator(quit);
     fileCommand("ActionConfig", QStringLiteral("環境設定..."), {}, [this, &s] {
         // The alternating row colours change at once; the rest of the view at the next start.
         if (!RunSettingsWindow(s, this)) return;
@@ -606,6 +628,9 @@ void EstimateWindow::buildMenus() {
     for (const char* name : {"ActionNew", "ActionOpenFile", "ActionSave"})
         tools->addAction(actions_.value(QString::fromLatin1(name)));
     tools->addSeparator();
+    for (const char* name : {"ActionPrint1Execute", "ActionPrint2Execute"})
+        tools->addAction(actions_.value(QString::fromLatin1(name)));
+    tools->addSeparator();
     for (const char* name : {"ActionInsert", "ActionDelete", "ActionErase", "ActionCopy",
                              "ActionCut", "Actionpaste1", "ActionPaste2"})
         tools->addAction(actions_.value(QString::fromLatin1(name)));
@@ -657,6 +682,10 @@ void EstimateWindow::buildMenus() {
     lineMenu_->addSeparator();
     lineMenu_->addAction(actions_.value(QStringLiteral("ActionRegisterCode")));
     lineMenu_->addAction(actions_.value(QStringLiteral("ActionRegisterTree")));
+    // The sheet's print: a section alone, or from the breakdown the whole estimate.
+    QAction* gridPrint = addCommand("PopupPrint", QStringLiteral("印　刷"));
+    lineMenu_->addSeparator();
+    lineMenu_->addAction(gridPrint);
     sectionMenu_ = new QMenu(this);
     sectionMenu_->setObjectName(QStringLiteral("Popup_item_Menu"));
     for (const char* name : {"取り消し", "貼　付", "割　込", "削　除"}) {
@@ -667,6 +696,8 @@ void EstimateWindow::buildMenus() {
     }
     sectionMenu_->addSeparator();
     sectionMenu_->addAction(actions_.value(QStringLiteral("ActionItemNameIn")));
+    sectionMenu_->addSeparator();
+    sectionMenu_->addAction(gridPrint);
 }
 
 void EstimateWindow::showGridMenu(const QPoint& position) {
