@@ -9,7 +9,7 @@ packages=(
   libsqlite3-dev libxlsxwriter-dev libsodium-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
-  poppler-utils xvfb xauth qt6-translations-l10n
+  poppler-utils xvfb xauth qt6-translations-l10n python3-openpyxl
 )
 
 missing=()

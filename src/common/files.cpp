@@ -182,9 +182,25 @@ fs::path followLinks(const fs::path& path) {
     throw FileError(path, "リンクが循環しています。");
 }
 
-}  // namespace
+// The bytes of a finished temporary file on the disk, for a file another writer made.
+void flushWritten(const fs::path& temporary, const fs::path& path) {
+#ifdef _WIN32
+    std::FILE* file = _wfopen(temporary.c_str(), L"r+b");
+    const bool flushed = file && _commit(_fileno(file)) == 0;
+    if (file) std::fclose(file);
+#else
+    const int fd = ::open(temporary.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0) ::close(fd);
+#endif
+    if (!flushed) throw FileError(path, "ディスクへの書き込みを確かめられません。");
+}
 
-void WriteFileAtomically(const fs::path& requested, std::string_view bytes, Durability durability) {
+// The refusals, the temporary file `write` fills and the rename every replacement shares.
+void replaceThrough(
+    const fs::path& requested,
+    const std::function<void(const fs::path& path, const fs::path& temporary)>& write,
+    Durability durability) {
     const fs::path path = followLinks(requested);
     // A rename replaces whatever stands at the target: a device, a folder or a file the user
     // made read-only must stay as it is.
@@ -198,7 +214,7 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes, Dura
         throw FileError(requested, "読み取り専用のファイルのため、書き込めません。");
     }
     fs::path temporary = temporaryBeside(path);
-    writeTemporary(temporary, path, bytes, durability == Durability::Flush);
+    write(path, temporary);
     std::error_code ec;
     // The new file keeps the permissions the replaced one had.
     if (exists) fs::permissions(temporary, existing.permissions(), fs::perm_options::replace, ec);
@@ -210,6 +226,38 @@ void WriteFileAtomically(const fs::path& requested, std::string_view bytes, Dura
         throw FileError(path, "ファイルを置き換えられません (" + ec.message() + ")");
     }
     if (durability == Durability::Flush) syncFolder(path);
+}
+
+}  // namespace
+
+void WriteFileAtomically(const fs::path& requested, std::string_view bytes, Durability durability) {
+    replaceThrough(
+        requested,
+        [&](const fs::path& path, const fs::path& temporary) {
+            writeTemporary(temporary, path, bytes, durability == Durability::Flush);
+        },
+        durability);
+}
+
+void ReplaceFileWith(const fs::path& requested,
+                     const std::function<void(const fs::path& temporary)>& produce,
+                     Durability durability) {
+    replaceThrough(
+        requested,
+        [&](const fs::path& path, const fs::path& temporary) {
+            try {
+                produce(temporary);
+                std::error_code ec;
+                if (!fs::is_regular_file(temporary, ec))
+                    throw FileError(path, "ファイルを書き込めません。");
+                if (durability == Durability::Flush) flushWritten(temporary, path);
+            } catch (...) {
+                std::error_code ignored;
+                fs::remove(temporary, ignored);
+                throw;
+            }
+        },
+        durability);
 }
 
 void WriteNewFile(const fs::path& path, std::string_view bytes) {

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -59,6 +60,15 @@ enum class Durability { Rename, Flush };
 // Replaces the file with these bytes, atomically. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          Durability durability = Durability::Rename);
+
+// Replaces the file with what `produce` writes to the temporary path it is given (a new file
+// in the same folder, for a writer that makes its own file, such as a workbook library), with
+// the same rename and the same refusals as WriteFileAtomically. Throws FileError when the
+// temporary file is missing afterwards or cannot replace the file; whatever `produce` throws
+// passes through, the temporary file removed.
+void ReplaceFileWith(const std::filesystem::path& path,
+                     const std::function<void(const std::filesystem::path& temporary)>& produce,
+                     Durability durability = Durability::Rename);
 
 // What identifies the file standing at a path now: a replacement by rename or any write changes
 // it. `exists` is false when nothing readable stands there.

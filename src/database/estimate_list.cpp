@@ -65,6 +65,18 @@ std::vector<std::string> distinctValues(const Databases& db, const char* column)
     return values;
 }
 
+constexpr const char* kListColumns =
+    "select estnumber,status,atesaki_1,nwhere,CONSTRACT_1,ALLGTOTAL,OUTTANTO,created FROM estimate";
+
+ListRow listRow(const Row& r) {
+    return {r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]};
+}
+
+// An amount as stored: whole or with decimals; anything else counts nothing.
+Money amountValue(const std::string& text) {
+    return ParseDecimal(text).value_or(Money());
+}
+
 }  // namespace
 
 ListPage QueryEstimateList(const Databases& db, const ListQuery& q) {
@@ -83,13 +95,43 @@ ListPage QueryEstimateList(const Databases& db, const ListQuery& q) {
     pageValues.push_back(std::to_string(perPage));
     pageValues.push_back(std::to_string((page.page - 1) * perPage));
     auto rows = db.QueryRows(db.paths().estimate,
-                             "select estnumber,status,atesaki_1,nwhere,CONSTRACT_1,ALLGTOTAL,"
-                             "OUTTANTO,created FROM estimate" +
-                                 where + ListOrderClause(q.sort) + " limit ? offset ?",
+                             kListColumns + where + ListOrderClause(q.sort) + " limit ? offset ?",
                              pageValues);
     for (const Row& r : rows)
-        page.rows.push_back({r[0], r[1], r[2], r[3], r[4], r[5], r[6], r[7]});
+        page.rows.push_back(listRow(r));
     return page;
+}
+
+ListedEstimates::ListedEstimates(const Databases& db, const ListQuery& query)
+    : connection_(db.paths().estimate), where_(whereClause(query, values_)), sort_(query.sort) {
+    connection_.executeScript("BEGIN;");
+}
+
+ListedEstimates::~ListedEstimates() {
+    try {
+        connection_.executeScript("COMMIT;");
+    } catch (const DatabaseError&) {
+        // Nothing was written; closing the connection ends the read all the same.
+    }
+}
+
+Money ListedEstimates::total() {
+    Money sum;
+    connection_.forEachRow("select ALLGTOTAL FROM estimate" + where_, values_,
+                           [&sum](const Row& r) { sum += amountValue(r[0]); });
+    return sum;
+}
+
+void ListedEstimates::forEach(const std::function<void(const ListRow&)>& visit) {
+    connection_.forEachRow(kListColumns + where_ + ListOrderClause(sort_), values_,
+                           [&visit](const Row& r) { visit(listRow(r)); });
+}
+
+Money ListAmountTotal(const std::vector<ListRow>& rows) {
+    Money sum;
+    for (const ListRow& row : rows)
+        sum += amountValue(row.amount);
+    return sum;
 }
 
 std::vector<std::string> ListedClients(const Databases& databases) {

@@ -3,9 +3,11 @@
 // The estimate list: stored estimates filtered by status, client, tag and text, sorted and
 // shown a page at a time.
 
+#include <functional>
 #include <string>
 #include <vector>
 
+#include "common/money.h"
 #include "database/databases.h"
 
 namespace quorvel {
@@ -35,6 +37,33 @@ struct ListPage {
 std::string ListOrderClause(int sort);
 
 ListPage QueryEstimateList(const Databases& databases, const ListQuery& query);
+
+// Every estimate a query's filters match, in its sort order and without pages, read from one
+// snapshot of the database: the total and the rows agree even while another installation saves
+// in between. The snapshot holds a read lock until the object goes, so keep it only while
+// reading.
+class ListedEstimates {
+  public:
+    ListedEstimates(const Databases& databases, const ListQuery& query);
+    ~ListedEstimates();
+    ListedEstimates(const ListedEstimates&) = delete;
+    ListedEstimates& operator=(const ListedEstimates&) = delete;
+
+    // The exact sum of the amounts; an amount that is not a number adds nothing.
+    Money total();
+    // Hands the rows to the visitor one at a time, in the list's order.
+    void forEach(const std::function<void(const ListRow&)>& visit);
+
+  private:
+    Connection connection_;
+    std::vector<SqlValue> values_;  // before where_, which fills it
+    std::string where_;
+    int sort_;
+};
+
+// The exact sum of the amounts of the rows, as the list's total shows it; an amount that is
+// not a number adds nothing.
+Money ListAmountTotal(const std::vector<ListRow>& rows);
 
 // The clients and tags that occur, most recently changed first, without empty ones.
 std::vector<std::string> ListedClients(const Databases& databases);

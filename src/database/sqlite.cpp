@@ -47,22 +47,36 @@ sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<SqlVal
     return statement;
 }
 
-std::vector<Row> Connection::query(std::string_view sql, const std::vector<SqlValue>& values) {
+void Connection::forEachRow(std::string_view sql, const std::vector<SqlValue>& values,
+                            const std::function<void(const Row&)>& visit) {
     sqlite3_stmt* statement = prepare(sql, values);
-    std::vector<Row> rows;
+    Row row;
     int code;
-    while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
-        int columns = sqlite3_column_count(statement);
-        Row row(static_cast<std::size_t>(columns));
-        for (int c = 0; c < columns; ++c) {
-            auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
-            if (text)
-                row[c].assign(text, static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+    try {
+        while ((code = sqlite3_step(statement)) == SQLITE_ROW) {
+            const int columns = sqlite3_column_count(statement);
+            row.resize(static_cast<std::size_t>(columns));
+            for (int c = 0; c < columns; ++c) {
+                auto text = reinterpret_cast<const char*>(sqlite3_column_text(statement, c));
+                if (text)
+                    row[c].assign(text,
+                                  static_cast<std::size_t>(sqlite3_column_bytes(statement, c)));
+                else
+                    row[c].clear();
+            }
+            visit(row);
         }
-        rows.push_back(std::move(row));
+    } catch (...) {
+        sqlite3_finalize(statement);
+        throw;
     }
     sqlite3_finalize(statement);
     if (code != SQLITE_DONE) fail("Error executing SQL", sql, code);
+}
+
+std::vector<Row> Connection::query(std::string_view sql, const std::vector<SqlValue>& values) {
+    std::vector<Row> rows;
+    forEachRow(sql, values, [&rows](const Row& row) { rows.push_back(row); });
     return rows;
 }
 

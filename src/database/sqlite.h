@@ -4,6 +4,7 @@
 // bound values, results read by column as text.
 
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -42,6 +43,10 @@ class Connection {
 
     // Runs one statement with its values bound in order; returns its rows.
     std::vector<Row> query(std::string_view sql, const std::vector<SqlValue>& values = {});
+    // Runs one query and hands its rows to the visitor one at a time (the same Row object,
+    // refilled), so a large result never sits in memory whole.
+    void forEachRow(std::string_view sql, const std::vector<SqlValue>& values,
+                    const std::function<void(const Row&)>& visit);
     // Runs one statement that returns no rows; returns the number of rows it changed.
     int execute(std::string_view sql, const std::vector<SqlValue>& values = {});
     // Runs several statements without values (schema set-up, transactions).

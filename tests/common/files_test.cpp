@@ -74,6 +74,38 @@ TEST(Files, AtomicWriteKeepsWhatStandsAtTheTarget) {
     EXPECT_EQ(files, 0);
 }
 
+// A file another writer makes (a workbook library) replaces the target the same way: through a
+// temporary file beside it, kept out when the writer fails or writes nothing.
+TEST(Files, ReplaceWithAFileAnotherWriterMakes) {
+    TempFolder dir;
+    const fs::path file = dir / "一覧.xlsx";
+    WriteFileAtomically(file, "old");
+    auto writes = [&dir](std::string bytes) {
+        return [bytes, &dir](const fs::path& temporary) {
+            EXPECT_EQ(temporary.parent_path(), dir.path());
+            EXPECT_FALSE(fs::exists(temporary));
+            std::FILE* out = std::fopen(temporary.c_str(), "wb");
+            ASSERT_NE(out, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), out);
+            std::fclose(out);
+        };
+    };
+    EXPECT_THROW(ReplaceFileWith(file,
+                                 [&](const fs::path& temporary) {
+                                     writes("half")(temporary);
+                                     throw FileError(file, "failed");
+                                 }),
+                 FileError);
+    EXPECT_THROW(ReplaceFileWith(file, [](const fs::path&) {}), FileError);
+    EXPECT_EQ(ReadFileBytes(file).value(), "old");
+    for (Durability durability : {Durability::Rename, Durability::Flush}) {
+        ReplaceFileWith(file, writes("new"), durability);
+        EXPECT_EQ(ReadFileBytes(file).value(), "new");
+    }
+    for (const auto& entry : fs::directory_iterator(dir.path()))
+        EXPECT_EQ(entry.path(), file);
+}
+
 TEST(Files, TextLinesAreCp932WithCrLf) {
     TempFolder dir;
     fs::path file = dir / "見積.txt";

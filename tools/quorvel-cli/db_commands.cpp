@@ -14,10 +14,12 @@
 #include "core/workspace.h"
 #include "database/cover_lists.h"
 #include "database/estimate_list.h"
+#include "database/estimate_list_export.h"
 #include "database/estimate_store.h"
 #include "database/numbering.h"
 #include "loaded_estimate.h"
 #include "scratch_folder.h"
+#include "settings/settings_files.h"
 #include "tanka_commands.h"
 
 namespace quorvel::cli {
@@ -33,6 +35,13 @@ constexpr const char* kDbUsage =
     "  get NUMBER OUT.est2          保存された見積をファイルに書き出します\n"
     "  list [--status S] [--client C] [--tag T] [--search X] [--sort CODE] [--page P] "
     "[--per-page N]\n"
+    "       [--no-client] [--csv OUT.csv]\n"
+    "                               見積一覧の 1 ページを JSON で表示します (total はページの\n"
+    "                               金額の合計)。--csv はそのページを CSV に書き出します\n"
+    "  xlsx OUT.xlsx [--status S] [--client C] [--tag T] [--search X] [--sort CODE] "
+    "[--no-client]\n"
+    "                               条件に合う見積をすべてワークブック (.xlsx) に書き出します\n"
+    "      --no-client は宛先の列を空けます。S はステータス 0〜6、CODE は並び順です\n"
     "  delete NUMBER...             見積を削除します\n"
     "  status CODE NUMBER...        ステータスを変更します (0〜6)\n"
     "  duplicate NUMBER... [--auto | --prefix T | --suffix T | --series HEADER WIDTH START]\n"
@@ -157,32 +166,51 @@ int get(const Databases& db, const std::vector<std::string>& args, std::ostream&
     return 0;
 }
 
+// The list's filters and sort order; false for an option that is none of them.
+bool takeListFilter(const std::string& option, const std::string& value, ListQuery& query) {
+    if (option == "--status")
+        query.status = integerArgument(value, "--status");
+    else if (option == "--client")
+        query.client = value;
+    else if (option == "--tag")
+        query.tag = value;
+    else if (option == "--search")
+        query.search = value;
+    else if (option == "--sort")
+        query.sort = integerArgument(value, "--sort");
+    else
+        return false;
+    return true;
+}
+
 int list(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
     ListQuery query;
+    bool showClient = true;
+    std::optional<std::string> csv;
     for (std::size_t i = 0; i < args.size(); ++i) {
+        if (args[i] == "--no-client") {
+            showClient = false;
+            continue;
+        }
         if (i + 1 >= args.size()) throw UsageError("値がありません: " + args[i]);
         const std::string& value = args[++i];
         const std::string& option = args[i - 1];
-        if (option == "--status")
-            query.status = integerArgument(value, "--status");
-        else if (option == "--client")
-            query.client = value;
-        else if (option == "--tag")
-            query.tag = value;
-        else if (option == "--search")
-            query.search = value;
-        else if (option == "--sort")
-            query.sort = integerArgument(value, "--sort");
-        else if (option == "--page")
+        if (option == "--page")
             query.page = integerArgument(value, "--page");
         else if (option == "--per-page")
             query.perPage = integerArgument(value, "--per-page");
-        else
+        else if (option == "--csv")
+            csv = value;
+        else if (!takeListFilter(option, value, query))
             throw UsageError("不明なオプション: " + option);
     }
     ListPage page = QueryEstimateList(db, query);
+    if (csv) {
+        WriteFileAtomically(PathFromText(*csv), EstimateListCsv(page.rows, showClient),
+                            Durability::Flush);
+    }
     out << "{\"count\":" << page.count << ",\"pages\":" << page.pages << ",\"page\":" << page.page
-        << ",\"rows\":[";
+        << ",\"total\":" << json(ListAmountTotal(page.rows).toPlainText()) << ",\"rows\":[";
     for (std::size_t i = 0; i < page.rows.size(); ++i) {
         const ListRow& r = page.rows[i];
         const std::string name = EstimateStatusName(r.status);
@@ -193,6 +221,32 @@ int list(const Databases& db, const std::vector<std::string>& args, std::ostream
             << ",\"requester\":" << json(r.requester) << ",\"created\":" << json(r.created) << "}";
     }
     out << "]}\n";
+    return 0;
+}
+
+// Every estimate the filters match, in a workbook with the cover captions of the settings.
+int workbook(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
+    ListQuery query;
+    bool showClient = true;
+    std::string file;
+    for (std::size_t i = 0; i < args.size(); ++i) {
+        const std::string& a = args[i];
+        if (a == "--no-client") {
+            showClient = false;
+        } else if (a.starts_with("--")) {
+            if (i + 1 >= args.size()) throw UsageError("値がありません: " + a);
+            if (!takeListFilter(a, args[++i], query)) throw UsageError("不明なオプション: " + a);
+        } else if (file.empty()) {
+            file = a;
+        } else {
+            throw UsageError("余分な引数: " + a);
+        }
+    }
+    if (file.empty()) throw UsageError("OUT.xlsx がありません");
+    const CurrentSettings settings = LoadProgramSettings(ResolveWorkFolder());
+    WriteEstimateListWorkbook(db, query, showClient, settings.value("[TITLE1]"),
+                              settings.value("[TITLE2]"), PathFromText(file));
+    out << file << '\n';
     return 0;
 }
 
@@ -364,6 +418,7 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
         if (command == "save") return save(db, rest, out);
         if (command == "get") return get(db, rest, out);
         if (command == "list") return list(db, rest, out);
+        if (command == "xlsx") return workbook(db, rest, out);
         if (command == "delete" || command == "status") {
             EstimateStore store(db);
             std::vector<std::string> numbers;
