@@ -118,8 +118,8 @@ TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
     user.queuePrompt("50");
     Action(window, QStringLiteral("スライダーバーの位置を入力値で設定"))->trigger();
     // Half the zoom: the same page at half the size.
-    const print::PreviewGeometry at50 = print::ComputePreviewGeometry(
-        window.printerMeasurement(), {dpi, window.logicalDpiY()}, 50);
+    const print::PreviewGeometry at50 =
+        print::ComputePreviewGeometry(window.printerMeasurement(), {dpi, window.logicalDpiY()}, 50);
     EXPECT_EQ(window.previewImage().size(), QSize(at50.paper.width, at50.paper.height));
     EXPECT_LT(at50.paper.width, first.width() / 2 + 1);
     user.queuePrompt("abc");
@@ -253,6 +253,46 @@ TEST(FolioscopeCommandLine, PrintsTheHandedOverDataIntoOnePdfAndClosesAsTheUserW
     const QString secondFirst = sheets.at(firstPages);
     EXPECT_TRUE(secondFirst.contains(QStringLiteral("185,740"))) << secondFirst.toStdString();
     EXPECT_FALSE(secondFirst.contains(QStringLiteral("1,590,360")));
+}
+
+// The estimate program's 内訳付で印刷 writes the print data and names the print program with its
+// argument; started with that argument, the print program prints it and deletes it.
+TEST(FolioscopeCommandLine, PrintsWhatTheEstimateProgramsPrintCommandHandsOver) {
+    testing::TempFolder temp;
+    const fs::path work = temp / "work";
+    QProcess apply;
+    apply.start(QStringLiteral(QUORVEL_CLI_PATH),
+                {QStringLiteral("apply"), QString::fromStdString(PathText(kSample)),
+                 QString::fromStdString(PathText(temp / "out.est2")), QStringLiteral("--work"),
+                 QString::fromStdString(PathText(work))});
+    apply.write("@ActionPrint2Execute\n");
+    apply.closeWriteChannel();
+    ASSERT_TRUE(apply.waitForFinished(60000));
+    ASSERT_EQ(apply.exitCode(), 0) << apply.readAllStandardError().toStdString();
+    const QStringList launch = QString::fromUtf8(apply.readAllStandardOutput())
+                                   .split(QLatin1Char('\n'))
+                                   .first()
+                                   .split(QLatin1Char('\t'));
+    ASSERT_EQ(launch.size(), 3) << launch.join(QLatin1Char('|')).toStdString();
+    EXPECT_EQ(launch[0], QStringLiteral("起動"));
+    EXPECT_TRUE(launch[1].endsWith(QStringLiteral("folioscope")));
+    const fs::path printData = work / "printdata" / "KT00001.dat";
+    ASSERT_TRUE(FileExists(printData));
+    const int pages = print::CountPages(
+        print::ReadStyle(work / "style" / PathFromText("A4縦STYLE01blue.sle")), printData);
+
+    const fs::path pdf = temp / "estimate.pdf";
+    Finished printed = Folioscope(
+        {QStringLiteral("--print-to-pdf"), QString::fromStdString(PathText(pdf)), launch[2]});
+    ASSERT_EQ(printed.code, 0) << printed.err.toStdString();
+    EXPECT_FALSE(FileExists(printData));
+    const std::optional<QString> text = PdfText(pdf);
+    if (!text) GTEST_SKIP() << "pdftotext is not installed";
+    const QStringList sheets = text->split(QLatin1Char('\f'), Qt::SkipEmptyParts);
+    ASSERT_EQ(sheets.size(), pages);
+    EXPECT_TRUE(sheets.front().contains(QStringLiteral("KT00001")));
+    EXPECT_TRUE(sheets.front().contains(QStringLiteral("1,590,360")));
+    EXPECT_TRUE(sheets.back().contains(QStringLiteral("P-%1").arg(pages)));
 }
 
 }  // namespace
