@@ -146,14 +146,18 @@ CoverValues CoverValuesOf(const EstimateImage& image, std::string_view honorific
     return v;
 }
 
-CoverValues ReadCoverValues(const std::filesystem::path& printDataFile,
-                            const std::filesystem::path& estimateSettingsFile) {
-    EstimateImage image = ReadEstimateTextFile(printDataFile);
+std::string ReadHonorificSeparator(const std::filesystem::path& estimateSettingsFile) {
     std::optional<std::string> printSpace;
     if (auto settings = ConfFile::read(estimateSettingsFile)) {
         printSpace = settings->first("[Print_Space]");
     }
-    return CoverValuesOf(image, HonorificSeparator(printSpace));
+    return HonorificSeparator(printSpace);
+}
+
+CoverValues ReadCoverValues(const std::filesystem::path& printDataFile,
+                            const std::filesystem::path& estimateSettingsFile) {
+    EstimateImage image = ReadEstimateTextFile(printDataFile);
+    return CoverValuesOf(image, ReadHonorificSeparator(estimateSettingsFile));
 }
 
 std::string EraYearText(std::string_view year, std::string_view month, std::string_view day) {

@@ -89,6 +89,10 @@ struct CoverValues {
 // or no setting, none.
 std::string HonorificSeparator(const std::optional<std::string>& printSpace);
 
+// The separator of the estimate program's settings file; none when the file or the setting is
+// missing. Throws FormatError for a file that is not CP932 text.
+std::string ReadHonorificSeparator(const std::filesystem::path& estimateSettingsFile);
+
 // The cover values of an estimate read from print data, with the honorific joined to the last
 // addressee line that is not empty.
 CoverValues CoverValuesOf(const EstimateImage& image, std::string_view honorificSeparator);

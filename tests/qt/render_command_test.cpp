@@ -138,6 +138,32 @@ std::optional<QString> PdfText(const QString& pdf) {
     return text;
 }
 
+struct PdfWord {
+    QString text;
+    double left = 0;
+    double right = 0;
+};
+
+// The words of a PDF with their horizontal extent (pdftotext -bbox), or nothing when pdftotext is
+// not installed.
+std::optional<std::vector<PdfWord>> PdfWords(const QString& pdf) {
+    const QString tool = QStandardPaths::findExecutable("pdftotext");
+    if (tool.isEmpty()) return std::nullopt;
+    QProcess process;
+    process.start(tool, {"-bbox", "-enc", "UTF-8", pdf, "-"});
+    std::vector<PdfWord> words;
+    if (!process.waitForFinished(30000) || process.exitCode() != 0) return words;
+    const QRegularExpression word(QStringLiteral(
+        "<word xMin=\"([0-9.]+)\" yMin=\"[0-9.]+\" xMax=\"([0-9.]+)\"[^>]*>([^<]*)<"));
+    auto matches = word.globalMatch(QString::fromUtf8(process.readAllStandardOutput()));
+    while (matches.hasNext()) {
+        const QRegularExpressionMatch match = matches.next();
+        words.push_back(
+            {match.captured(3), match.captured(1).toDouble(), match.captured(2).toDouble()});
+    }
+    return words;
+}
+
 class RenderCommand : public ::testing::Test {
   protected:
     // Every run reads its settings from a work folder of its own, never the user's.
@@ -396,6 +422,72 @@ TEST_F(RenderCommand, TakesStyleAndCompanyFromTheWorkFolder) {
             EXPECT_TRUE(text->contains(QString::fromUtf8(c.company))) << text->toStdString();
             EXPECT_FALSE(text->contains(QString::fromUtf8(c.notCompany)));
         }
+    }
+}
+
+// The discount mark is the one the estimate program hands over from its settings, and the blank
+// before the honorific the one the print program reads from them.
+TEST_F(RenderCommand, TakesTheDiscountMarkAndTheHonorificBlankFromTheSettings) {
+    EstimateImage image = ReadEstimateTextFile(PathFromText(estimate_));
+    LineRecord discount;
+    discount.set(line::Name, "出精値引;");
+    discount.set(line::Kind, LineKind::Discount);
+    discount.set(line::CostQuantity, Money::fromInteger(1));
+    discount.set(line::SubmittedQuantity, Money::fromInteger(1));
+    discount.set(line::SubmittedUnitPrice, Money::fromInteger(2000));
+    image.sheets[1].insert(image.sheets[1].begin(), discount);
+    const std::string discounted = folder_.filePath("discounted.est2").toStdString();
+    WriteEstimateTextFile(PathFromText(discounted), image);
+
+    struct Case {
+        const char* what;
+        std::optional<std::vector<std::pair<std::string, std::string>>> settings;
+        QString mark;
+        double blank;  // characters between the addressee and the honorific; 0: one word
+    };
+    const std::vector<Case> cases{
+        {"no settings file", std::nullopt, QStringLiteral("△"), 0},
+        {"▲ and a half-width blank",
+         {{{"[GENGAKU]", "▲"}, {"[Print_Space]", "1"}}},
+         QStringLiteral("▲"),
+         0.5},
+        {"減 and a full-width blank",
+         {{{"[Print_Space]", "2"}, {"[GENGAKU]", "減"}}},
+         QStringLiteral("減"),
+         1},
+    };
+    const QString pdf = folder_.filePath("out.pdf");
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove(work_ / "conf" / "Quorvel.conf");
+        if (c.settings) WriteConfFile(work_ / "conf" / "Quorvel.conf", *c.settings);
+        ASSERT_EQ(render({discounted, pdf.toStdString()}), 0) << err_.str();
+
+        const std::optional<QString> text = PdfText(pdf);
+        if (!text) continue;  // pdftotext is not installed
+        EXPECT_TRUE(text->contains(c.mark + QStringLiteral("2,000"))) << text->toStdString();
+        for (const char* other : {"△", "▲", "減"}) {
+            if (QString::fromUtf8(other) != c.mark) {
+                EXPECT_FALSE(text->contains(QString::fromUtf8(other) + "2,000"));
+            }
+        }
+
+        const std::optional<std::vector<PdfWord>> words = PdfWords(pdf);
+        ASSERT_TRUE(words);
+        auto find = [&](const QString& text) {
+            return std::find_if(words->begin(), words->end(),
+                                [&](const PdfWord& w) { return w.text == text; });
+        };
+        if (c.blank == 0) {
+            EXPECT_NE(find(QStringLiteral("株式会社山田工務店御中")), words->end());
+            continue;
+        }
+        const auto name = find(QStringLiteral("株式会社山田工務店"));
+        const auto honorific = find(QStringLiteral("御中"));
+        ASSERT_NE(name, words->end());
+        ASSERT_NE(honorific, words->end());
+        const double character = (honorific->right - honorific->left) / 2;
+        EXPECT_NEAR((honorific->left - name->right) / character, c.blank, 0.1);
     }
 }
 

@@ -11,6 +11,7 @@
 #include "common/platform.h"
 #include "common/text.h"
 #include "core/estimate_text.h"
+#include "core/print_launch.h"
 #include "loaded_estimate.h"
 #include "print/item_pass.h"
 #include "print/print_hand_off.h"
@@ -111,11 +112,16 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         if (section > estimate.document().sectionCount()) {
             throw std::runtime_error("内訳 " + std::to_string(section) + " はありません");
         }
+        // The settings the two programs take from the work folder: the discount mark the
+        // estimate program hands over at launch, the separator the print program reads itself.
+        const print::PrintFolders folders{workFolder, workFolder};
+        const std::string discountMark = PrintLaunchOf(workFolder).discountMark;
         print::Renderer renderer(layout, PathText(styleFile.filename()));
-        renderer.setCoverValues(print::CoverValuesOf(estimate.workspace().CollectImage(false),
-                                                     print::HonorificSeparator({})));
-        renderer.setCompanyValues(print::ReadCompanyValues(
-            company.value_or(workFolder / "conf" / PathFromText("USER_DATA.conf"))));
+        renderer.setCoverValues(
+            print::CoverValuesOf(estimate.workspace().CollectImage(false),
+                                 print::ReadHonorificSeparator(folders.estimateSettingsFile())));
+        renderer.setCompanyValues(
+            print::ReadCompanyValues(company.value_or(folders.companyFile())));
         renderer.setPictureFolders({styleFile.parent_path(), workFolder / "style"});
         // The rows come from print data, which leaves hidden lines out.
         ScratchFolder scratch;
@@ -124,7 +130,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         printOptions.printData = true;
         printOptions.singleSection = section;  // one section alone, as its own print does
         estimate.workspace().WriteEstimateFile(printData, printOptions);
-        print::ItemRows rows(layout, PathText(styleFile.filename()), printData, "△");
+        print::ItemRows rows(layout, PathText(styleFile.filename()), printData, discountMark);
         renderer.setItemPass(rows.asItemPass());
         // Pages past the last would print the rows over again, without end.
         const int needed = print::CountPages(layout, printData);
