@@ -139,6 +139,7 @@ int main(int argc, char* argv[]) {
 
     quorvel::PreviewWindow window(options->launchArgument, quorvel::ExecutableFolder());
     window.show();
-    if (options->quitAfterShow) QTimer::singleShot(0, &app, &QCoreApplication::quit);
+    // exit(), not quit(): quit() closes the window first, which would delete the print data.
+    if (options->quitAfterShow) QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });
     return app.exec();
 }
