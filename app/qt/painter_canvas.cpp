@@ -78,7 +78,9 @@ QRect ToQRect(const print::DeviceRect& rect) {
 }
 
 QString ToQString(const std::filesystem::path& path) {
-    return QString::fromStdWString(path.wstring());
+    // Through UTF-8: a wide string would go through the C++ locale, which cannot convert
+    // Japanese names unless the program set one.
+    return QString::fromStdString(PathText(path));
 }
 
 QPageSize PageSizeOf(int windowsPaper) {

@@ -1,11 +1,14 @@
 #include <gtest/gtest.h>
 
 #include <QFile>
+#include <QImage>
+#include <QPainter>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QString>
 #include <QTemporaryDir>
 
+#include "common/files.h"
 #include "print/style_file.h"
 #include "qt/painter_canvas.h"
 
@@ -55,6 +58,27 @@ TEST(PainterCanvas, WritesAStyleWithItsCoverValuesToAPdf) {
     EXPECT_FALSE(text.contains("下書き用メモ")) << text.toStdString();
     // The later page has no elements of its own: one form feed between two pages.
     EXPECT_EQ(text.count('\f'), 2) << text.toStdString();
+}
+
+// Logos kept in folders with Japanese names are measured and drawn.
+TEST(PainterCanvas, DrawsPicturesFromFoldersWithJapaneseNames) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString picturePath = folder.filePath(QStringLiteral("会社ロゴ.png"));
+    QImage logo(20, 10, QImage::Format_RGB32);
+    logo.fill(Qt::red);
+    ASSERT_TRUE(logo.save(picturePath, "PNG"));
+    const std::filesystem::path picture = PathFromText(picturePath.toStdString());
+
+    QImage page(100, 100, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    QPainter painter(&page);
+    PainterCanvas canvas(painter, 96, 96, false);
+    EXPECT_EQ(canvas.pictureSize(picture), (print::PixelSize{20, 10}));
+    canvas.drawPicture(picture, {10, 10}, {40, 20});
+    painter.end();
+    EXPECT_EQ(page.pixelColor(30, 20), QColor(Qt::red));
+    EXPECT_EQ(page.pixelColor(60, 40), QColor(Qt::white));
 }
 
 }  // namespace
