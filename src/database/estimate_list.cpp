@@ -83,8 +83,16 @@ ListPage QueryEstimateList(const Databases& db, const ListQuery& q) {
     std::vector<SqlValue> values;
     std::string where = whereClause(q, values);
     ListPage page;
+    // One connection for the count and the rows: the second query finds the pages the first
+    // read in its cache, and both see the same rows. Rows with a number are counted by the
+    // index of the numbers (or of a filter) alone; a count of the column would read every
+    // number.
+    Connection connection(db.paths().estimate);
+    connection.executeScript("BEGIN;");
     auto count =
-        db.QueryRows(db.paths().estimate, "select count(estnumber) from estimate " + where, values);
+        connection.query("select count(*) from estimate" +
+                             (where.empty() ? " where" : where + " and") + " estnumber is not null",
+                         values);
     page.count = count.empty() ? 0 : std::atoll(count[0][0].c_str());
     long long perPage = q.perPage > 0 ? q.perPage : page.count;
     if (perPage == 0) perPage = 1;
@@ -94,11 +102,9 @@ ListPage QueryEstimateList(const Databases& db, const ListQuery& q) {
     std::vector<SqlValue> pageValues = values;
     pageValues.push_back(std::to_string(perPage));
     pageValues.push_back(std::to_string((page.page - 1) * perPage));
-    auto rows = db.QueryRows(db.paths().estimate,
-                             kListColumns + where + ListOrderClause(q.sort) + " limit ? offset ?",
-                             pageValues);
-    for (const Row& r : rows)
-        page.rows.push_back(listRow(r));
+    connection.forEachRow(kListColumns + where + ListOrderClause(q.sort) + " limit ? offset ?",
+                          pageValues, [&page](const Row& r) { page.rows.push_back(listRow(r)); });
+    connection.executeScript("COMMIT;");
     return page;
 }
 

@@ -166,6 +166,23 @@ TEST_F(ListWorkbookTest, ColumnsAreAsWideAsTheirTexts) {
     EXPECT_GE(book.width(3), 10);  // the header ステータス
 }
 
+// The count takes the rows with a number, with and without filters; the page and the workbook
+// take every row the filters match.
+TEST_F(ListWorkbookTest, TheCountLeavesOutRowsWithoutANumber) {
+    store(row("N-1", "1", "", "", "", "10", "", ""));
+    store(row("N-2", "0", "", "", "", "20", "", ""));
+    ASSERT_TRUE(databases.ExecStatement(databases.paths().estimate,
+                                        "INSERT INTO estimate(estnumber,status,ALLGTOTAL,data) "
+                                        "VALUES(NULL,'1','5','')"));
+    ListQuery all;
+    ListQuery submitted;
+    submitted.status = 1;
+    EXPECT_EQ(QueryEstimateList(databases, all).count, 2);
+    EXPECT_EQ(QueryEstimateList(databases, submitted).count, 1);
+    EXPECT_EQ(QueryEstimateList(databases, submitted).rows.size(), 2u);
+    EXPECT_EQ(write(submitted, true).at(2, 7), "n:15");
+}
+
 TEST_F(ListWorkbookTest, AFileThatCannotBeWrittenIsReportedAndTheOldOneKept) {
     store(row("F-1", "0", "", "", "", "1", "", ""));
     const fs::path file = folder / "old.xlsx";
