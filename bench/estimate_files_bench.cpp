@@ -26,17 +26,7 @@ constexpr int kSections = 100;
 constexpr int kLines = 300;
 
 EstimateImage largeEstimate() {
-    EstimateImage image;
-    image.header.set(header::Addressee1, "株式会社髙橋設備");
-    for (int n = 1; n <= kSections; ++n) {
-        SectionRecord row = SectionRecord::NewSection();
-        row.set(section::Name, "空調設備工事 " + std::to_string(n));
-        row.set(section::QuantityDecimals, Money::fromInteger(100));
-        image.sections.push_back(row);
-        for (int i = 1; i <= kLines; ++i)
-            image.sheets[n].push_back(bench::SampleLine(n, i));
-    }
-    return image;
+    return bench::LargeEstimate(kSections, kLines);
 }
 
 class Scratch {

@@ -5,6 +5,7 @@
 
 #include <string>
 
+#include "core/estimate_image.h"
 #include "core/records.h"
 
 namespace quorvel::bench {
@@ -26,6 +27,21 @@ inline LineRecord SampleLine(int section, int i) {
     l.set(line::Origin, 30000);
     l.set(line::Remark, "屋内一般 保温共");
     return l;
+}
+
+// A large estimate: `sections` sections of `lines` sample lines each, for a known work size.
+inline EstimateImage LargeEstimate(int sections, int lines) {
+    EstimateImage image;
+    image.header.set(header::Addressee1, "株式会社髙橋設備");
+    for (int n = 1; n <= sections; ++n) {
+        SectionRecord row = SectionRecord::NewSection();
+        row.set(section::Name, "空調設備工事 " + std::to_string(n));
+        row.set(section::QuantityDecimals, Money::fromInteger(100));
+        image.sections.push_back(row);
+        for (int i = 1; i <= lines; ++i)
+            image.sheets[n].push_back(SampleLine(n, i));
+    }
+    return image;
 }
 
 }  // namespace quorvel::bench
