@@ -137,6 +137,16 @@ TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
     Action(window, QStringLiteral("作業フォルダーを表示"))->trigger();
     EXPECT_EQ(user.lastMessage(), PathText(site.work));
 
+    // PDFに出力: every listed estimate into the chosen file; the print data stays until the close.
+    const fs::path pdf = site.temp / "chosen.pdf";
+    user.queueFile(PathText(pdf));
+    Action(window, QStringLiteral("PDFに出力"))->trigger();
+    ASSERT_EQ(user.filesShown().size(), 1u);
+    EXPECT_EQ(user.filesShown()[0].defaultExtension, "pdf");
+    EXPECT_TRUE(ReadFileBytes(pdf).value_or("").starts_with("%PDF"));
+    EXPECT_TRUE(FileExists(site.printData / "KT00001.dat"));
+    EXPECT_EQ(StatusPanel(window, 2), QStringLiteral("KT00002.dat"));  // the last one printed
+
     // The status bar hidden is kept for the next start, with the style in use.
     Action(window, QStringLiteral("ステータスバーを表示する"))->trigger();
     EXPECT_FALSE(window.statusBar()->isVisible());
@@ -182,6 +192,33 @@ TEST(PreviewWindow, ClosingAfterTheStyleChangedAsksAndCancelKeepsTheWindow) {
     EXPECT_FALSE(window.isVisible());
     EXPECT_EQ(*ReadFileBytes(site.style), before);
     EXPECT_FALSE(FileExists(site.printData / "KT00001.dat"));
+}
+
+TEST(PreviewWindow, PrintingWithoutAStyleAsksForPaperAndWithAMissingStyleDoesNothing) {
+    HandedOver site;
+    struct Case {
+        fs::path style;
+        std::string message;  // empty: nothing shown
+    };
+    const std::vector<Case> cases{{"", "用紙を選択して下さい"}, {site.work / "none.sle", ""}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(PathText(c.style));
+        ScriptedUser user;
+        PreviewWindow window(site.argument(c.style), kProgram, &user);
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        Action(window, QStringLiteral("印刷実行"))->trigger();
+        EXPECT_EQ(user.lastMessage(), c.message);
+        if (!c.message.empty()) {
+            EXPECT_EQ(user.shown()[0].request.icon, MessageIcon::Information);
+        }
+        // The page is left empty: white inside the printable area's border.
+        const QImage page = window.previewImage();
+        const QImage inside = page.copy(page.rect().adjusted(1, 1, -2, -2));
+        QImage white(inside.size(), inside.format());
+        white.fill(Qt::white);
+        EXPECT_EQ(inside, white);
+    }
 }
 
 std::optional<QString> PdfText(const fs::path& pdf) {
