@@ -19,9 +19,11 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTimer>
 #include <QToolBar>
 #include <QVBoxLayout>
@@ -46,6 +48,7 @@
 #include "estimate/calc_settings_window.h"
 #include "estimate/cover_page.h"
 #include "estimate/data_select_window.h"
+#include "estimate/estimate_list_page.h"
 #include "estimate/expense_window.h"
 #include "estimate/line_entry_dialog.h"
 #include "estimate/settings_window.h"
@@ -88,6 +91,10 @@ const QStringList kPageIndependent = {"ActionExit",          "ActionNew",
 
 // The cover page's own commands: they work whatever page is shown.
 const QStringList kCoverCommands = {"ActionCoverTemplateLoad", "ActionCoverTemplateSave"};
+
+// The list's own commands (its menu); while the list is shown they are the only ones on.
+const QStringList kListCommands = {"ListShowClient", "ListHideClient", "ListDefaultWidths",
+                                   "ListCsv", "ListWorkbook"};
 
 // Commands that exist on a detail sheet only; their menu entries are disabled on the section
 // list.
@@ -232,6 +239,7 @@ void EstimateWindow::closeEvent(QCloseEvent* event) {
     storeColumnWidths();
     if (lineEntry_) lineEntry_->saveLists();
     if (dataSelect_) dataSelect_->saveNotes();
+    if (list_) list_->storeSettings();
     QMainWindow::closeEvent(event);
 }
 
@@ -306,7 +314,10 @@ void EstimateWindow::attachSession(Session& session) {
     // The program opens on the cover page, as a new estimate starts with its cover.
     pages_->setCurrentIndex(0);
     session.SetPage(Page::Cover);
-    setCentralWidget(pages_);
+    main_ = new QStackedWidget(this);
+    main_->setObjectName(QStringLiteral("MainArea"));
+    main_->addWidget(pages_);
+    setCentralWidget(main_);
     connect(pages_, &QTabWidget::currentChanged, this, [this](int page) {
         if (!session_) return;
         session_->SetPage(page == 0 ? Page::Cover : Page::Estimate);
@@ -360,6 +371,23 @@ void EstimateWindow::attachSession(Session& session) {
                 openPicker(group, text, spec);
             });
     connect(sidePanel_, &SidePanel::transferred, this, &EstimateWindow::refreshNow);
+    // 見積一覧表, with its client and tag lists in the side panel.
+    list_ = new EstimateListPage(session, main_);
+    main_->addWidget(list_);
+    sidePanel_->addPage(list_->clientPanel(), QStringLiteral("宛先一覧"), false);
+    connect(list_, &EstimateListPage::closeRequested, this, &EstimateWindow::closeList);
+    connect(list_, &EstimateListPage::estimateOpened, this, [this] {
+        closeList();
+        pages_->setCurrentIndex(0);
+        refreshNow();
+    });
+    connect(list_, &EstimateListPage::countChanged, this,
+            [this](const QString& text) { statusBar()->showMessage(text); });
+    connect(list_, &EstimateListPage::markToggled, this, [this](int row) {
+        if (statusPanels_.size() > 3) statusPanels_[3]->setText(QString::number(row));
+    });
+    connect(list_, &EstimateListPage::clientListWanted, this,
+            [this] { sidePanel_->setCurrentWidget(list_->clientPanel()); });
     calcPrice_ = new CalcPriceWindow(session, this);
     dataSelect_ = new DataSelectWindow(session, this);
     buildMenus();
@@ -431,6 +459,8 @@ void EstimateWindow::buildMenus() {
                 [&s] { s.OpenLegacyDialog(); });
     fileCommand("ActionOpenBackup", QStringLiteral("バックアップファイルを読み込む"), {},
                 [&s] { s.OpenBackup(); });
+    fileCommand("ActionFileList", QStringLiteral("ファイル読込(見積一覧表)"), {},
+                [this] { openList(); });
     fileMenu->insertSeparator(quit);
     fileCommand("ActionSave", QStringLiteral("保存(&S)..."), key(Qt::CTRL | Qt::Key_S),
                 [&s] { s.SaveThroughDialog(); });
@@ -620,6 +650,23 @@ void EstimateWindow::buildMenus() {
                                {key(Qt::CTRL | Qt::SHIFT | Qt::Key_Tab),
                                 key(Qt::CTRL | Qt::Key_Backtab), key(Qt::CTRL | Qt::Key_PageUp)}));
 
+    // 見積一覧表's own menu: on only while the list is shown.
+    listMenu_ = menuBar()->addMenu(QStringLiteral("見積一覧表(&L)"));
+    listMenu_->setObjectName(QStringLiteral("ListMenu"));
+    const std::pair<const char*, std::function<void()>> listCommands[] = {
+        {"宛先を表示する", [this] { list_->setShowClient(true); }},
+        {"宛先を表示しない", [this] { list_->setShowClient(false); }},
+        {"標準のサイズに戻す", [this] { list_->resetWidths(); }},
+        {"ファイル一覧表をCSV出力", [this] { list_->exportCsv(); }},
+        {"ファイル一覧・エクセル出力", [this] { list_->exportWorkbook(); }}};
+    for (int i = 0; i < kListCommands.size(); ++i) {
+        const auto& [label, run] = listCommands[i];
+        auto* a = listMenu_->addAction(QString::fromUtf8(label));
+        a->setObjectName(kListCommands[i]);
+        connect(a, &QAction::triggered, this, run);
+        actions_.insert(a->objectName(), a);
+    }
+
     // Tool buttons: the commands used all day, and the four views of a detail sheet.
     QToolBar* tools = addToolBar(QStringLiteral("ツールバー"));
     tools->setObjectName(QStringLiteral("ToolBar1"));
@@ -627,6 +674,10 @@ void EstimateWindow::buildMenus() {
     tools->setMovable(false);
     for (const char* name : {"ActionNew", "ActionOpenFile", "ActionSave"})
         tools->addAction(actions_.value(QString::fromLatin1(name)));
+    QAction* listButton = tools->addAction(QStringLiteral("見積一覧表"));
+    listButton->setObjectName(QStringLiteral("ActionListButton"));
+    connect(listButton, &QAction::triggered, this, &EstimateWindow::openList);
+    actions_.insert(listButton->objectName(), listButton);
     tools->addSeparator();
     for (const char* name : {"ActionPrint1Execute", "ActionPrint2Execute"})
         tools->addAction(actions_.value(QString::fromLatin1(name)));
@@ -710,7 +761,7 @@ void EstimateWindow::showGridMenu(const QPoint& position) {
 // Commands
 
 void EstimateWindow::runAction(const QString& name) {
-    if (!session_) return;
+    if (!session_ || listShown()) return;
     Session& s = *session_;
     // Pastes may write thousands of lines: the grid is painted once, when they are in.
     const bool bulk = name == QLatin1String("Actionpaste1") ||
@@ -984,6 +1035,35 @@ void EstimateWindow::refreshNow() {
     updateCaption();
 }
 
+bool EstimateWindow::listShown() const {
+    return main_ && list_ && main_->currentWidget() == list_;
+}
+
+void EstimateWindow::openList() {
+    if (!session_ || listShown()) return;
+    commitPendingInput();
+    if (session_->document().modified &&
+        Ask(*session_, Buttons::YesNo, "編集中のデータが失われますが、よろしいですか？") !=
+            Answer::Yes)
+        return;
+    session_->SetPage(Page::List);
+    main_->setCurrentWidget(list_);
+    sidePanel_->showOnly(list_->clientPanel());
+    list_->refresh(true);
+    list_->grid()->setFocus();
+    updateModes();
+}
+
+void EstimateWindow::closeList() {
+    if (!listShown()) return;
+    main_->setCurrentWidget(pages_);
+    sidePanel_->restoreTabs();
+    statusBar()->clearMessage();
+    session_->SetPage(pages_->currentIndex() == 0 ? Page::Cover : Page::Estimate);
+    updateModes();
+    refreshNow();
+}
+
 void EstimateWindow::updateCaption() {
     if (session_) setWindowTitle(Q(session_->windowCaption()));
 }
@@ -1078,6 +1158,23 @@ void EstimateWindow::updateModes() {
         if (QAction* a = actions_.value(name)) a->setEnabled(lineMode && sheetShown);
     }
     sectionListMenu_->setEnabled(!lineMode && sheetShown);
+    // While the list is shown only its own menu and the end of the program work.
+    const bool list = listShown();
+    for (QAction* menu : menuBar()->actions())
+        menu->setEnabled(menu == listMenu_->menuAction() ? list : !list);
+    for (auto it = actions_.cbegin(); it != actions_.cend(); ++it) {
+        if (kListCommands.contains(it.key()))
+            it.value()->setEnabled(list);
+        else if (list && it.key() != QLatin1String("ActionExit"))
+            it.value()->setEnabled(false);
+        else if (kPageIndependent.contains(it.key()) || kCoverCommands.contains(it.key()))
+            it.value()->setEnabled(true);
+    }
+    for (const char* name : {"ActionFileList", "ActionListButton"}) {
+        if (QAction* a = actions_.value(QString::fromLatin1(name))) a->setEnabled(!list);
+    }
+    for (QPushButton* button : calcButtons_)
+        button->setEnabled(!list);
     const GridOptions& options = model_->options();
     actions_.value(QStringLiteral("ViewSplit"))->setChecked(options.split);
     actions_.value(QStringLiteral("ViewJoined"))->setChecked(!options.split);

@@ -26,6 +26,7 @@ namespace quorvel {
 class CalcPriceWindow;
 class CoverPage;
 class DataSelectWindow;
+class EstimateListPage;
 class GridDelegate;
 class GridModel;
 class LineEntryDialog;
@@ -66,6 +67,12 @@ class EstimateWindow : public QMainWindow {
     QAction* action(const QString& name) const { return actions_.value(name); }
     LineEntryDialog* lineEntryDialog() const { return lineEntry_; }
     SidePanel* sidePanel() const { return sidePanel_; }
+    EstimateListPage* listPage() const { return list_; }
+    // 見積一覧表: shows the list in place of the estimate (after asking when the estimate has
+    // unsaved changes); closing it brings back the estimate, its menus and side panel tabs.
+    void openList();
+    void closeList();
+    bool listShown() const;
     // The unit-price picker of the group (1 登録単価, 10 仕様単価).
     UnitPricePickerWindow* picker(int group) const;
     // Opens the group's picker with the search texts preset; on 選　択 the line entry dialog
@@ -120,6 +127,9 @@ class EstimateWindow : public QMainWindow {
 
     Session* session_ = nullptr;
     QTabWidget* pages_ = nullptr;
+    QStackedWidget* main_ = nullptr;  // the estimate's pages or the list
+    EstimateListPage* list_ = nullptr;
+    QMenu* listMenu_ = nullptr;
     SheetTabs* tabs_ = nullptr;
     CoverPage* cover_ = nullptr;
     LineEntryDialog* lineEntry_ = nullptr;

@@ -278,6 +278,25 @@ void SidePanel::reloadGroup(int group) {
     (group == kRegisteredPrices ? registered_ : specification_)->reload();
 }
 
+void SidePanel::showOnly(QWidget* page) {
+    hiddenTabs_.clear();
+    for (int i = 0; i < count(); ++i) {
+        if (widget(i) != page && isTabVisible(i)) {
+            hiddenTabs_.append(widget(i));
+            setTabVisible(i, false);
+        }
+    }
+    setTabVisible(indexOf(page), true);
+    setCurrentWidget(page);
+}
+
+void SidePanel::restoreTabs() {
+    for (QWidget* page : hiddenTabs_)
+        setTabVisible(indexOf(page), true);
+    if (!hiddenTabs_.isEmpty()) setCurrentWidget(hiddenTabs_.front());
+    hiddenTabs_.clear();
+}
+
 void SidePanel::setTakeoffPage(bool takeoff) {
     for (QWidget* page : pickerTabs_)
         setTabVisible(indexOf(page), !takeoff);

@@ -85,6 +85,10 @@ class SidePanel : public QTabWidget {
     void reloadGroup(int group);
     // The take-off page hides the picker tabs; any other page shows them.
     void setTakeoffPage(bool takeoff);
+    // Shows the one tab (the list's 宛先一覧) and hides the others; restoreTabs shows again
+    // those that were shown before.
+    void showOnly(QWidget* page);
+    void restoreTabs();
     // Reads the shown tab's lists the first time the panel is shown once the database file is
     // there: the window is built before the session prepares the database files, and reading
     // earlier would create an empty one.
@@ -103,6 +107,7 @@ class SidePanel : public QTabWidget {
     UnitPriceTab* registered_ = nullptr;
     UnitPriceTab* specification_ = nullptr;
     QList<QWidget*> pickerTabs_;
+    QList<QWidget*> hiddenTabs_;  // by showOnly
     bool loaded_ = false;
 };
 

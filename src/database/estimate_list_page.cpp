@@ -139,6 +139,12 @@ void EstimateListModel::setShowClient(bool show) {
     columns_ = EstimateListColumns(showClient_, title1_, title2_);
 }
 
+void EstimateListModel::setCaptions(std::string title1, std::string title2) {
+    title1_ = std::move(title1);
+    title2_ = std::move(title2);
+    columns_ = EstimateListColumns(showClient_, title1_, title2_);
+}
+
 std::string EstimateListModel::headerText(int column) const {
     if (column < 0 || column >= static_cast<int>(columns_.size())) return {};
     const ListColumn& c = columns_[static_cast<std::size_t>(column)];

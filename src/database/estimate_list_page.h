@@ -69,6 +69,8 @@ class EstimateListModel {
     bool showClient() const { return showClient_; }
     // Switches the mode: new columns; the caller loads the mode's layout file.
     void setShowClient(bool show);
+    // The cover captions the construction and site columns are headed with.
+    void setCaptions(std::string title1, std::string title2);
     const std::vector<ListColumn>& columns() const { return columns_; }
     // The header text with ↓ or ↑ behind it on the sorted column.
     std::string headerText(int column) const;
