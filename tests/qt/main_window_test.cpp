@@ -16,6 +16,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <QToolBar>
 
 #include "common/files.h"
 #include "core/session.h"
@@ -54,6 +55,10 @@ class MainWindowTest : public ::testing::Test {
         hooks.changed = [this] { window.sessionChanged(); };
         hooks.commitPendingInput = [this] { window.commitPendingInput(); };
         hooks.today = [] { return EstimateDate{2026, 12, 12}; };
+        hooks.startProgram = [this](const fs::path& program, const std::vector<std::string>&) {
+            started.push_back(program);
+            return true;
+        };
         user.setDefaultAnswer(Answer::No);
         session = std::make_unique<Session>(
             Folders{root / "work", root / "db", QUORVEL_PROGRAM_FOLDER}, user, hooks);
@@ -109,6 +114,7 @@ class MainWindowTest : public ::testing::Test {
     QTabWidget* pages = nullptr;
     SheetTabs* tabs = nullptr;
     int startPage = -1;
+    std::vector<fs::path> started;  // the programs the window started
 };
 
 // New estimate, three lines typed in the line entry dialog, a subtotal and the tax from the
@@ -341,6 +347,41 @@ TEST_F(MainWindowTest, SheetCommandsAreOffWhileTheCoverIsShown) {
     EXPECT_TRUE(window.action(QStringLiteral("ActionDelete"))->isEnabled());
     window.runAction(QStringLiteral("ActionDelete"));
     EXPECT_EQ(session->document().lineCount(), 0);
+}
+
+// Ctrl+P prints from the cover page too, with the text just typed into a cover box; both
+// prints are on the tool bar and the grid's context menus print what their sheet shows.
+TEST_F(MainWindowTest, PrintCommandsOfTheWindow) {
+    QList<QString> withCtrlP;
+    for (QAction* a : window.findChildren<QAction*>()) {
+        if (a->shortcuts().contains(QKeySequence(Qt::CTRL | Qt::Key_P)))
+            withCtrlP << a->objectName();
+    }
+    EXPECT_EQ(withCtrlP, QList<QString>{QStringLiteral("ActionPrint2Execute")});
+    auto* tools = window.findChild<QToolBar*>(QStringLiteral("ToolBar1"));
+    for (const char* name : {"ActionPrint1Execute", "ActionPrint2Execute"})
+        EXPECT_TRUE(tools->actions().contains(window.action(QString::fromLatin1(name)))) << name;
+    for (const char* menu : {"PopupMenu1", "Popup_item_Menu"}) {
+        EXPECT_TRUE(window.findChild<QMenu*>(QString::fromLatin1(menu))
+                        ->actions()
+                        .contains(window.action(QStringLiteral("PopupPrint"))))
+            << menu;
+    }
+    // Its program is not beside the estimate program here.
+    EXPECT_EQ(window.action(QStringLiteral("ActionEXdaikaprintExecute")), nullptr);
+
+    session->document().header.set(header::EstimateNumber, "W-1");
+    pages->setCurrentIndex(0);
+    Settle();
+    QComboBox* site = window.findChild<CoverPage*>()->field("[WHERE]");
+    site->setFocus();
+    site->lineEdit()->insert(QStringLiteral("駅前ビル"));  // typed, not confirmed
+    QTest::keyClick(site, Qt::Key_P, Qt::ControlModifier);
+    Settle();
+    ASSERT_EQ(started.size(), 1u);
+    EXPECT_EQ(started[0].filename(), "folioscope");
+    const auto printed = ReadTextLines(root / "work" / "printdata" / "W-1.dat").value();
+    EXPECT_NE(std::find(printed.begin(), printed.end(), "[WHERE]=駅前ビル"), printed.end());
 }
 
 // Text typed into a cover box and not confirmed with Enter or Tab is not lost on Ctrl+Q: the
