@@ -305,10 +305,11 @@ void EstimateListPage::refresh(bool full) {
     model_.setPageSize(pageSize_->currentIndex());
     model_.setClient(panel_->selectedClient());
     model_.setTag(panel_->selectedTag());
+    // A page of the rows the grid shows needs no vertical scroll bar; the columns may still be
+    // wider than the window.
     const bool visibleOnly = model_.pageSize() == kListPageSizeVisible;
-    const auto scroll = visibleOnly ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded;
-    grid_->setVerticalScrollBarPolicy(scroll);
-    grid_->setHorizontalScrollBarPolicy(scroll);
+    grid_->setVerticalScrollBarPolicy(visibleOnly ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
+    grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid_->setUpdatesEnabled(false);
     act([&] {
         const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),

@@ -1,6 +1,7 @@
 #include "estimate/screenshots.h"
 
 #include <QApplication>
+#include <QKeyEvent>
 #include <QDir>
 #include <QPixmap>
 #include <QTabWidget>
@@ -12,10 +13,13 @@
 #include "core/session.h"
 #include "database/cover_list_dialog.h"
 #include "database/databases.h"
+#include "database/estimate_store.h"
 #include "estimate/calc_price_window.h"
 #include "estimate/cover_entry_dialog.h"
 #include "estimate/cover_list_window.h"
 #include "estimate/data_select_window.h"
+#include "estimate/duplicate_window.h"
+#include "estimate/estimate_list_page.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
 #include "estimate/settings_window.h"
@@ -134,6 +138,53 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
             picker->reject();
         });
         picker->open({});
+    }
+
+    // 見積一覧表 over fifteen estimates stored from the open one, two of them marked, and the
+    // duplicate window for them, pictured from inside its own loop.
+    if (EstimateListPage* list = window.listPage()) {
+        EstimateDocument& doc = session.document();
+        const std::string number = doc.header.get(header::EstimateNumber);
+        const std::string client = doc.header.get(header::Addressee1);
+        const int status = doc.header.get(header::Status);
+        const Money total = doc.totals.grandSubmitted;
+        const char* clients[] = {"株式会社みなと設備", "港湾ビル管理株式会社", "丸の内不動産",
+                                 "東和建設株式会社", "さくら工業"};
+        const EstimateStore store(databases);
+        for (int i = 1; i <= 15; ++i) {
+            doc.header.set(header::EstimateNumber, "2026-" + std::to_string(1000 + i));
+            doc.header.set(header::Addressee1, clients[i % 5]);
+            doc.header.set(header::Status, i % 7);
+            doc.totals.grandSubmitted = Money::fromInteger(1234567LL * i % 9876543 + 50000);
+            session.workspace().SaveItems("WRK");
+            store.Save(session.workspace());
+        }
+        doc.header.set(header::EstimateNumber, number);
+        doc.header.set(header::Addressee1, client);
+        doc.header.set(header::Status, status);
+        doc.totals.grandSubmitted = total;
+        session.workspace().SaveItems("WRK");
+        doc.modified = false;
+        window.openList();
+        QTableWidget* grid = list->grid();
+        grid->setFocus();
+        grid->setRangeSelected(QTableWidgetSelectionRange(1, 0, 2, grid->columnCount() - 1), true);
+        QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
+        QApplication::sendEvent(grid, &space);
+        grid->clearSelection();
+        // Wide enough for every column at its standard width.
+        const QSize size = window.size();
+        window.resize(std::max(size.width(), 1560), size.height());
+        save(window, QStringLiteral("estimate_list.png"));
+        window.resize(size);
+        QTimer::singleShot(300, list, [&] {
+            if (auto* copy = list->findChild<DuplicateWindow*>()) {
+                save(*copy, QStringLiteral("duplicate.png"));
+                copy->reject();
+            }
+        });
+        list->duplicateMarked();
+        window.closeList();
     }
 
     // The dialog is modal: it is pictured from inside its own loop, then closed.
