@@ -1,8 +1,8 @@
 #include "estimate/screenshots.h"
 
 #include <QApplication>
-#include <QKeyEvent>
 #include <QDir>
+#include <QKeyEvent>
 #include <QPixmap>
 #include <QTabWidget>
 #include <QTableView>
