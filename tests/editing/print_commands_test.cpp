@@ -145,14 +145,21 @@ TEST_F(PrintTest, AnEstimateWithoutNumberAsksForOneFirst) {
         std::vector<std::string> shown;
         std::string number;        // the estimate's number afterwards
         std::string construction;  // its 工事名 afterwards
+        bool changed;              // an unsaved change of the estimate
     };
     const std::vector<Case> cases{
-        {numbered, "", Answer::No, {draw}, "", "本社ビル改修工事"},
-        {perClient, "", Answer::Yes, {draw, "宛先が選択されていません。"}, "", "本社ビル改修工事"},
-        {numbered, "", Answer::Yes, {draw}, "KT00001", "本社ビル改修工事"},
-        {perClient, "7", Answer::Yes, {draw}, "T0004", "本社ビル改修工事"},
+        {numbered, "", Answer::No, {draw}, "", "本社ビル改修工事", false},
+        {perClient,
+         "",
+         Answer::Yes,
+         {draw, "宛先が選択されていません。"},
+         "",
+         "本社ビル改修工事",
+         false},
+        {numbered, "", Answer::Yes, {draw}, "KT00001", "本社ビル改修工事", true},
+        {perClient, "7", Answer::Yes, {draw}, "T0004", "本社ビル改修工事", true},
         // Numbers are typed: the one button answers はい and the cover template is read.
-        {typed, "", 0, {enter}, "", "テンプレート工事"},
+        {typed, "", 0, {enter}, "", "テンプレート工事", true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.settings + " / " + c.client);
@@ -175,6 +182,7 @@ TEST_F(PrintTest, AnEstimateWithoutNumberAsksForOneFirst) {
         const HeaderBlock& h = session->document().header;
         EXPECT_EQ(h.get(header::EstimateNumber), c.number);
         EXPECT_EQ(h.get(header::ConstructionName), c.construction);
+        EXPECT_EQ(session->document().modified, c.changed);
         // What the question changed is in the header work file.
         const HeaderBlock written = ReadHeadFile(session->workspace().files().head())->header;
         EXPECT_EQ(written.get(header::EstimateNumber), c.number);
