@@ -514,6 +514,7 @@ TEST_F(MainWindowTest, HandOverWaitsForTheOpenDialog) {
     EXPECT_EQ(user.lastMessage(), "編集中のデータを保存しますか？");
     ASSERT_EQ(session->document().lineCount(), 1);
     EXPECT_EQ(session->document().lines[1].get(line::Name), "別;");
+    window.refreshNow();  // the change notice of the open may still wait for the event loop
     EXPECT_EQ(window.windowTitle(), QStringLiteral("積算・見積ソフト「Quorvel」 - other.est2"));
 
     // With no dialog open it runs at once.
