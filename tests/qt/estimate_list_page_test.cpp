@@ -20,6 +20,7 @@
 #include <QTest>
 
 #include "common/conf_file.h"
+#include "common/cp932.h"
 #include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
@@ -149,6 +150,15 @@ TEST_F(EstimateListTest, OpeningTheListSwitchesMenusAndClosingRestoresThem) {
     EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("TotalLabel"))->text(),
               QStringLiteral("￥6,000"));
 
+    // ファイル一覧表をCSV出力: the page's rows, then the notice.
+    const fs::path csv = root / "list.csv";
+    user.queueFile(PathText(csv));
+    window.action(QStringLiteral("ListCsv"))->trigger();
+    EXPECT_EQ(user.lastMessage(), "出力しました。");
+    const auto bytes = ReadFileBytes(csv);
+    ASSERT_TRUE(bytes);
+    EXPECT_TRUE(bytes->starts_with(EncodeCp932("A-3,不成約,宛先1,,,3000,,,\r\nA-2,")));
+
     page->findChild<QPushButton*>(QStringLiteral("CloseButton"))->click();
     Settle();
     EXPECT_NE(main->currentWidget(), page);
@@ -182,6 +192,10 @@ TEST_F(EstimateListTest, HeaderClicksMarksAndTheOperations) {
     EXPECT_EQ(user.lastMessage(), "削除するデータが選択されていません。");
     page->findChild<QPushButton*>(QStringLiteral("ListButton2"))->click();
     EXPECT_EQ(user.lastMessage(), "複製するデータが選択されていません。");
+    page->findChild<QPushButton*>(QStringLiteral("ListButton3"))->click();
+    EXPECT_EQ(user.lastMessage(), "印刷するデータが選択されていません。");
+    page->findChild<QMenu*>(QStringLiteral("StatusMenu"))->actions()[1]->trigger();
+    EXPECT_EQ(user.lastMessage(), "ステータスを変更するデータが選択されていません。");
 
     // Space marks the selected rows and shows it; again unmarks.
     selectRows(0, 2);
