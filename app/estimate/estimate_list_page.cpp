@@ -248,6 +248,14 @@ void EstimateListPage::act(const std::function<void()>& gesture) {
     }
 }
 
+void EstimateListPage::withDatabases(const std::function<void(const Databases&)>& gesture) {
+    act([&] {
+        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
+                                  session_.title());
+        gesture(databases);
+    });
+}
+
 void EstimateListPage::ensureLoaded() {
     const auto& work = session_.folders().work;
     const auto [title1, title2] = CoverTitleCaptions(work);
@@ -311,11 +319,8 @@ void EstimateListPage::refresh(bool full) {
     grid_->setVerticalScrollBarPolicy(visibleOnly ? Qt::ScrollBarAlwaysOff : Qt::ScrollBarAsNeeded);
     grid_->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     grid_->setUpdatesEnabled(false);
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
-        model_.refresh(databases, full, visibleRows());
-    });
+    withDatabases(
+        [&](const Databases& databases) { model_.refresh(databases, full, visibleRows()); });
     if (full) panel_->setLists(model_.clients(), model_.tags());
     const int rows = static_cast<int>(model_.rows().size());
     grid_->clearContents();
@@ -436,9 +441,7 @@ void EstimateListPage::openRow(int row) {
     const std::string number = model_.rows()[static_cast<std::size_t>(row)].number;
     if (number.empty()) return;
     bool opened = false;
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
+    withDatabases([&](const Databases& databases) {
         opened = OpenListedEstimate(session_, databases, number);
     });
     if (opened) emit estimateOpened();
@@ -450,11 +453,8 @@ void EstimateListPage::deleteMarked() {
         return;
     }
     if (Ask(session_, Buttons::YesNo, model_.deleteQuestion()) != Answer::Yes) return;
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
-        model_.deleteMarked(EstimateStore(databases));
-    });
+    withDatabases(
+        [&](const Databases& databases) { model_.deleteMarked(EstimateStore(databases)); });
     refresh(true);
 }
 
@@ -463,9 +463,7 @@ void EstimateListPage::setMarkedStatus(int code) {
         Notice(session_, *refusal);
         return;
     }
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
+    withDatabases([&](const Databases& databases) {
         model_.setMarkedStatus(EstimateStore(databases), code);
     });
     refresh(false);
@@ -476,20 +474,15 @@ void EstimateListPage::duplicateMarked() {
         Notice(session_, *refusal);
         return;
     }
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
-        duplicate_->run(databases, model_.markedNumbers());
-    });
+    withDatabases(
+        [&](const Databases& databases) { duplicate_->run(databases, model_.markedNumbers()); });
     model_.firstPage();
     refresh(true);
     emit clientListWanted();
 }
 
 void EstimateListPage::printMarked() {
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
+    withDatabases([&](const Databases& databases) {
         PrintListedEstimates(session_, databases, model_.markedNumbers());
     });
 }
@@ -519,9 +512,7 @@ void EstimateListPage::exportWorkbook() {
     const auto file = session_.user().chooseFile(request);
     if (!file) return;
     bool written = false;
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
+    withDatabases([&](const Databases& databases) {
         const auto& columns = model_.columns();
         const std::size_t site = model_.showClient() ? 5 : 4;
         WriteEstimateListWorkbook(databases, model_.query(visibleRows()), model_.showClient(),

@@ -7,6 +7,7 @@
 
 #include <QWidget>
 #include <array>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@ class QTableWidget;
 
 namespace quorvel {
 
+class Databases;
 class DuplicateWindow;
 class Session;
 
@@ -112,6 +114,8 @@ class EstimateListPage : public QWidget {
     std::vector<int> widths() const;
     // Runs a gesture; a database error is told to the user, never thrown into the event loop.
     void act(const std::function<void()>& gesture);
+    // act with the database files, opened for the gesture.
+    void withDatabases(const std::function<void(const Databases&)>& gesture);
 
     Session& session_;
     EstimateListModel model_;
