@@ -244,6 +244,7 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
         ListSettings s = DefaultListSettings(false);
         s.widths[3] = 321;
         s.sort = 9;
+        s.splitter = 150;
         return s;
     }());
     window.openList();
@@ -255,6 +256,7 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
     ASSERT_EQ(grid->columnCount(), 8);
     EXPECT_EQ(grid->columnWidth(3), 321);
     EXPECT_EQ(header(5), QStringLiteral("金    額↑"));
+    EXPECT_EQ(page->clientPanel()->clientListHeight(), 150);  // the client list's height
     EXPECT_EQ(grid->item(0, 3)->text(), QString());  // the site, not the client
     window.action(QStringLiteral("ListShowClient"))->trigger();
     Settle();
@@ -262,8 +264,10 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
     EXPECT_EQ(grid->columnWidth(3), 250);  // the change was not stored
     EXPECT_EQ(header(1), QStringLiteral("見積番号↓"));
     grid->setColumnWidth(4, 111);
+    page->clientPanel()->setClientListHeight(90);
     window.close();
     EXPECT_EQ(ReadListSettings(shown, true)->widths[4], 111);
+    EXPECT_EQ(ReadListSettings(shown, true)->splitter, 90);
     EXPECT_EQ(ReadListSettings(hidden, false)->widths[3], 321);
 }
 
