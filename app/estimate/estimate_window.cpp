@@ -19,6 +19,7 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
+#include <QStandardPaths>
 #include <QStackedWidget>
 #include <QStatusBar>
 #include <QTabWidget>
@@ -44,6 +45,7 @@
 #include "editing/edit_frame.h"
 #include "editing/line_actions.h"
 #include "editing/print_commands.h"
+#include "editing/section_csv.h"
 #include "estimate/calc_price_window.h"
 #include "estimate/calc_settings_window.h"
 #include "estimate/cover_page.h"
@@ -51,6 +53,7 @@
 #include "estimate/estimate_list_page.h"
 #include "estimate/expense_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "estimate/parts_panel.h"
 #include "estimate/settings_window.h"
 #include "estimate/sheet_tabs.h"
 #include "estimate/side_panel.h"
@@ -103,7 +106,8 @@ const QStringList kLineOnly = {"ActionErase",     "ActionMoveUp",        "Action
                                "ActionTopLine",   "ActionSmallSum",      "ActionMidSUm",
                                "ActionRangesum1", "ActionRangesum2",     "ActionComment",
                                "ActionProperty",  "ViewSubmitted",       "ViewCost",
-                               "ViewExtraCost",   "ViewExtraSubmitted",  "ViewExtraToggle"};
+                               "ViewExtraCost",   "ViewExtraSubmitted",  "ViewExtraToggle",
+                               "ActionCsvOut"};
 
 std::optional<std::string> Setting(const std::filesystem::path& work, const char* key) {
     try {
@@ -327,6 +331,7 @@ void EstimateWindow::attachSession(Session& session) {
             grid_->setFocus();
         updateModes();
         if (sidePanel_) sidePanel_->setTakeoffPage(session_->page() == Page::Takeoff);
+        if (partsPanel_) partsPanel_->reloadFiles();
     });
     connect(cover_, &CoverPage::edited, this, &EstimateWindow::updateCaption);
 
@@ -371,6 +376,9 @@ void EstimateWindow::attachSession(Session& session) {
                 openPicker(group, text, spec);
             });
     connect(sidePanel_, &SidePanel::transferred, this, &EstimateWindow::refreshNow);
+    partsPanel_ = new PartsPanel(session, nullptr, sidePanel_);
+    sidePanel_->addPage(partsPanel_, QStringLiteral("パーツファイル"), false);
+    connect(partsPanel_, &PartsPanel::loaded, this, &EstimateWindow::refreshNow);
     // 見積一覧表, with its client and tag lists in the side panel.
     list_ = new EstimateListPage(session, main_);
     main_->addWidget(list_);
@@ -498,6 +506,8 @@ void EstimateWindow::buildMenus() {
         cover_->loadCaptions();
         applyUnitPriceCaptions();
     });
+    fileMenu->insertSeparator(quit);
+    fileMenu->insertAction(quit, addCommand("ActionCsvOut", QStringLiteral("CSV出力")));
     fileMenu->insertSeparator(quit);
 
     // 編集
@@ -737,6 +747,8 @@ void EstimateWindow::buildMenus() {
     QAction* gridPrint = addCommand("PopupPrint", QStringLiteral("印　刷"));
     lineMenu_->addSeparator();
     lineMenu_->addAction(gridPrint);
+    lineMenu_->addSeparator();
+    lineMenu_->addAction(actions_.value(QStringLiteral("ActionCsvOut")));
     sectionMenu_ = new QMenu(this);
     sectionMenu_->setObjectName(QStringLiteral("Popup_item_Menu"));
     for (const char* name : {"取り消し", "貼　付", "割　込", "削　除"}) {
@@ -854,6 +866,10 @@ void EstimateWindow::runAction(const QString& name) {
             options.amounts =
                 name.endsWith(QLatin1String("Cost")) ? AmountView::Cost : AmountView::Submitted;
             setGridOptions(options);
+        } else if (name == QLatin1String("ActionCsvOut")) {
+            const QString desktop =
+                QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
+            ExportSectionCsv(s, PathFromText(desktop.toStdString()));
         } else if (name == QLatin1String("SaveGridWidths")) {
             saveWidthsCommand();
         } else if (name == QLatin1String("ResetGridWidths")) {

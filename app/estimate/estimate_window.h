@@ -30,6 +30,7 @@ class EstimateListPage;
 class GridDelegate;
 class GridModel;
 class LineEntryDialog;
+class PartsPanel;
 class SheetTabs;
 class SidePanel;
 class UnitPricePickerWindow;
@@ -73,6 +74,7 @@ class EstimateWindow : public QMainWindow {
     void openList();
     void closeList();
     bool listShown() const;
+    PartsPanel* partsPanel() const { return partsPanel_; }
     // The unit-price picker of the group (1 登録単価, 10 仕様単価).
     UnitPricePickerWindow* picker(int group) const;
     // Opens the group's picker with the search texts preset; on 選　択 the line entry dialog
@@ -134,6 +136,7 @@ class EstimateWindow : public QMainWindow {
     CoverPage* cover_ = nullptr;
     LineEntryDialog* lineEntry_ = nullptr;
     SidePanel* sidePanel_ = nullptr;
+    PartsPanel* partsPanel_ = nullptr;
     std::vector<QPushButton*> calcButtons_;  // 単価計算, 歩掛計算, 付帯単価, 通常単価
     UnitPricePickerWindow* codePicker_ = nullptr;
     UnitPricePickerWindow* treePicker_ = nullptr;

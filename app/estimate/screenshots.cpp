@@ -22,6 +22,7 @@
 #include "estimate/estimate_list_page.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "estimate/parts_panel.h"
 #include "estimate/settings_window.h"
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
@@ -127,6 +128,26 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
         panel->setCurrentWidget(panel->specificationTab());
         save(window, QStringLiteral("side_panel_spec.png"));
         panel->setCurrentWidget(panel->registeredTab());
+    }
+    // The parts tab with its first folder chosen. A library without parts files (a fresh work
+    // folder) gets two from lines of the open section, so the list has something to show.
+    if (PartsPanel* parts = window.partsPanel()) {
+        window.sidePanel()->setCurrentWidget(parts);
+        PartsPanelModel& model = parts->model();
+        model.ListFolders();
+        const std::string folder = "見積定型";
+        if (model.library().Files(folder, PartsKind::Estimate).empty()) {
+            try {
+                model.library().SaveLines(session.document(), 2, 4, folder, "配管一式");
+                model.library().SaveLines(session.document(), 5, 6, folder, "弁類");
+            } catch (const PartsError&) {
+                // pictured without them
+            }
+        }
+        model.SelectFolder(folder);
+        parts->reload();
+        save(window, QStringLiteral("parts_panel.png"));
+        window.sidePanel()->setCurrentWidget(window.sidePanel()->registeredTab());
     }
     for (const auto& [group, name] : {std::pair{kRegisteredPrices, "code_picker.png"},
                                       std::pair{kSpecificationPrices, "tree_picker.png"}}) {
