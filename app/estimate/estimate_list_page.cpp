@@ -487,13 +487,20 @@ void EstimateListPage::printMarked() {
     });
 }
 
-void EstimateListPage::exportCsv() {
+std::optional<std::string> EstimateListPage::chooseOutput(const std::string& filter,
+                                                          const std::string& extension,
+                                                          const std::string& proposedName) {
     FileRequest request;
     request.mode = FileRequest::Mode::Save;
     request.windowTitle = session_.title();
-    request.filter = "CSVファイル|*.csv";
-    request.defaultExtension = "csv";
-    const auto file = session_.user().chooseFile(request);
+    request.proposedName = proposedName;
+    request.filter = filter;
+    request.defaultExtension = extension;
+    return session_.user().chooseFile(request);
+}
+
+void EstimateListPage::exportCsv() {
+    const auto file = chooseOutput("CSVファイル|*.csv", "csv", "");
     if (!file) return;
     act([&] {
         WriteFileAtomically(PathFromText(*file),
@@ -503,13 +510,7 @@ void EstimateListPage::exportCsv() {
 }
 
 void EstimateListPage::exportWorkbook() {
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.windowTitle = session_.title();
-    request.proposedName = "見積一覧表.xlsx";
-    request.filter = "Excelブック|*.xlsx";
-    request.defaultExtension = "xlsx";
-    const auto file = session_.user().chooseFile(request);
+    const auto file = chooseOutput("Excelブック|*.xlsx", "xlsx", "見積一覧表.xlsx");
     if (!file) return;
     bool written = false;
     withDatabases([&](const Databases& databases) {
