@@ -60,7 +60,8 @@ CliRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::o
 
 std::vector<std::string> SectionNames(const fs::path& file, int section) {
     std::vector<std::string> names;
-    for (const LineRecord& line : ReadEstimateFile(file).sheets[section])
+    EstimateImage image = ReadEstimateFile(file);
+    for (const LineRecord& line : image.sheets[section])
         names.push_back(line.get(line::Name));
     return names;
 }
