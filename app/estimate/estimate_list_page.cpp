@@ -238,6 +238,9 @@ EstimateListPage::EstimateListPage(Session& session, QWidget* parent)
         model_.firstPage();
         refresh(false);
     });
+    // The mode and its layout file at start-up (the file is written now when it is missing);
+    // the rows are read when the list is opened.
+    ensureLoaded();
 }
 
 void EstimateListPage::act(const std::function<void()>& gesture) {

@@ -68,8 +68,8 @@ class EstimateListPage : public QWidget {
     QTableWidget* grid() const { return grid_; }
     EstimateListModel& model() { return model_; }
 
-    // The mode and its layout file as the settings give them, read once (the first time the
-    // list is opened or its layout is stored).
+    // The mode and its layout file as the settings give them, read once (when the page is
+    // made); later calls take the cover captions again.
     void ensureLoaded();
     // Refreshes the rows, and with full the client and tag lists too.
     void refresh(bool full);

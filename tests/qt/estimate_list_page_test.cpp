@@ -247,9 +247,9 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
         s.splitter = 150;
         return s;
     }());
+    EXPECT_TRUE(FileExists(shown));  // written at start-up
     window.openList();
     Settle();
-    EXPECT_TRUE(FileExists(shown));  // written at once
     grid->setColumnWidth(3, 199);
     window.action(QStringLiteral("ListHideClient"))->trigger();
     Settle();
@@ -257,7 +257,7 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
     EXPECT_EQ(grid->columnWidth(3), 321);
     EXPECT_EQ(header(5), QStringLiteral("金    額↑"));
     EXPECT_EQ(page->clientPanel()->clientListHeight(), 150);  // the client list's height
-    EXPECT_EQ(grid->item(0, 3)->text(), QString());  // the site, not the client
+    EXPECT_EQ(grid->item(0, 3)->text(), QString());           // the site, not the client
     window.action(QStringLiteral("ListShowClient"))->trigger();
     Settle();
     ASSERT_EQ(grid->columnCount(), 9);
