@@ -1,4 +1,5 @@
 #include "cli_commands.h"
+#include "cli/cli_run.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +59,11 @@ EstimateImage twoSections() {
     return image;
 }
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing::CliRun;
 
 CliRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
            std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = command(args, out, err);
-    return {status, out.str(), err.str()};
+    return testing::RunCli(command, std::move(args));
 }
 
 TEST(Cli, TotalsOfAnEstimateFile) {

@@ -2,6 +2,7 @@
 
 #include <sstream>
 
+#include "cli/cli_run.h"
 #include "cli_commands.h"
 #include "common/cp932.h"
 #include "common/files.h"
@@ -46,16 +47,11 @@ fs::path WriteEstimate(const fs::path& file) {
     return file;
 }
 
-struct CliRun {
-    int status;
-    std::string out, err;
-};
+using testing::CliRun;
 
 CliRun run(int (*command)(const std::vector<std::string>&, std::ostream&, std::ostream&),
            std::vector<std::string> args) {
-    std::ostringstream out, err;
-    int status = command(args, out, err);
-    return {status, out.str(), err.str()};
+    return testing::RunCli(command, std::move(args));
 }
 
 std::vector<std::string> SectionNames(const fs::path& file, int section) {
