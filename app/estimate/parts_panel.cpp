@@ -90,7 +90,10 @@ void PartsFolderTree::dropEvent(QDropEvent* event) {
         return;
     }
     const QString from = lines.takeFirst();
-    event->acceptProposedAction();
+    // Taken as a copy: the file list is listed again from the folder, the drag source removes
+    // nothing by itself.
+    event->setDropAction(Qt::CopyAction);
+    event->accept();
     emit filesDropped(from, lines, target->text(0));
 }
 

@@ -1,7 +1,5 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
 #include "cli/cli_run.h"
 #include "cli_commands.h"
 #include "common/cp932.h"
