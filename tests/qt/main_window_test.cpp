@@ -13,12 +13,15 @@
 #include <QPlainTextEdit>
 #include <QPushButton>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QToolBar>
 
+#include "common/cp932.h"
 #include "common/files.h"
+#include "core/calculation.h"
 #include "core/session.h"
 #include "core/work_files.h"
 #include "database/databases.h"
@@ -29,7 +32,9 @@
 #include "estimate/cover_page.h"
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
+#include "estimate/parts_panel.h"
 #include "estimate/sheet_tabs.h"
+#include "estimate/side_panel.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -382,6 +387,34 @@ TEST_F(MainWindowTest, PrintCommandsOfTheWindow) {
     EXPECT_EQ(started[0].filename(), "folioscope");
     const auto printed = ReadTextLines(root / "work" / "printdata" / "W-1.dat").value();
     EXPECT_NE(std::find(printed.begin(), printed.end(), "[WHERE]=駅前ビル"), printed.end());
+}
+
+// CSV出力 from the file menu and the detail sheet's context menu writes the open section where
+// the save dialog says, starting on the desktop; the side panel has the parts tab.
+TEST_F(MainWindowTest, CsvOutputAndThePartsTab) {
+    QAction* csv = window.action(QStringLiteral("ActionCsvOut"));
+    ASSERT_NE(csv, nullptr);
+    for (const char* menu : {"PopupMenu1", "FileMenu"}) {
+        EXPECT_TRUE(window.findChild<QMenu*>(QString::fromLatin1(menu))->actions().contains(csv))
+            << menu;
+    }
+    LineRecord pipe;
+    pipe.set(line::Name, "配管;20A");
+    pipe.set(line::Kind, LineKind::Item);
+    pipe.set(line::SubmittedQuantity, Money::fromInteger(2));
+    pipe.set(line::SubmittedUnitPrice, Money::fromInteger(300));
+    session->document().lines.push_back(pipe);
+    Recalculate(session->document(), 0);
+    const fs::path file = root / "内訳.csv";
+    user.queueFile(PathText(file));
+    csv->trigger();
+    EXPECT_EQ(user.filesShown().back().folder,
+              QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
+    EXPECT_EQ(user.lastMessage(), "CSVファイルへ出力しました。");
+    EXPECT_EQ(ReadFileBytes(file), EncodeCp932("配管,20A,,2,300,600\r\n"));
+
+    SidePanel* side = window.sidePanel();
+    EXPECT_EQ(side->tabText(side->indexOf(window.partsPanel())), QStringLiteral("パーツファイル"));
 }
 
 // Text typed into a cover box and not confirmed with Enter or Tab is not lost on Ctrl+Q: the
