@@ -30,9 +30,10 @@ std::string SectionCsv(const std::vector<LineRecord>& lines) {
         const LineRecord& line = lines[i];
         const int kind = line.get(line::Kind);
         if (kind == LineKind::Empty || kind == LineKind::SumLine) continue;
-        const LineName name = SplitLineName(line.get(line::Name));
-        const std::string fields[] = {name.name,
-                                      name.specification,
+        // The name and its 仕様.
+        const auto [name, shiyou] = SplitLineName(line.get(line::Name));
+        const std::string fields[] = {name,
+                                      shiyou,
                                       line.get(line::Unit),
                                       line.get(line::SubmittedQuantity).toPlainText(),
                                       line.get(line::SubmittedUnitPrice).toPlainText(),
