@@ -4,8 +4,8 @@
 //
 //   cmake -S . -B build-ebench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON
 //   cmake --build build-ebench --target print_preview_bench
-//   build-ebench/bin/print_preview_bench --benchmark_repetitions=5 \
-//       --benchmark_report_aggregates_only
+//   build-ebench/bin/print_preview_bench --benchmark_repetitions=5
+//   (add --benchmark_report_aggregates_only for the medians alone)
 
 #include <benchmark/benchmark.h>
 
