@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/compiler.h"
 #include "common/cp932.h"
 #include "common/files.h"
 #include "database/duplicate_dialog.h"
@@ -236,8 +237,10 @@ TEST_F(DatabaseTest, DuplicateWindowHistoriesAndRequest) {
     const auto temp = folder / "work" / "temp";
     std::filesystem::create_directories(temp);
     std::vector<std::string> affixes;
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     for (int i = 1; i <= 30; ++i)
         affixes.push_back("R" + std::to_string(i) + "-");
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     WriteTextLines(temp / "copy1.lst", affixes);
     WriteTextLines(temp / "copy4.lst", {"改修", "新築"});
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "common/compiler.h"
 #include "common/cp932.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -386,8 +387,10 @@ TEST_F(PrintTest, TheBreakdownTablesGoToTheirOwnProgram) {
     EXPECT_TRUE(BreakdownTablePrintAvailable(root / "program"));
 
     std::string full = "複合単価:0000001;";
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     for (int field = 2; field <= 43; ++field)
         full += "f" + std::to_string(field) + ";";
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     session->document().breakdownTables = {full, "複合単価:0000002;排水管;VP 50A;"};
     run("ActionEXdaikaprintExecute");
 
@@ -398,8 +401,10 @@ TEST_F(PrintTest, TheBreakdownTablesGoToTheirOwnProgram) {
                           "/style/ex_data/A4横_代価表.dkp\r\n[Icon_File]=" +
                           PathText(root / "program") + "/Application.ico\r\n[File_Mask]=dkp\r\n"));
     std::string first = "1;";
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
     for (int field = 2; field <= 29; ++field)
         first += "f" + std::to_string(field) + ";";
+    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
     EXPECT_EQ(ReadFileBytes(printData("print_Data.dat")),
               EncodeCp932(first + "\r\n2;排水管;VP 50A;" + std::string(26, ';') + "\r\n"));
     ASSERT_EQ(launches.size(), 1u);
