@@ -25,10 +25,6 @@ std::string widthKey(std::size_t column) {
     return "[Grid_Colwidths[" + std::to_string(column) + "]]";
 }
 
-Money amountOf(const std::string& stored) {
-    return ParseDecimal(stored).value_or(Money());
-}
-
 }  // namespace
 
 std::vector<ListColumn> EstimateListColumns(bool showClient, const std::string& title1,
@@ -193,9 +189,7 @@ void EstimateListModel::refresh(const Databases& databases, bool full, int visib
     page_ = count_ == 0 ? 0 : result.page;
     pages_ = count_ == 0 ? 0 : result.pages;
     requestedPage_ = std::max(1, page_);
-    total_ = Money();
-    for (const ListRow& row : rows_)
-        total_ += amountOf(row.amount);
+    total_ = ListAmountTotal(rows_);
 }
 
 std::array<bool, 4> EstimateListModel::pageButtons() const {
