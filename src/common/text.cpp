@@ -71,6 +71,11 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
     return out;
 }
 
+std::string CsvField(std::string_view text) {
+    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
+    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
+}
+
 std::string DigitsOnly(std::string_view text) {
     std::string out;
     for (char c : text) {

@@ -40,6 +40,10 @@ std::string StripLineBreaks(std::string_view text);
 // find leaves the text as it is.
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
 
+// A CSV field: the text as it is, or quoted with its quotes doubled when it holds ',', '"', CR
+// or LF.
+std::string CsvField(std::string_view text);
+
 // Keeps only the characters '0' to '9'.
 std::string DigitsOnly(std::string_view text);
 

@@ -16,11 +16,6 @@ namespace quorvel {
 
 namespace {
 
-std::string csvField(const std::string& text) {
-    if (text.find_first_of(",\"\r\n") == std::string::npos) return text;
-    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
-}
-
 // The sheet's columns, from 0: No, number, status, client, nwhere (the construction name),
 // CONSTRACT_1 (the site), amount, requester, date.
 constexpr int kSheetColumns = 9;
@@ -150,7 +145,7 @@ std::string EstimateListCsv(const std::vector<ListRow>& rows, bool showClient) {
              {&row.constructionName, &row.site, &row.amount, &row.requester, &row.created})
             cells.push_back(cell);
         for (const std::string* cell : cells) {
-            text += csvField(*cell);
+            text += CsvField(*cell);
             text += ',';
         }
         text += "\r\n";

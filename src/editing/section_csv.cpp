@@ -2,27 +2,11 @@
 
 #include "common/cp932.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "core/session.h"
 #include "editing/edit_frame.h"
 
 namespace quorvel {
-
-namespace {
-
-void AppendField(std::string& row, const std::string& field) {
-    if (field.find_first_of(",\"\r\n") == std::string::npos) {
-        row += field;
-        return;
-    }
-    row += '"';
-    for (char c : field) {
-        if (c == '"') row += '"';
-        row += c;
-    }
-    row += '"';
-}
-
-}  // namespace
 
 std::string SectionCsv(const std::vector<LineRecord>& lines) {
     std::string text;
@@ -41,7 +25,7 @@ std::string SectionCsv(const std::vector<LineRecord>& lines) {
         std::string row;
         for (const std::string& field : fields) {
             if (&field != fields) row += ',';
-            AppendField(row, field);
+            row += CsvField(field);
         }
         text += row;
         text += "\r\n";

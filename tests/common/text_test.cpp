@@ -54,6 +54,15 @@ TEST(Text, SmallHelpers) {
     EXPECT_EQ(Trim("\u3000 配管 \t"), "配管");
 }
 
+TEST(Text, CsvFieldQuotesOnlyWhenNeeded) {
+    EXPECT_EQ(CsvField("配管 20A"), "配管 20A");
+    EXPECT_EQ(CsvField(""), "");
+    EXPECT_EQ(CsvField("a,b"), "\"a,b\"");
+    EXPECT_EQ(CsvField("15\""), "\"15\"\"\"");
+    EXPECT_EQ(CsvField("a\r\nb"), "\"a\r\nb\"");
+    EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
+}
+
 TEST(Text, SplitLinesAcceptsCrLfAndLf) {
     EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));
