@@ -62,11 +62,8 @@ int Bounded(int value, int last, const char* what, const std::string& line) {
 
 // @tanka ID QTY: a picker's transfer of the stored unit price into the open sheet; @register
 // 1|10: the selected lines registered as unit prices of the group.
-void unitPriceLine(Session& session, const std::vector<std::string_view>& words,
-                   const std::string& line) {
-    Databases databases(DatabasePaths::In(session.folders().database), session.user(),
-                        session.title());
-    databases.Prepare(session.folders().program, session.editions());
+void unitPriceLine(Session& session, const Databases& databases,
+                   const std::vector<std::string_view>& words, const std::string& line) {
     const UnitPriceMaster master(databases);
     if (words[0] == "register") {
         int group = 0;
@@ -182,7 +179,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                 else
                     user.queuePrompt(answer);
             } else if (word == "tanka" || word == "register") {
-                unitPriceLine(session, words, line);
+                unitPriceLine(session, calcScript.databases(), words, line);
             } else if (calcScript.Run(words, line)) {
                 // the calculated-price dialog and the selection lists
             } else if (word == "undo") {

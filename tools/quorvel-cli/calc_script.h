@@ -25,11 +25,13 @@ class CalcScript {
     // Runs the line when it is one of these; false for any other word. Throws
     // std::runtime_error for a mistaken or refused line.
     bool Run(const std::vector<std::string_view>& words, const std::string& line);
+    // The run's databases, opened and readied at the first line that needs them; the other
+    // script lines that read the database use them too.
+    Databases& databases();
 
   private:
     void calc(const std::vector<std::string_view>& words, const std::string& line);
     void choose(const std::vector<std::string_view>& words, const std::string& line);
-    Databases& databases();
 
     Session& session_;
     std::unique_ptr<Databases> databases_;
