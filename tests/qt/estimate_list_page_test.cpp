@@ -30,17 +30,13 @@
 #include "estimate/duplicate_window.h"
 #include "estimate/estimate_window.h"
 #include "estimate/side_panel.h"
+#include "settle.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Settle() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 // The estimating program in a fresh work folder with stored estimates A-1 to A-n
 // (amount n × 1000, status n mod 7, client 宛先(n mod 2)).

@@ -7,6 +7,7 @@
 #include <QTableView>
 
 #include "core/calculation.h"
+#include "settle.h"
 #include "support/detail_lines.h"
 #include "support/temp_folder.h"
 
@@ -14,11 +15,6 @@ namespace quorvel {
 namespace {
 
 using testing::Line;
-
-void Settle() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 struct ShownWindow {
     EstimateWindow window;

@@ -35,17 +35,13 @@
 #include "estimate/parts_panel.h"
 #include "estimate/sheet_tabs.h"
 #include "estimate/side_panel.h"
+#include "settle.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-void Settle() {
-    for (int i = 0; i < 5; ++i)
-        QApplication::processEvents();
-}
 
 QString Cell(QTableView* grid, int row, int column) {
     return grid->model()->index(row - 1, column).data().toString();
