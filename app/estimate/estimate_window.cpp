@@ -1076,7 +1076,6 @@ void EstimateWindow::closeList() {
     sidePanel_->restoreTabs();
     statusBar()->clearMessage();
     session_->SetPage(pages_->currentIndex() == 0 ? Page::Cover : Page::Estimate);
-    updateModes();
     refreshNow();
 }
 
