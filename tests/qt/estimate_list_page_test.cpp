@@ -31,6 +31,7 @@
 #include "estimate/estimate_window.h"
 #include "estimate/side_panel.h"
 #include "settle.h"
+#include "shown_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -44,20 +45,12 @@ class EstimateListTest : public ::testing::Test {
   protected:
     EstimateListTest() {
         SessionHooks hooks;
-        hooks.changed = [this] { window.sessionChanged(); };
-        hooks.commitPendingInput = [this] { window.commitPendingInput(); };
-        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
         hooks.prepareDatabases = [this] {
             databases = std::make_unique<Databases>(DatabasePaths::In(session->folders().database),
                                                     user, session->title());
             databases->Prepare(session->folders().program, session->editions());
         };
-        session = std::make_unique<Session>(
-            Folders{root / "work", root / "db", QUORVEL_PROGRAM_FOLDER}, user, hooks);
-        session->PrepareMainWindow("");
-        window.attachSession(*session);
-        session->FirstShow();
-        window.show();
+        testing::StartShownSession(session, window, root.path(), user, hooks);
         Settle();
         page = window.listPage();
         grid = page->grid();

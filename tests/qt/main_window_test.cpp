@@ -36,6 +36,7 @@
 #include "estimate/sheet_tabs.h"
 #include "estimate/side_panel.h"
 #include "settle.h"
+#include "shown_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -53,20 +54,12 @@ class MainWindowTest : public ::testing::Test {
   protected:
     MainWindowTest() {
         SessionHooks hooks;
-        hooks.changed = [this] { window.sessionChanged(); };
-        hooks.commitPendingInput = [this] { window.commitPendingInput(); };
-        hooks.today = [] { return EstimateDate{2026, 12, 12}; };
         hooks.startProgram = [this](const fs::path& program, const std::vector<std::string>&) {
             started.push_back(program);
             return true;
         };
         user.setDefaultAnswer(Answer::No);
-        session = std::make_unique<Session>(
-            Folders{root / "work", root / "db", QUORVEL_PROGRAM_FOLDER}, user, hooks);
-        session->PrepareMainWindow("");
-        window.attachSession(*session);
-        session->FirstShow();
-        window.show();
+        testing::StartShownSession(session, window, root.path(), user, hooks);
         window.activateWindow();
         Settle();
         grid = window.grid();

@@ -1,0 +1,30 @@
+#pragma once
+
+// The estimating program as it starts: a session in a fresh work folder under a test's
+// temporary root, on the built program folder and with the date fixed, attached to its main
+// window between its preparation and its first show, and the window shown.
+
+#include <filesystem>
+#include <memory>
+
+#include "core/session.h"
+#include "estimate/estimate_window.h"
+
+namespace quorvel::testing {
+
+// `session` is set before the session prepares anything, so the test's hooks may use it.
+inline void StartShownSession(std::unique_ptr<Session>& session, EstimateWindow& window,
+                              const std::filesystem::path& root, UserInteraction& user,
+                              SessionHooks hooks = {}) {
+    hooks.changed = [&window] { window.sessionChanged(); };
+    hooks.commitPendingInput = [&window] { window.commitPendingInput(); };
+    hooks.today = [] { return EstimateDate{2026, 12, 12}; };
+    session = std::make_unique<Session>(Folders{root / "work", root / "db", QUORVEL_PROGRAM_FOLDER},
+                                        user, std::move(hooks));
+    session->PrepareMainWindow("");
+    window.attachSession(*session);
+    session->FirstShow();
+    window.show();
+}
+
+}  // namespace quorvel::testing
