@@ -189,15 +189,9 @@ void DevicePrintTarget::abortJob() {
 }
 
 QPageLayout StylePageLayout(const print::Style& style) {
-    int paper = print::kA4Paper;
-    bool landscape = false;
-    for (const print::StyleElement& element : print::FirstPageElements(style)) {
-        if (const auto* header = element.as<print::PageHeader>()) {
-            paper = header->paperSize;
-            landscape = header->isLandscape();
-            break;
-        }
-    }
+    const print::PageHeader* header = print::FirstPageHeader(style);
+    const int paper = header != nullptr ? header->paperSize : print::kA4Paper;
+    const bool landscape = header != nullptr && header->isLandscape();
     return QPageLayout(PageSizeOf(paper),
                        landscape ? QPageLayout::Landscape : QPageLayout::Portrait,
                        QMarginsF(0, 0, 0, 0));

@@ -14,23 +14,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-PageHeader* FirstHeader(Style& style) {
-    for (const StyleElement& element : FirstPageElements(style)) {
-        if (element.as<PageHeader>() != nullptr) {
-            auto index = static_cast<std::size_t>(&element - style.elements.data());
-            return style.elements[index].as<PageHeader>();
-        }
-    }
-    return nullptr;
-}
-
-const PageHeader* FirstHeader(const Style& style) {
-    for (const StyleElement& element : FirstPageElements(style)) {
-        if (const auto* header = element.as<PageHeader>()) return header;
-    }
-    return nullptr;
-}
-
 bool IsFile(const std::string& path) {
     std::error_code ignored;
     return !path.empty() && fs::is_regular_file(PathFromText(path), ignored);
@@ -98,17 +81,18 @@ void PrintPreview::saveStyle() {
 }
 
 int PrintPreview::paperNumber() const {
-    const PageHeader* header = style_ ? FirstHeader(static_cast<const Style&>(*style_)) : nullptr;
+    const PageHeader* header = style_ ? FirstPageHeader(*style_) : nullptr;
     return header != nullptr ? header->paperSize : kA4Paper;
 }
 
 bool PrintPreview::landscape() const {
-    const PageHeader* header = style_ ? FirstHeader(static_cast<const Style&>(*style_)) : nullptr;
+    const PageHeader* header = style_ ? FirstPageHeader(*style_) : nullptr;
     return header != nullptr && header->isLandscape();
 }
 
 void PrintPreview::setPaper(int paperNumber, bool landscape) {
-    PageHeader* header = style_ ? FirstHeader(*style_) : nullptr;
+    // The style is this preview's own, so its header may be changed.
+    auto* header = style_ ? const_cast<PageHeader*>(FirstPageHeader(*style_)) : nullptr;
     if (header == nullptr) return;
     header->paperSize = paperNumber;
     header->orientation = landscape ? 1 : 0;
