@@ -150,17 +150,8 @@ bool PrintPreview::drawPage(Canvas& canvas, DrawMode mode) {
     } else {
         state = saved_;
     }
-    if (state.next == PassKind::FirstPageForm) {
-        state.resumeLine = 1;
-        state.insideList = true;
-    } else if (state.next != PassKind::LaterPageForm) {
-        return false;
-    }
     renderer_->setOptions(options_);
-    const int page = state.page;
-    renderer_->drawPage(canvas, state.next, page);
-    renderer_->drawPage(canvas, PassKind::Items, page);
-    return true;
+    return DrawPageAt(*renderer_, canvas, state);
 }
 
 PrintReadiness PrintPreview::printReadiness() const {

@@ -41,6 +41,12 @@ class PageDrawError : public std::runtime_error {
     std::string cause_;
 };
 
+// Draws the page the item rows' state stands at: its form pass (the first page's form starts the
+// list again) and then its item pass, the form kind and page number taken from the state. false,
+// and nothing drawn, when the state is not at the start of a page: a page left half drawn by a
+// failure is not continued. Throws what the renderer and the item pass throw.
+bool DrawPageAt(Renderer& renderer, Canvas& canvas, PageState& state);
+
 // Draws one document on a begun job from its first page: each page's form pass and then its
 // item pass, a new sheet before every page after the first. With the item rows' state the
 // document ends when the item pass brings it back to page 1; the form kind and page number come
