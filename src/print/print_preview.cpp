@@ -3,7 +3,6 @@
 #include <exception>
 #include <system_error>
 
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "print/style_file.h"
 #include "print/title_block.h"
@@ -33,15 +32,12 @@ void PrintPreview::start() {
     } catch (...) {
         failure = std::current_exception();
     }
-    std::optional<std::string> printSpace;
+    honorificSeparator_.clear();  // none when the settings cannot be read
     try {
-        if (auto settings = ConfFile::read(session_.folders().estimateSettingsFile())) {
-            printSpace = settings->first("[Print_Space]");
-        }
+        honorificSeparator_ = ReadHonorificSeparator(session_.folders().estimateSettingsFile());
     } catch (...) {
         if (!failure) failure = std::current_exception();
     }
-    honorificSeparator_ = HonorificSeparator(printSpace);
     try {
         choosePrintData(session_.firstPrintData().value_or(""));
     } catch (...) {

@@ -114,6 +114,13 @@ std::string HonorificSeparator(const std::optional<std::string>& printSpace) {
     return {};
 }
 
+void JoinHonorific(CoverValues& values, std::string_view honorificSeparator) {
+    // Without an honorific the separator alone would only push right-aligned names left.
+    if (values.honorific.empty()) return;
+    std::string& last = values.addressee2.empty() ? values.addressee1 : values.addressee2;
+    last.append(honorificSeparator).append(values.honorific);
+}
+
 CoverValues CoverValuesOf(const EstimateImage& image, std::string_view honorificSeparator) {
     const HeaderBlock& h = image.header;
     CoverValues v;
@@ -138,11 +145,7 @@ CoverValues CoverValuesOf(const EstimateImage& image, std::string_view honorific
     v.taxCost = h.get(header::TaxCost);
     v.welfareSubmitted = image.welfareSubmitted;
     v.welfareCost = image.welfareCost;
-    // Without an honorific the separator alone would only push right-aligned names left.
-    if (!v.honorific.empty()) {
-        std::string& last = v.addressee2.empty() ? v.addressee1 : v.addressee2;
-        last.append(honorificSeparator).append(v.honorific);
-    }
+    JoinHonorific(v, honorificSeparator);
     return v;
 }
 

@@ -93,6 +93,10 @@ std::string HonorificSeparator(const std::optional<std::string>& printSpace);
 // missing. Throws FormatError for a file that is not CP932 text.
 std::string ReadHonorificSeparator(const std::filesystem::path& estimateSettingsFile);
 
+// Joins the honorific to the last addressee line that is not empty, after the separator; nothing
+// without an honorific.
+void JoinHonorific(CoverValues& values, std::string_view honorificSeparator);
+
 // The cover values of an estimate read from print data, with the honorific joined to the last
 // addressee line that is not empty.
 CoverValues CoverValuesOf(const EstimateImage& image, std::string_view honorificSeparator);

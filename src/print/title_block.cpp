@@ -50,11 +50,7 @@ CoverValues ReadTitleBlock(const std::vector<std::string>& lines, std::string_vi
             *target = *amount;
         }
     }
-    // Without an honorific the separator alone would only push right-aligned names left.
-    if (!v.honorific.empty()) {
-        std::string& last = v.addressee2.empty() ? v.addressee1 : v.addressee2;
-        last.append(honorificSeparator).append(v.honorific);
-    }
+    JoinHonorific(v, honorificSeparator);
     return v;
 }
 
