@@ -325,7 +325,7 @@ void PreviewWindow::choosePrintData(const QString& name) {
 }
 
 void PreviewWindow::chooseStyle() {
-    const fs::path folder = session_->folders().data / "style";
+    const fs::path folder = print::StyleFolderOf(session_->folders());
     if (std::optional<fs::path> chosen =
             StyleChooserWindow::choose(this, folder, PathFromText(session_->currentStyle()))) {
         useStyle(PathText(*chosen));

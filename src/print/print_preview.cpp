@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/files.h"
+#include "print/style_chooser.h"
 #include "print/style_file.h"
 #include "print/title_block.h"
 
@@ -123,7 +124,7 @@ void PrintPreview::rebuild() {
     renderer_ = std::make_unique<Renderer>(*style_, styleName);
     renderer_->setCoverValues(cover_);
     renderer_->setCompanyValues(company_);
-    renderer_->setPictureFolders({stylePath.parent_path(), session_.folders().data / "style"});
+    renderer_->setPictureFolders({stylePath.parent_path(), StyleFolderOf(session_.folders())});
     rows_ =
         std::make_unique<ItemRows>(*style_, styleName, printDataLines_, session_.discountMark());
     renderer_->setItemPass(rows_->asItemPass());
