@@ -15,8 +15,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-constexpr std::string_view kFactoryStyleName = "A4縦STYLE01blue.sle";
-
 // Characters no Windows file name may hold, besides the control characters.
 bool ForbiddenInName(char c) {
     const auto byte = static_cast<unsigned char>(c);

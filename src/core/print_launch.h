@@ -44,6 +44,9 @@ std::string ReleaseVersionText();
 // is empty, the work folder's factory style when it is there (as the settings window fills it).
 std::string PrintStyleSetting(const std::filesystem::path& workFolder);
 
+// The factory portrait style, in the program's style folder and copied into every work folder.
+inline constexpr std::string_view kFactoryStyleName = "A4縦STYLE01blue.sle";
+
 // The five fields the estimate program starts the print program with: [GENGAKU] of its
 // settings, the work folder as both folders, the style and the version label.
 LaunchParameters PrintLaunchOf(const std::filesystem::path& workFolder);

@@ -2,6 +2,7 @@
 
 #include "common/files.h"
 #include "common/text.h"
+#include "core/print_launch.h"
 #include "database/settings_store.h"
 #include "settings/password.h"
 
@@ -64,7 +65,7 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
     }
     settings.readProgramFile(*conf);
     // No style chosen yet: the factory style, when the work folder has it.
-    const fs::path factoryStyle = workFolder / "style" / PathFromText("A4縦STYLE01blue.sle");
+    const fs::path factoryStyle = workFolder / "style" / PathFromText(kFactoryStyleName);
     if (settings.value("[Print_Dir]").empty() && FileExists(factoryStyle))
         settings.set("[Print_Dir]", PathText(factoryStyle));
     if (settings.passwordNeedsHash()) {

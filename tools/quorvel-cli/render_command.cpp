@@ -34,17 +34,13 @@ bool ParsePositive(const std::string& text, int& value) {
     return ParseInteger(text, value) && value > 0;
 }
 
-constexpr const char* kFactoryStyleName = "A4縦STYLE01blue.sle";
-
 // A style that is missing, cannot be read or lays out no page would print blank pages.
 print::Style ReadPrintStyle(const fs::path& file) {
     if (!fs::is_regular_file(file)) throw FileError(file, "スタイルファイルがありません");
     const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
     if (!lines) throw FileError(file, "スタイルファイルを読めません");
     print::Style style = print::ParseStyleLines(*lines);
-    for (const print::StyleElement& element : print::FirstPageElements(style)) {
-        if (element.as<print::PageHeader>()) return style;
-    }
+    if (print::FirstPageHeader(style)) return style;
     throw FormatError(PathText(file), 0, "",
                       "ページの設定がありません (スタイルファイルではありません)");
 }
