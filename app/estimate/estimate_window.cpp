@@ -19,8 +19,8 @@
 #include <QPalette>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QStandardPaths>
 #include <QStackedWidget>
+#include <QStandardPaths>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTableView>
@@ -101,13 +101,12 @@ const QStringList kListCommands = {"ListShowClient", "ListHideClient", "ListDefa
 
 // Commands that exist on a detail sheet only; their menu entries are disabled on the section
 // list.
-const QStringList kLineOnly = {"ActionErase",     "ActionMoveUp",        "ActionMoveDown",
-                               "Actionpaste1",    "ActionFromClipboard", "ActionAllCancel",
-                               "ActionTopLine",   "ActionSmallSum",      "ActionMidSUm",
-                               "ActionRangesum1", "ActionRangesum2",     "ActionComment",
-                               "ActionProperty",  "ViewSubmitted",       "ViewCost",
-                               "ViewExtraCost",   "ViewExtraSubmitted",  "ViewExtraToggle",
-                               "ActionCsvOut"};
+const QStringList kLineOnly = {
+    "ActionErase",         "ActionMoveUp",    "ActionMoveDown",  "Actionpaste1",
+    "ActionFromClipboard", "ActionAllCancel", "ActionTopLine",   "ActionSmallSum",
+    "ActionMidSUm",        "ActionRangesum1", "ActionRangesum2", "ActionComment",
+    "ActionProperty",      "ViewSubmitted",   "ViewCost",        "ViewExtraCost",
+    "ViewExtraSubmitted",  "ViewExtraToggle", "ActionCsvOut"};
 
 std::optional<std::string> Setting(const std::filesystem::path& work, const char* key) {
     try {
