@@ -68,7 +68,7 @@ void BM_SaveEstimate(benchmark::State& state) {
     EstimateDocument document;
     Workspace workspace(document, scratch.path / "work");
     workspace.Unpack(largeEstimate("B-1"));
-    workspace.RestoreHead("WRK");
+    workspace.RestoreHead(Checkpoint::Work);
     for (auto _ : state)
         store.Save(workspace);
 }

@@ -76,7 +76,7 @@ void BM_Checkpoint(benchmark::State& state) {
     EstimateDocument doc;
     Workspace space(doc, scratch.path);
     space.Unpack(largeEstimate());
-    space.RestoreHead("WRK");
+    space.RestoreHead(Checkpoint::Work);
     space.EnterSection(50);
     for (auto _ : state)
         space.SaveRecord(Checkpoint::Work);

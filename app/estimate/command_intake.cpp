@@ -26,27 +26,30 @@ void CommandIntake::settle() {
     }
 }
 
-QString CommandIntake::deliver(const QString& command) {
-    const bool replaces = Session::ReplacesEstimate(command.toStdString());
+QString CommandIntake::deliver(const QString& text) {
+    Command command;
+    try {
+        command = ParseCommand(text.toStdString());
+    } catch (const CommandError& e) {
+        return QString::fromStdString(session_.RefuseCommand(e));
+    }
     // Later commands keep their place behind the waiting ones.
-    if (replaces && (QApplication::activeModalWidget() || !waiting_.isEmpty())) {
-        waiting_ << command;
+    if (command.replacesEstimate() && (QApplication::activeModalWidget() || !waiting_.empty())) {
+        waiting_.push_back(std::move(command));
         poll_.start();
         return QStringLiteral("OK;");
     }
     return run(command);
 }
 
-QString CommandIntake::run(const QString& command) {
-    const std::string text = command.toStdString();
-    const bool replaces = Session::ReplacesEstimate(text);
-    if (replaces) {
+QString CommandIntake::run(const Command& command) {
+    if (command.replacesEstimate()) {
         // The user sees the estimate that was handed over, and any question about it.
         window_.setWindowState(window_.windowState() & ~Qt::WindowMinimized);
         window_.raise();
         window_.activateWindow();
     }
-    const std::string reply = session_.Intake(text);
+    const std::string reply = session_.Execute(command);
     if (session_.workspace().holdsWrites()) {
         settle_.start();
     } else {
@@ -59,11 +62,13 @@ QString CommandIntake::run(const QString& command) {
 void CommandIntake::runWaiting() {
     if (QApplication::activeModalWidget()) return;
     poll_.stop();
-    while (!waiting_.isEmpty()) {
-        run(waiting_.takeFirst());
+    while (!waiting_.empty()) {
+        const Command command = std::move(waiting_.front());
+        waiting_.pop_front();
+        run(command);
         // A command may have opened a dialog of its own (the save question) and left it open;
         // the rest wait for that one too.
-        if (QApplication::activeModalWidget() && !waiting_.isEmpty()) {
+        if (QApplication::activeModalWidget() && !waiting_.empty()) {
             poll_.start();
             return;
         }

@@ -1,14 +1,16 @@
 #pragma once
 
 // Command strings from the message channel (outside tools, a second start) on their way into the
-// session. A command that replaces, reopens or closes the estimate waits while a modal dialog is
-// open: the dialog belongs to the estimate it was opened on, and its next write would land in the
-// estimate that replaced it. Waiting commands run, in the order they came, once the last modal
-// dialog has closed.
+// session, parsed as they arrive. A command that replaces, reopens or closes the estimate waits
+// while a modal dialog is open: the dialog belongs to the estimate it was opened on, and its next
+// write would land in the estimate that replaced it. Waiting commands run, in the order they came,
+// once the last modal dialog has closed.
 
 #include <QObject>
-#include <QStringList>
 #include <QTimer>
+#include <deque>
+
+#include "core/command.h"
 
 class QWidget;
 
@@ -23,10 +25,10 @@ class CommandIntake : public QObject {
     // Runs the command now, or queues it while a modal dialog is open; the channel's reply.
     QString deliver(const QString& command);
     // Commands waiting for the dialogs to close.
-    const QStringList& waiting() const { return waiting_; }
+    const std::deque<Command>& waiting() const { return waiting_; }
 
   private:
-    QString run(const QString& command);
+    QString run(const Command& command);
     void runWaiting();
     void settle();
 
@@ -35,7 +37,7 @@ class CommandIntake : public QObject {
 
     Session& session_;
     QWidget& window_;
-    QStringList waiting_;
+    std::deque<Command> waiting_;
     QTimer poll_;
     QTimer settle_;
 };

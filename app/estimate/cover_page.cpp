@@ -279,7 +279,7 @@ void CoverPage::commit() {
     }
     if (!changed) return;
     doc.modified = true;
-    session_.workspace().SaveItems("WRK");
+    session_.workspace().SaveItems(Checkpoint::Work);
     emit edited();
 }
 
@@ -305,7 +305,7 @@ CoverListDialogLogic& CoverPage::listLogic() {
 void CoverPage::headerChanged() {
     EstimateDocument& doc = session_.document();
     doc.modified = true;
-    session_.workspace().SaveItems("WRK");
+    session_.workspace().SaveItems(Checkpoint::Work);
     load();
     emit edited();
 }

@@ -934,7 +934,7 @@ void EstimateWindow::openPicker(int group, const QString& text, const QString& s
     UnitPricePickerWindow* window = picker(group);
     const int row = std::max(1, s.selection().top);
     if (window->open(text, specText) == QDialog::Accepted && s.lineMode())
-        lineEntry_->openAt(row, window->codeRecord());
+        lineEntry_->openAt(row, window->preset());
     sidePanel_->reloadGroup(group);
     refreshNow();
 }

@@ -392,12 +392,12 @@ void LineEntryDialog::readCaptions() {
     }
 }
 
-void LineEntryDialog::openAt(int row, const std::string& pendingCommand) {
+void LineEntryDialog::openAt(int row, const std::optional<LinePreset>& preset) {
     readCaptions();
     std::array<std::string, 6> groupNames;
     for (int i = 0; i < 6; ++i)
         groupNames[i] = groupButtons_[i]->text().toStdString();
-    logic_.Show(row, pendingCommand, groupNames);
+    logic_.Show(row, preset, groupNames);
     pullFields();
     focusField(logic_.focus());
     exec();

@@ -28,9 +28,9 @@ class LineEntryDialog : public QDialog {
     // their state between openings.
     LineEntryDialog(Session& session, QWidget* parent = nullptr);
 
-    // Opens modally on a row of the open section; a pending "[code]" command (a picked unit
-    // price) fills the fields instead of the row.
-    void openAt(int row, const std::string& pendingCommand = {});
+    // Opens modally on a row of the open section; a picked unit price fills the fields
+    // instead of the row.
+    void openAt(int row, const std::optional<LinePreset>& preset = std::nullopt);
 
     LineEntryLogic& logic() { return logic_; }
 

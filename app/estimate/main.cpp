@@ -175,9 +175,9 @@ int main(int argc, char* argv[]) {
             quorvel::ShowNotice(*user, s.title(), "確認", e.what());
         }
     };
-    hooks.saveThroughDialog = [&]() -> std::string {
+    hooks.saveThroughDialog = [&]() -> bool {
         quorvel::Session& s = *sessionHolder;
-        if (DialogsWanted()) return quorvel::RunSaveWindow(*databases, s, &window);
+        if (DialogsWanted()) return !quorvel::RunSaveWindow(*databases, s, &window).empty();
         // Without dialogs the logic runs alone; the console user answers its questions.
         quorvel::EstimateStore store(*databases);
         quorvel::SaveDialogLogic dialog(*databases, store, s.workspace(), s.document(),
@@ -185,7 +185,7 @@ int main(int argc, char* argv[]) {
         dialog.Open();
         bool closed = dialog.Save();
         if (!closed && !dialog.number().empty()) dialog.Save();  // a number was just issued
-        return dialog.commandString();
+        return !dialog.commandString().empty();
     };
     hooks.changed = [&] { window.sessionChanged(); };
     hooks.commitPendingInput = [&] { window.commitPendingInput(); };

@@ -177,14 +177,14 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
             doc.header.set(header::Addressee1, clients[i % 5]);
             doc.header.set(header::Status, i % 7);
             doc.totals.grandSubmitted = Money::fromInteger(1234567LL * i % 9876543 + 50000);
-            session.workspace().SaveItems("WRK");
+            session.workspace().SaveItems(Checkpoint::Work);
             store.Save(session.workspace());
         }
         doc.header.set(header::EstimateNumber, number);
         doc.header.set(header::Addressee1, client);
         doc.header.set(header::Status, status);
         doc.totals.grandSubmitted = total;
-        session.workspace().SaveItems("WRK");
+        session.workspace().SaveItems(Checkpoint::Work);
         doc.modified = false;
         window.openList();
         QTableWidget* grid = list->grid();

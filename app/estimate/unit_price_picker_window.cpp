@@ -249,7 +249,7 @@ UnitPricePickerWindow::UnitPricePickerWindow(Session& session, int group, QWidge
 UnitPricePickerWindow::~UnitPricePickerWindow() = default;
 
 int UnitPricePickerWindow::open(const QString& text, const QString& specText) {
-    codeRecord_.clear();
+    preset_.reset();
     search_->setText(text);
     if (searchSpec_) searchSpec_->setText(specText);
     const auto widths =
@@ -437,10 +437,10 @@ void UnitPricePickerWindow::transfer(int quantity) {
 }
 
 void UnitPricePickerWindow::choose() {
-    std::optional<std::string> record;
-    act([&] { record = logic_->Choose(); });
-    if (!record) return;
-    codeRecord_ = *record;
+    std::optional<LinePreset> chosen;
+    act([&] { chosen = logic_->Choose(); });
+    if (!chosen) return;
+    preset_ = std::move(chosen);
     accept();
 }
 

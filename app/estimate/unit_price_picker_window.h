@@ -8,7 +8,10 @@
 #include <QDialog>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
+
+#include "core/command.h"
 
 class QComboBox;
 class QLabel;
@@ -29,10 +32,10 @@ class UnitPricePickerWindow : public QDialog {
     UnitPricePickerWindow(Session& session, int group, QWidget* parent = nullptr);
     ~UnitPricePickerWindow() override;
 
-    // Shows the picker modally with the search texts preset; after 選　択 the [code] record is
-    // codeRecord().
+    // Shows the picker modally with the search texts preset; after 選　択 the picked row's
+    // fields for the line entry dialog are preset().
     int open(const QString& text, const QString& specText = {});
-    const std::string& codeRecord() const { return codeRecord_; }
+    const std::optional<LinePreset>& preset() const { return preset_; }
 
     UnitPricePickerLogic& logic() { return *logic_; }
     QTableWidget* grid() const { return grid_; }
@@ -61,7 +64,7 @@ class UnitPricePickerWindow : public QDialog {
     int group_;
     std::unique_ptr<Databases> databases_;
     std::unique_ptr<UnitPricePickerLogic> logic_;
-    std::string codeRecord_;
+    std::optional<LinePreset> preset_;
     bool showing_ = false;
 
     QListWidget* categories_ = nullptr;

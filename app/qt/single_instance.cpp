@@ -5,6 +5,7 @@
 #include <QStandardPaths>
 #include <QThread>
 
+#include "core/command.h"
 #include "core/command_path.h"
 
 namespace quorvel {
@@ -45,7 +46,8 @@ SendResult HandOverToRunningInstance(const QString& file, int startupWaitMs) {
         result.error = QString::fromStdString(problem);
         return result;
     }
-    const QString command = QStringLiteral("WM_FILESELECT;") + file + QStringLiteral(";");
+    const QString command = QString::fromStdString(
+        FormatCommand(Command::WithText(CommandName::FileSelect, file.toStdString())));
     const QDeadlineTimer startup(startupWaitMs);
     for (;;) {
         result = SendCommand(command);

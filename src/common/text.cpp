@@ -32,6 +32,10 @@ std::string GetFieldOrLast(std::string_view text, int n) {
     return std::string(fields[index]);
 }
 
+std::string FieldSafeText(std::string_view typed) {
+    return ReplaceAll(typed, ";", "；");
+}
+
 std::string FieldReader::next() {
     std::size_t end = rest_.find(';');
     std::string field;

@@ -33,6 +33,11 @@ class FieldReader {
     bool done_ = false;
 };
 
+// What a typed or pasted text becomes in a field of a ';'-separated record (a name, 仕様, unit,
+// remark, amount text, section name or note): each ';' turns into the full-width '；', so the
+// fields after it keep their place. Every entry path takes its texts through this.
+std::string FieldSafeText(std::string_view typed);
+
 // Removes every CR and LF.
 std::string StripLineBreaks(std::string_view text);
 

@@ -6,6 +6,7 @@
 
 #include <array>
 #include <string>
+#include <string_view>
 
 #include "common/record_bytes.h"
 
@@ -249,6 +250,14 @@ struct LineName {
 inline LineName SplitLineName(const std::string& joined) {
     const auto split = joined.find(';');
     return {joined.substr(0, split), split == std::string::npos ? "" : joined.substr(split + 1)};
+}
+// The name field of a name and its 仕様. Neither may hold a ';' of its own (FieldSafeText
+// turns a typed one into the full-width sign), or the split would take it for the join.
+inline std::string JoinLineName(std::string_view name, std::string_view specification) {
+    std::string joined(name);
+    joined += ';';
+    joined += specification;
+    return joined;
 }
 
 // Origin codes of a line.

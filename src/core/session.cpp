@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "core/calculation.h"
 #include "core/estimate_files.h"
+#include "core/scoped_edit.h"
 #include "core/section_store.h"
 #include "core/totals_report.h"
 
@@ -20,19 +21,6 @@ namespace {
 int integerOr0(const std::string& text) {
     int value = 0;
     return ParseInteger(Trim(text), value) ? value : 0;
-}
-
-constexpr const char* kSplitFileName =
-    "ファイル名に「;」を含むファイルは受け取れません。ファイル名を変えてから送ってください。";
-
-// Whether a command string holds anything after field n: the fields of a file name split at its
-// ';' when it has one.
-bool hasFieldsAfter(const std::string& command, int n) {
-    const auto fields = SplitFields(command);
-    for (std::size_t i = static_cast<std::size_t>(n); i < fields.size(); ++i) {
-        if (!Trim(fields[i]).empty()) return true;
-    }
-    return false;
 }
 
 // An estimate whose amounts do not fit the money range cannot be shown or edited: it is
@@ -140,8 +128,8 @@ void Session::FirstShow() {
         }
     }
     if (!opened) NewEstimate(false);
-    workspace_.SaveItems("UND");
-    workspace_.SaveItems("WRK");
+    workspace_.SaveItems(Checkpoint::Undo);
+    workspace_.SaveItems(Checkpoint::Work);
     document_.modified = false;
     changed();
 }
@@ -168,8 +156,8 @@ void Session::resetToNewEstimate() {
     document_.header.set(header::Status, -1);
     document_.breakdownTables.clear();
     Recalculate(document_, 0);
-    workspace_.SaveItems("UND");
-    workspace_.SaveItems("WRK");
+    workspace_.SaveItems(Checkpoint::Undo);
+    workspace_.SaveItems(Checkpoint::Work);
     workspace_.SaveRecord(Checkpoint::Work, false);
     workspace_.ResetUndo();
     // The state of the new estimate is the first undo step of its sheet.
@@ -207,7 +195,7 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
     openedFile_ = PathText(file);
     // ファイルに保存 proposes the file the estimate came from, however it was opened.
     lastFileName_ = openedFile_;
-    workspace_.RestoreHead("WRK");
+    workspace_.RestoreHead(Checkpoint::Work);
     if (status) document_.header.set(header::Status, integerOr0(*status));
     int first = 1;
     for (int n = 1; n <= document_.sectionCount(); ++n) {
@@ -217,9 +205,9 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
         }
     }
     document_.OpenSection(first, workspace_.LoadSectionLines(first));
-    workspace_.SaveItems("UND");
+    workspace_.SaveItems(Checkpoint::Undo);
     Recalculate(document_, 0);
-    workspace_.SaveItems("WRK");
+    workspace_.SaveItems(Checkpoint::Work);
     if (document_.sectionCount() == 1) {
         sheet_ = first;
         workspace_.SaveRecord(Checkpoint::Work, false);
@@ -295,9 +283,8 @@ bool Session::SaveToFile() {
 bool Session::SaveThroughDialog() {
     commitPendingInput();
     if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
-    std::string command = hooks_.saveThroughDialog ? hooks_.saveThroughDialog() : std::string();
-    if (GetField(command, 1) != "WM_SAVECOMP") return false;
-    saveComplete(GetField(command, 2));
+    if (!hooks_.saveThroughDialog || !hooks_.saveThroughDialog()) return false;
+    saveComplete({});
     return true;
 }
 
@@ -341,46 +328,26 @@ void Session::Redo() {
     changed();
 }
 
-bool Session::WriteLine(const std::string& command, bool insert, bool checkpoint) {
+bool Session::WriteLine(const LineInput& input, bool insert, bool checkpoint) {
     if (sheet_ <= 0) return false;
-    auto fields = SplitFields(command);
-    auto field = [&](int n) { return n <= static_cast<int>(fields.size()) ? fields[n - 1] : ""; };
-    // Every number is read before anything changes.
-    Money money[10];
-    const int moneyFields[] = {5, 6, 7, 8, 9, 10, 11, 12, 14, 17};
-    for (int i = 0; i < 10; ++i)
-        money[i] = ParseAmount(field(moneyFields[i]));
-    Money category = ParseAmount(field(20));
-
-    // One backup for the line (the line entry dialog calls here directly, not through Intake).
-    CommandWrites writes(workspace_);
-    // A line of a series (no closing checkpoint) holds its before-checkpoint back: the next
-    // line's replaces it, and the series' closing checkpoint writes it.
-    if (checkpoint) {
-        workspace_.SaveRecord(Checkpoint::Undo);
-    } else {
-        workspace_.HoldUndoCheckpoint();
-    }
     try {
-        writeLineFields(fields, money, category, insert);
+        // One backup for the line (the line entry dialog calls here directly, not through
+        // Intake). A line of a series (no closing checkpoint) holds its before-checkpoint back.
+        ScopedEdit edit(*this, checkpoint ? EditedSheet::Detail : EditedSheet::SeriesLine);
+        writeLineFields(input, insert, edit);
+        edit.Commit();
     } catch (const MoneyOverflow& e) {
         // The line is refused: the sheet is as the checkpoint before it left it.
-        RecoverFromWorkFiles();
         lastError_ = e.what();
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         changed();
         return false;
     }
-    if (checkpoint) workspace_.SaveRecord(Checkpoint::Work);
-    writes.Finish();
     changed();
     return true;
 }
 
-void Session::writeLineFields(const std::vector<std::string_view>& fields, const Money* money,
-                              Money category, bool insert) {
-    auto field = [&](int n) { return n <= static_cast<int>(fields.size()) ? fields[n - 1] : ""; };
-    auto integer = [&](int n) { return integerOr0(std::string(field(n))); };
+void Session::writeLineFields(const LineInput& in, bool insert, ScopedEdit& edit) {
     int r = std::max(selection_.top, 1);
     if (insert) {
         user_.beep();
@@ -391,35 +358,34 @@ void Session::writeLineFields(const std::vector<std::string_view>& fields, const
         document_.lines.push_back(LineRecord());
     if (append) document_.lines.push_back(LineRecord());
     LineRecord& line = document_.lines[r];
-    line.set(line::Name, std::string(field(2)) + ";" + std::string(field(3)));
-    line.set(line::Unit, std::string(field(4)));
-    line.set(line::CostUnitPrice, money[0]);
-    line.set(line::SubmittedUnitPrice, money[1]);
-    line.set(line::CostExtraPrice, money[2]);
-    line.set(line::SubmittedExtraPrice, money[3]);
-    line.set(line::CostQuantity, money[4]);
-    line.set(line::SubmittedQuantity, money[5]);
+    line.set(line::Name, JoinLineName(in.name, in.specification));
+    line.set(line::Unit, in.unit);
+    line.set(line::CostUnitPrice, in.costUnitPrice);
+    line.set(line::SubmittedUnitPrice, in.submittedUnitPrice);
+    line.set(line::CostExtraPrice, in.costExtraPrice);
+    line.set(line::SubmittedExtraPrice, in.submittedExtraPrice);
+    line.set(line::CostQuantity, in.costQuantity);
+    line.set(line::SubmittedQuantity, in.submittedQuantity);
     if (!append) {
-        line.set(line::CostAmount, money[6]);
-        line.set(line::SubmittedAmount, money[7]);
+        line.set(line::CostAmount, in.costAmount);
+        line.set(line::SubmittedAmount, in.submittedAmount);
     }
-    line.set(line::Kind, integer(13));
-    line.set(line::DataGroup, money[8]);
-    line.set(line::Remark, std::string(field(15)));
-    line.set(line::Origin, integer(16));
-    line.set(line::LabourFactor, money[9]);
-    line.set(line::SectionNumber, integer(18));
-    line.set(line::RangeMarker, integer(19));
-    line.set(line::PriceCategory, category);
-    line.set(line::AmountText, std::string(field(21)));
-    line.set(line::BreakdownKey, std::string(field(22)));
+    line.set(line::Kind, in.kind);
+    line.set(line::DataGroup, in.dataGroup);
+    line.set(line::Remark, in.remark);
+    line.set(line::Origin, in.origin);
+    line.set(line::LabourFactor, in.labourFactor);
+    line.set(line::SectionNumber, in.sectionNumber);
+    line.set(line::RangeMarker, in.rangeMarker);
+    line.set(line::PriceCategory, in.priceCategory);
+    line.set(line::AmountText, in.amountText);
+    line.set(line::BreakdownKey, in.breakdownKey);
     const int before = document_.lineCount();
-    CalcOutcome outcome = Recalculate(document_, 0);
+    CalcOutcome outcome = edit.Recalculate();
     if (!outcome.ok) notice(outcome.message);
     // The calculation may put the section's name in front as a title line; the next line then
     // goes below the one just written, not over it.
     selection_.top = selection_.bottom = r + 1 + (document_.lineCount() - before);
-    document_.modified = true;
 }
 
 void Session::RecoverFromWorkFiles() {
@@ -428,20 +394,22 @@ void Session::RecoverFromWorkFiles() {
 }
 
 void Session::rename(const std::string& name) {
-    workspace_.SaveRecord(Checkpoint::Undo);
-    // On the breakdown sheet the rename is a breakdown edit: its own undo snapshot.
-    if (sheet_ <= 0) workspace_.SaveItems("UND");
     if (sheet_ > 0) {
+        ScopedEdit edit(*this, EditedSheet::Detail);
         document_.openRow().set(section::Name, name);
-        Recalculate(document_, 0);
-        workspace_.SaveItems("WRK");
-        workspace_.SaveRecord(Checkpoint::Work);
+        edit.Recalculate();
+        // The breakdown shows the new name too.
+        workspace_.SaveItems(Checkpoint::Work);
+        edit.Commit();
     } else {
+        // On the breakdown sheet the rename is a breakdown edit: its own undo snapshot.
+        workspace_.SaveRecord(Checkpoint::Undo);
+        workspace_.SaveItems(Checkpoint::Undo);
         int row = std::max(selection_.top, 1);
         while (document_.sectionCount() < row)
             document_.sections.push_back(SectionRecord::NewSection());
         document_.sections[row].set(section::Name, name);
-        workspace_.SaveItems("WRK");
+        workspace_.SaveItems(Checkpoint::Work);
     }
     ++selection_.top;
     selection_.bottom = selection_.top;
@@ -454,7 +422,7 @@ void Session::importSection(const std::string& file, int k) {
     if (!image.hasRowFor(k)) {
         throw std::runtime_error(file + " には内訳 " + std::to_string(k) + " がありません。");
     }
-    workspace_.SaveItems("UND");
+    workspace_.SaveItems(Checkpoint::Undo);
     int r = std::max(selection_.top, 1);
     while (document_.sectionCount() < r)
         document_.sections.push_back(SectionRecord::NewSection());
@@ -482,7 +450,7 @@ void Session::importSection(const std::string& file, int k) {
     document_.modified = true;
 }
 
-void Session::itemNote(const std::string& command) {
+void Session::itemNote(const LineInput& note) {
     int r = std::max(selection_.top, 1);
     // A note holds no lines: turning a row with lines into one would drop them at the next save.
     const bool ownsSheet = r <= document_.sectionCount() &&
@@ -492,27 +460,41 @@ void Session::itemNote(const std::string& command) {
     if (ownsSheet && holdsLines) {
         throw std::runtime_error("明細のある内訳行は特記事項にできません。");
     }
-    workspace_.SaveItems("UND");
+    ScopedEdit edit(*this, EditedSheet::Breakdown);
     while (document_.sectionCount() < r)
         document_.sections.push_back(SectionRecord::NewSection());
     SectionRecord& row = document_.sections[r];
-    row.set(section::Name, GetField(command, 2));
+    row.set(section::Name, note.name);
     row.set(section::Kind, SectionKind::SpecialNote);
-    row.set(section::Option, integerOr0(GetField(command, 13)));
-    row.set(section::Note, GetField(command, 21));
-    Recalculate(document_, 1);
-    workspace_.SaveItems("WRK");
+    row.set(section::Option, note.kind);
+    row.set(section::Note, note.amountText);
+    edit.Commit();
     sheet_ = 0;
     ++selection_.top;
     selection_.bottom = selection_.top;
-    document_.modified = true;
 }
 
 std::string Session::Intake(const std::string& command) {
+    Command parsed;
+    try {
+        parsed = ParseCommand(command);
+    } catch (const CommandError& e) {
+        return RefuseCommand(e);
+    }
+    return Execute(parsed);
+}
+
+std::string Session::RefuseCommand(const CommandError& error) {
+    // A malformed command from outside is reported, never half-applied silently.
+    ask(MessageIcon::Error, Buttons::Ok, error.what());
+    return std::string("ERROR;") + error.what() + ";";
+}
+
+std::string Session::Execute(const Command& command) {
     // The command's checkpoints write the backup once, before the reply: an acknowledged
     // command is on disk.
     CommandWrites writes(workspace_);
-    std::string reply = intakeCommand(command);
+    std::string reply = executeCommand(command);
     try {
         writes.Finish();
     } catch (const FileError& e) {
@@ -522,10 +504,10 @@ std::string Session::Intake(const std::string& command) {
     return reply;
 }
 
-std::string Session::intakeCommand(const std::string& command) {
-    const std::string name = GetField(command, 1);
+std::string Session::executeCommand(const Command& command) {
     if (page_ == Page::Takeoff) {
-        if (name == "WM_DATAWRITE" && hooks_.takeoffRow) hooks_.takeoffRow(command);
+        if (command.name == CommandName::DataWrite && hooks_.takeoffRow)
+            hooks_.takeoffRow(command.line);
         return {};
     }
     // A write that did not take effect: ignored on the breakdown sheet, refused otherwise.
@@ -534,60 +516,71 @@ std::string Session::intakeCommand(const std::string& command) {
         return sheet_ <= 0 ? "IGNORED;" : "ERROR;" + lastError_ + ";";
     };
     try {
-        if (name == "WM_DATAWRITE") {
-            return written(WriteLine(command, false, true));
-        } else if (name == "WM_DATAWRITE_DISP" || name == "WM_MULTIWRITE") {
-            return written(WriteLine(command, false, false));
-        } else if (name == "WM_CALCDATA") {
-            return written(WriteLine(command, true, true));
-        } else if (name == "WM_DATADISP") {
-            Recalculate(document_, 0);
-        } else if (name == "WM_FILESELECT") {
-            // A ';' in the name would have split it: never open a file other than the one meant.
-            if (hasFieldsAfter(command, 2)) throw std::runtime_error(kSplitFileName);
-            // A file handed over (a second start, an outside tool): unsaved changes are asked
-            // about first, so nothing typed is lost.
-            if (!askToSaveChanges(Buttons::YesNoCancel)) {
-                return "ERROR;編集中の見積がそのままです。;";
-            }
-            if (!OpenEstimateFile(PathFromText(GetField(command, 2)))) {
-                changed();
-                return "ERROR;" + lastError_ + ";";
-            }
-        } else if (name == "WM_KEITO") {
-            rename(GetField(command, 2));
-        } else if (name == "WM_UNDOWRITE" || name == "WM_UNDORECORD") {
-            workspace_.SaveRecord(Checkpoint::Undo);
-        } else if (name == "WM_SAVERECORD") {
-            workspace_.SaveRecord(Checkpoint::Work);
-        } else if (name == "WM_ITEM_UNDO_SAVE") {
-            workspace_.SaveItems("UND");
-        } else if (name == "WM_AUTOUP") {
-            selection_.top = selection_.bottom = std::max(selection_.top - 1, 1);
-        } else if (name == "WM_AUTODOWN") {
-            selection_.top = selection_.bottom = selection_.top + 1;
-        } else if (name == "WM_CLOSE") {
-            document_.modified = false;
-            closeRequested_ = true;
-        } else if (name == "WM_SAVECOMP") {
-            saveComplete(GetField(command, 2));
-        } else if (name == "WM_INITIALIZE") {
-            NewEstimate(false);
-        } else if (name == "WM_FILEADD") {
-            int k = 0;
-            const std::string section = Trim(GetField(command, 3));
-            if (hasFieldsAfter(command, 3) || (!section.empty() && !ParseInteger(section, k))) {
-                throw std::runtime_error(kSplitFileName);
-            }
-            importSection(GetField(command, 2), k == 0 ? 1 : k);
-        } else if (name == "WM_ITEMNOTE") {
-            itemNote(command);
-        } else if (name == "WM_ITEM_DATADISP") {
-            Recalculate(document_, 1);
-            workspace_.SaveItems("WRK");
-            sheet_ = 0;
-        } else {
-            return "IGNORED;";
+        switch (command.name) {
+            case CommandName::DataWrite:
+                return written(WriteLine(command.line, false, true));
+            case CommandName::DataWriteDisp:
+            case CommandName::MultiWrite:
+                return written(WriteLine(command.line, false, false));
+            case CommandName::CalcData:
+                return written(WriteLine(command.line, true, true));
+            case CommandName::DataDisp:
+                Recalculate(document_, 0);
+                break;
+            case CommandName::FileSelect:
+                // A file handed over (a second start, an outside tool): unsaved changes are
+                // asked about first, so nothing typed is lost.
+                if (!askToSaveChanges(Buttons::YesNoCancel)) {
+                    return "ERROR;編集中の見積がそのままです。;";
+                }
+                if (!OpenEstimateFile(PathFromText(command.text))) {
+                    changed();
+                    return "ERROR;" + lastError_ + ";";
+                }
+                break;
+            case CommandName::Keito:
+                rename(command.text);
+                break;
+            case CommandName::UndoWrite:
+            case CommandName::UndoRecord:
+                workspace_.SaveRecord(Checkpoint::Undo);
+                break;
+            case CommandName::SaveRecord:
+                workspace_.SaveRecord(Checkpoint::Work);
+                break;
+            case CommandName::ItemUndoSave:
+                workspace_.SaveItems(Checkpoint::Undo);
+                break;
+            case CommandName::AutoUp:
+                selection_.top = selection_.bottom = std::max(selection_.top - 1, 1);
+                break;
+            case CommandName::AutoDown:
+                selection_.top = selection_.bottom = selection_.top + 1;
+                break;
+            case CommandName::Close:
+                document_.modified = false;
+                closeRequested_ = true;
+                break;
+            case CommandName::SaveComp:
+                saveComplete(command.text);
+                break;
+            case CommandName::Initialize:
+                NewEstimate(false);
+                break;
+            case CommandName::FileAdd:
+                importSection(command.text, command.section == 0 ? 1 : command.section);
+                break;
+            case CommandName::ItemNote:
+                itemNote(command.line);
+                break;
+            case CommandName::ItemDataDisp:
+                Recalculate(document_, 1);
+                workspace_.SaveItems(Checkpoint::Work);
+                sheet_ = 0;
+                break;
+            case CommandName::Code:
+            case CommandName::Unknown:
+                return "IGNORED;";
         }
     } catch (const MoneyOverflow& e) {
         // What the command changed is taken back: the work files hold the state before it.
@@ -596,18 +589,11 @@ std::string Session::intakeCommand(const std::string& command) {
         changed();
         return std::string("ERROR;") + e.what() + ";";
     } catch (const std::runtime_error& e) {
-        // A malformed command from outside is reported, never half-applied silently.
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         return std::string("ERROR;") + e.what() + ";";
     }
     changed();
     return "OK;";
-}
-
-bool Session::ReplacesEstimate(const std::string& command) {
-    const std::string name = GetField(command, 1);
-    return name == "WM_FILESELECT" || name == "WM_INITIALIZE" || name == "WM_FILEADD" ||
-           name == "WM_CLOSE";
 }
 
 std::string Session::windowCaption() const {

@@ -12,8 +12,10 @@
 #include "common/folders.h"
 #include "common/user_interaction.h"
 #include "core/calc_defaults.h"
+#include "core/command.h"
 #include "core/document.h"
 #include "core/input_lists.h"
+#include "core/scoped_edit.h"
 #include "core/workspace.h"
 
 namespace quorvel {
@@ -22,11 +24,10 @@ namespace quorvel {
 struct SessionHooks {
     // Copies and creates the database files (start-up).
     std::function<void()> prepareDatabases;
-    // Runs the save dialog (database mode): its command string, "WM_SAVECOMP;..." after a save,
-    // empty after a cancel.
-    std::function<std::string()> saveThroughDialog;
+    // Runs the save dialog (database mode): true after a save, false after a cancel.
+    std::function<bool()> saveThroughDialog;
     // A take-off row received while the take-off page is shown.
-    std::function<void(const std::string&)> takeoffRow;
+    std::function<void(const LineInput&)> takeoffRow;
     // Something the window shows has changed.
     std::function<void()> changed;
     // Commits what the user has typed and not yet confirmed (a focused cover field), before
@@ -78,16 +79,17 @@ class Session {
     // The window is closing: false keeps it open.
     bool CloseQuery();
 
-    // A command string, from a dialog or delivered by the message channel. Returns the reply.
+    // A command string as an outside tool sends it (the message channel, a script line): parsed
+    // here, where it arrives, then run. One that does not parse is shown to the user and
+    // answered "ERROR;reason;". Returns the reply.
     std::string Intake(const std::string& command);
-    // Commands that replace, reopen or close the open estimate: they wait while a dialog is
-    // open, since the dialog would otherwise go on writing into the estimate that replaced its
-    // own.
-    static bool ReplacesEstimate(const std::string& command);
-    // Writes one line from the line fields of a write command at the selection; false when it
-    // was not written (the breakdown sheet is shown, or its amounts are out of range: the user
-    // is told and nothing changes).
-    bool WriteLine(const std::string& command, bool insert, bool checkpoint);
+    // Runs a command. Returns the reply: "OK;", "IGNORED;" or "ERROR;reason;".
+    std::string Execute(const Command& command);
+    // The user is told why a command string was not taken; its reply.
+    std::string RefuseCommand(const CommandError& error);
+    // Writes one line at the selection; false when it was not written (the breakdown sheet is
+    // shown, or its amounts are out of range: the user is told and nothing changes).
+    bool WriteLine(const LineInput& input, bool insert, bool checkpoint);
     // After a calculation failed half-way: the open sheet and the breakdown as the work files
     // hold them, that is as the last checkpoint left them.
     void RecoverFromWorkFiles();
@@ -134,7 +136,7 @@ class Session {
     bool lineMode() const { return sheet_ > 0; }
 
   private:
-    std::string intakeCommand(const std::string& command);
+    std::string executeCommand(const Command& command);
     void notice(const std::string& message);
     int ask(MessageIcon icon, int buttons, const std::string& message);
     // The save question of new, open and close: false when the user stays.
@@ -144,9 +146,8 @@ class Session {
     void changed();
     void commitPendingInput();
     void importSection(const std::string& file, int k);
-    void writeLineFields(const std::vector<std::string_view>& fields, const Money* money,
-                         Money category, bool insert);
-    void itemNote(const std::string& command);
+    void writeLineFields(const LineInput& input, bool insert, ScopedEdit& edit);
+    void itemNote(const LineInput& note);
     void rename(const std::string& name);
     void saveComplete(const std::string& file);
     EstimateDate today() const;

@@ -173,11 +173,27 @@ Workspace::~Workspace() {
     }
 }
 
-void Workspace::SaveItems(std::string_view ext) {
+namespace {
+
+// The breakdown's work file of a checkpoint.
+std::string_view headExtension(Checkpoint mode) {
+    switch (mode) {
+        case Checkpoint::Undo:
+            return "UND";
+        case Checkpoint::Work:
+            return "WRK";
+        default:
+            throw std::logic_error("the breakdown has no such checkpoint");
+    }
+}
+
+}  // namespace
+
+void Workspace::SaveItems(Checkpoint mode) {
     settle();
     prepareHeaderForWriting(false);
-    writeHead(files_.head(ext));
-    if (ext == "UND") snapshotSectionFiles();
+    writeHead(files_.head(headExtension(mode)));
+    if (mode == Checkpoint::Undo) snapshotSectionFiles();
 }
 
 // WITEMn.WRK, WITEMn.PUP and DATASORTn.WRK of a folder (no numbered snapshots).
@@ -232,9 +248,9 @@ void Workspace::restoreSectionFiles() {
         ++generation;
 }
 
-void Workspace::RestoreHead(std::string_view ext) {
+void Workspace::RestoreHead(Checkpoint mode) {
     settle();
-    auto file = ReadHeadFile(files_.head(ext));
+    auto file = ReadHeadFile(files_.head(headExtension(mode)));
     if (!file) return;
     doc_.header = file->header;
     doc_.sections.assign(1, doc_.sections.empty() ? SectionRecord() : doc_.sections[0]);
@@ -363,24 +379,24 @@ UndoResult Workspace::RedoDetail() {
 
 void Workspace::UndoBreakdown() {
     settle();
-    RestoreHead("UND");
+    RestoreHead(Checkpoint::Undo);
     restoreSectionFiles();
     // The open section's lines come from its file as it was before the edit.
     doc_.OpenSection(doc_.openSection, LoadSectionLines(doc_.openSection));
     Recalculate(doc_, 0);
-    SaveItems("WRK");
+    SaveItems(Checkpoint::Work);
 }
 
 void Workspace::EnterSection(int section) {
     ResetUndo();
-    RestoreHead("WRK");
+    RestoreHead(Checkpoint::Work);
     doc_.OpenSection(section, LoadSectionLines(section));
     Recalculate(doc_, 0);
     StartDetailHistory();
 }
 
 void Workspace::ReloadOpenSection() {
-    RestoreHead("WRK");
+    RestoreHead(Checkpoint::Work);
     doc_.OpenSection(doc_.openSection, LoadSectionLines(doc_.openSection));
     Recalculate(doc_, 0);
 }
@@ -499,7 +515,7 @@ EstimateImage Workspace::LoadEstimateFile(const fs::path& path) {
     EstimateImage image = ReadEstimateFile(path);
     doc_.options.taxOffset = image.taxOffset;
     Unpack(image);
-    RestoreHead("WRK");
+    RestoreHead(Checkpoint::Work);
     return image;
 }
 

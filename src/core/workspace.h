@@ -75,10 +75,12 @@ class Workspace : public SectionLineStore {
     bool holdsWrites() const { return held_.has_value() || backupDue_; }
     // Whether a series' before-checkpoint is held: lines of a series are coming in.
     bool seriesOpen() const { return held_.has_value(); }
-    // With "UND" the section files (detail, take-off and settings files) are kept beside the
-    // breakdown snapshot too, so undoing an edit that moved sections moves their files back.
-    void SaveItems(std::string_view ext);
-    void RestoreHead(std::string_view ext);
+    // The breakdown's checkpoints (HEAD.UND before a change, HEAD.WRK after it; Undo and Work
+    // only). Before a change the section files (detail, take-off and settings files) are kept
+    // beside the breakdown snapshot too, so undoing an edit that moved sections moves their
+    // files back.
+    void SaveItems(Checkpoint mode);
+    void RestoreHead(Checkpoint mode);
     void CommitCover();
     std::vector<LineRecord> LoadSectionLines(int section) const;
     void RetireWorkFiles();

@@ -105,7 +105,10 @@ std::optional<CoverListEntry> FindCoverListEntry(const Databases& databases, int
 std::optional<std::string> SaveCoverListEntry(const Databases& databases, int list,
                                               const CoverListEntry& entry, const std::tm& now) {
     requireList(list);
-    auto v = [](const std::string& text) -> SqlValue { return StripLineBreaks(text); };
+    // The texts go into the estimate's ';'-separated header fields.
+    auto v = [](const std::string& text) -> SqlValue {
+        return FieldSafeText(StripLineBreaks(text));
+    };
     std::string sql;
     std::vector<SqlValue> values;
     if (list == kAddressBook) {

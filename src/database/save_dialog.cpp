@@ -48,7 +48,7 @@ std::string SaveDialogLogic::clientId() const {
 void SaveDialogLogic::takeNumber(const std::string& number) {
     doc_.header.set(header::EstimateNumber, number);
     number_ = doc_.header.get(header::EstimateNumber);
-    workspace_.SaveItems("WRK");
+    workspace_.SaveItems(Checkpoint::Work);
 }
 
 void SaveDialogLogic::NewNumber() {
@@ -107,7 +107,7 @@ bool SaveDialogLogic::Save() {
     const int status = doc_.header.get(header::Status);
     if (StatusOrDraft(status) != status) {
         doc_.header.set(header::Status, StatusOrDraft(status));
-        workspace_.SaveItems("WRK");
+        workspace_.SaveItems(Checkpoint::Work);
     }
     // A write that failed has shown "ERROR"; it must not count as saved, so the estimate stays
     // marked as changed.

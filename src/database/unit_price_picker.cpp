@@ -151,10 +151,10 @@ bool UnitPricePickerLogic::Transfer(int quantity) {
     return written;
 }
 
-std::optional<std::string> UnitPricePickerLogic::Choose() {
+std::optional<LinePreset> UnitPricePickerLogic::Choose() {
     auto price = master_.Find(group_, pickedId_);
     if (!price) return std::nullopt;
-    return CodeRecord(*price);
+    return PresetOf(*price);
 }
 
 }  // namespace quorvel

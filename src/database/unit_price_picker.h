@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "core/command.h"
 #include "database/unit_price_files.h"
 #include "database/unit_prices.h"
 
@@ -62,8 +63,9 @@ class UnitPricePickerLogic {
     // A quantity key: the picked row (read again) into the sheet; counted when written.
     bool Transfer(int quantity);
     int transfers() const { return transfers_; }
-    // "選　択": the [code] record of the picked row read again; nullopt when none is picked.
-    std::optional<std::string> Choose();
+    // "選　択": the line entry's preset of the picked row read again; nullopt when none is
+    // picked.
+    std::optional<LinePreset> Choose();
 
     PickerHistory& history() { return history_; }
 

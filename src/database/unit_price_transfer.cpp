@@ -16,42 +16,37 @@ void notice(Session& session, const std::string& message) {
 
 }  // namespace
 
-std::string DirectRecord(const UnitPrice& p, Money quantity, int section, TransferSource source) {
-    const bool picker = source == TransferSource::Picker;
-    const std::string q = quantity.toPlainText();
-    std::string record = "WM_DATAWRITE;";
-    for (const std::string& field : {p.name,
-                                     p.specification,
-                                     p.unit,
-                                     p.costPrice.toPlainText(),
-                                     p.submittedPrice.toPlainText(),
-                                     p.costExtra.toPlainText(),
-                                     p.submittedExtra.toPlainText(),
-                                     q,
-                                     q,
-                                     std::string("0"),
-                                     std::string("0"),
-                                     std::to_string(p.flag),
-                                     std::string("0"),
-                                     std::string(),
-                                     std::string(picker ? "0" : ""),
-                                     p.labourFactor.toPlainText(),
-                                     std::to_string(section),
-                                     std::string("0"),
-                                     std::string("0"),
-                                     picker ? p.amountText : std::string()}) {
-        record += field;
-        record += ';';
-    }
-    return record;
+LineInput DirectLine(const UnitPrice& p, Money quantity, int section, TransferSource source) {
+    LineInput line;
+    line.name = p.name;
+    line.specification = p.specification;
+    line.unit = p.unit;
+    line.costUnitPrice = p.costPrice;
+    line.submittedUnitPrice = p.submittedPrice;
+    line.costExtraPrice = p.costExtra;
+    line.submittedExtraPrice = p.submittedExtra;
+    line.costQuantity = line.submittedQuantity = quantity;
+    line.kind = p.flag;
+    line.labourFactor = p.labourFactor;
+    line.sectionNumber = section;
+    // The search sends no amount-column note.
+    if (source == TransferSource::Picker) line.amountText = p.amountText;
+    return line;
 }
 
-std::string CodeRecord(const UnitPrice& p) {
-    return "[code];" + p.name + ";" + p.specification + ";" + p.unit + ";" +
-           p.costPrice.toPlainText() + ";" + p.submittedPrice.toPlainText() + ";0;0;" +
-           p.costExtra.toPlainText() + ";" + p.submittedExtra.toPlainText() + ";" +
-           p.labourFactor.toPlainText() + ";" + std::to_string(KindIndexOfFlag(p.flag)) + ";" +
-           p.amountText + ";";
+LinePreset PresetOf(const UnitPrice& p) {
+    LinePreset preset;
+    preset.name = p.name;
+    preset.specification = p.specification;
+    preset.unit = p.unit;
+    preset.costPrice = p.costPrice;
+    preset.price = p.submittedPrice;
+    preset.costExtra = p.costExtra;
+    preset.extra = p.submittedExtra;
+    preset.labourFactor = p.labourFactor;
+    preset.choice = KindIndexOfFlag(p.flag);
+    preset.amountText = p.amountText;
+    return preset;
 }
 
 bool TransferUnitPrice(Session& session, const UnitPriceMaster& master, int group,
@@ -61,7 +56,9 @@ bool TransferUnitPrice(Session& session, const UnitPriceMaster& master, int grou
         notice(session, "見つかりませんでした");
         return false;
     }
-    return session.Intake(DirectRecord(*price, quantity, session.sheet(), source))
+    return session
+        .Execute(Command::Write(CommandName::DataWrite,
+                                DirectLine(*price, quantity, session.sheet(), source)))
         .starts_with("OK;");
 }
 

@@ -1,13 +1,14 @@
 #pragma once
 
-// How a unit price of the master reaches the open estimate: the direct record (a WM_DATAWRITE
-// line at the selection, through the session's intake), the [code] record the line entry dialog
-// fills its fields from, the side panel's quantity keys and search, and registering estimate
+// How a unit price of the master reaches the open estimate: the direct line (written at the
+// selection, as an outside tool's WM_DATAWRITE would), the preset the line entry dialog fills
+// its fields from, the side panel's quantity keys and search, and registering estimate
 // lines as new unit prices.
 
 #include <string>
 
 #include "common/money.h"
+#include "core/command.h"
 #include "database/unit_prices.h"
 
 namespace quorvel {
@@ -18,11 +19,10 @@ class Session;
 // amount-column note; the side panel's search sends both empty.
 enum class TransferSource { Picker, Search };
 
-// "WM_DATAWRITE;" and fields 2 to 21, each followed by ";".
-std::string DirectRecord(const UnitPrice& price, Money quantity, int section,
-                         TransferSource source);
-// "[code];" and the stored fields the line entry dialog takes, the kind as its box index.
-std::string CodeRecord(const UnitPrice& price);
+// The line a transfer writes.
+LineInput DirectLine(const UnitPrice& price, Money quantity, int section, TransferSource source);
+// The stored fields the line entry dialog takes, the kind as its box index.
+LinePreset PresetOf(const UnitPrice& price);
 
 // The side panel's quantity keys: "10" to "90" set the pending quantity, "0" to "9" add their
 // digit and transfer; after a transfer nothing is pending.
@@ -43,7 +43,7 @@ class QuantityKeys {
 };
 
 // Reads the row again by its id (unsaved edits of a dialog do not travel) and hands its direct
-// record to the session's intake for the open section. True when the line was written; a row
+// line to the session for the open section. True when the line was written; a row
 // that is gone, or a write that was refused or ignored, answers false.
 bool TransferUnitPrice(Session& session, const UnitPriceMaster& master, int group,
                        const std::string& id, Money quantity, TransferSource source);

@@ -100,8 +100,9 @@ std::vector<std::string> sortedTexts(const std::vector<Row>& rows) {
     return texts;
 }
 
+// The stored texts travel in ';'-separated lines (the transfer into a sheet).
 SqlValue text(const std::string& value) {
-    return StripLineBreaks(value);
+    return FieldSafeText(StripLineBreaks(value));
 }
 
 SqlValue number(Money value) {

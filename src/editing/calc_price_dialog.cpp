@@ -146,7 +146,7 @@ void CalcPriceDialogLogic::show(int mode) {
     }
     fields_.allGroups = true;
     category_.clear();
-    command_.clear();
+    transferred_ = Command();
     open_ = true;
     relist();
 }
@@ -278,51 +278,32 @@ bool CalcPriceDialogLogic::Transfer(std::optional<int> groupButton) {
         notice("%の値が大きすぎます。");
         return false;
     }
-    // A ';' would shift every later field of the line.
-    for (const std::string* text : {&f.name, &f.specification, &f.unit, &f.remark}) {
-        if (text->find(';') != std::string::npos) {
-            notice("名称、仕様に\";\"は使用できません。");
-            return false;
-        }
-    }
     const int code =
         kDataGroupCodes[static_cast<std::size_t>(std::clamp(groupButton.value_or(0), 0, 5))];
     const bool calculated = mode_ != 4;
     const int kind = calculated ? baseKind() + (f.allGroups ? 0 : std::clamp(f.group, 0, 5) + 1)
                                 : KindOfChoice(f.kindChoice);
+    LineInput line;
+    line.name = FieldSafeText(f.name);
+    line.specification = FieldSafeText(f.specification);
+    line.unit = FieldSafeText(f.unit);
+    line.costUnitPrice = f.cost;
+    line.submittedUnitPrice = f.submitted;
     // Mode 4 carries its quantities where the others carry the range.
-    const std::string from = calculated ? std::to_string(f.from) : f.costQuantity.toPlainText();
-    const std::string to = calculated ? std::to_string(f.to) : f.quantity.toPlainText();
-    const std::vector<std::string> values = {calculated ? "WM_CALCDATA" : "WM_DATAWRITE",
-                                             f.name,
-                                             f.specification,
-                                             f.unit,
-                                             f.cost.toPlainText(),
-                                             f.submitted.toPlainText(),
-                                             "0",
-                                             "0",
-                                             from,
-                                             to,
-                                             "0",
-                                             "0",
-                                             std::to_string(kind),
-                                             std::to_string(code),
-                                             StripLineBreaks(f.remark),
-                                             "0",
-                                             std::to_string(f.rounding),
-                                             "0",
-                                             "0",
-                                             std::to_string(f.priceKind),
-                                             "",
-                                             ""};
-    command_.clear();
-    for (const std::string& value : values)
-        command_ += value + ";";
-    session_.inputLists().UseUnit(f.unit, 20);
+    line.costQuantity = calculated ? Money::fromInteger(f.from) : f.costQuantity;
+    line.submittedQuantity = calculated ? Money::fromInteger(f.to) : f.quantity;
+    line.kind = kind;
+    line.dataGroup = Money::fromInteger(code);
+    line.remark = FieldSafeText(StripLineBreaks(f.remark));
+    line.labourFactor = Money::fromInteger(f.rounding);
+    line.priceCategory = Money::fromInteger(f.priceKind);
+    transferred_ =
+        Command::Write(calculated ? CommandName::CalcData : CommandName::DataWrite, line);
+    session_.inputLists().UseUnit(line.unit, 20);
     session_.selection() = {targetRow_, targetRow_};
     // A new calculated line goes in front of the line at the selection; an edited one, and an
     // ordinary line, take the row's place.
-    if (!session_.WriteLine(command_, calculated && editedRow_ == 0, true)) return false;
+    if (!session_.WriteLine(line, calculated && editedRow_ == 0, true)) return false;
     Close();
     return true;
 }

@@ -86,7 +86,8 @@ class CalcPriceDialogLogic {
     // 積算転記 (no button) or the n-th group button (0 to 5): writes the line and closes. False
     // when refused (the dialog stays open).
     bool Transfer(std::optional<int> groupButton = std::nullopt);
-    const std::string& commandString() const { return command_; }
+    // The line of the last transfer, as a calculated line (WM_CALCDATA) or an ordinary one.
+    const Command& transferred() const { return transferred_; }
     // 終 了, End, the window closed: the fields emptied.
     void Close();
 
@@ -106,7 +107,7 @@ class CalcPriceDialogLogic {
     std::string category_;
     std::vector<CalcPriceEntry> entries_;
     std::optional<std::size_t> chosen_;
-    std::string command_;
+    Command transferred_;
     int mode_ = 1;
     int editedRow_ = 0;
     int targetRow_ = 1;

@@ -46,11 +46,10 @@ std::string cellText(const std::string& text) {
 
 Row tableRow(const LineRecord& line) {
     const int kind = line.get(line::Kind);
-    const std::string joined = line.get(line::Name);
-    const auto split = joined.find(';');
+    LineName joined = SplitLineName(line.get(line::Name));
     Row row(6);
-    row[0] = joined.substr(0, split);
-    if (split != std::string::npos) row[1] = joined.substr(split + 1);
+    row[0] = std::move(joined.name);
+    row[1] = std::move(joined.specification);
     row[2] = line.get(line::Unit);
     const Money amount = line.get(line::SubmittedAmount);
     if (isPriced(kind)) {
@@ -186,10 +185,9 @@ std::optional<Money> figure(const std::string& cell, const char* column) {
     return negative ? -*value : *value;
 }
 
-// Name and specification are joined with ';' in the record, so a ';' of their own becomes the
-// full-width one; line ends of a quoted cell are dropped.
+// The texts go into ';'-separated fields; line ends of a quoted cell are dropped.
 std::string textCell(const std::string& cell) {
-    return ReplaceAll(StripLineBreaks(Trim(cell)), ";", "；");
+    return FieldSafeText(StripLineBreaks(Trim(cell)));
 }
 
 Money magnitude(Money value) {
@@ -199,8 +197,8 @@ Money magnitude(Money value) {
 LineRecord lineOfRow(const Row& cells) {
     LineRecord line;
     if (isBlank(cells)) return line;
-    line.set(line::Name, textCell(cells[0]) + ";" + textCell(cells[1]));
-    line.set(line::Unit, Trim(cells[2]));
+    line.set(line::Name, JoinLineName(textCell(cells[0]), textCell(cells[1])));
+    line.set(line::Unit, textCell(cells[2]));
     const std::optional<Money> quantity = figure(cells[3], "数量");
     const std::optional<Money> price = figure(cells[4], "単価");
     if (!quantity && !price) {
@@ -247,7 +245,7 @@ ClipboardLines LinesFromClipboard(std::string_view text) {
     if (!table) {
         for (const std::string& plain : SplitLines(text)) {
             LineRecord line;
-            line.set(line::Name, plain);
+            line.set(line::Name, FieldSafeText(plain));
             line.set(line::Kind, LineKind::TextOnly);
             out.lines.push_back(line);
         }

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "common/compiler.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/calculation.h"
@@ -60,7 +59,7 @@ std::string DataSelectLogic::today() const {
 void DataSelectLogic::Open(int group, const std::string& current) {
     group_ = group == kNoteGroup ? kNoteGroup : kSectionNameGroup;
     current_ = current;
-    command_.clear();
+    applied_ = Command();
     if (sectionNames() && !current.empty()) sectionNumber.clear();
     relist();
     try {
@@ -98,41 +97,35 @@ bool DataSelectLogic::HandEntry() {
 }
 
 void DataSelectLogic::apply(const std::string& chosen) {
-    // A ';' in the text would shift every later field of the record.
-    const std::string text = ReplaceAll(StripLineBreaks(chosen), ";", "；");
-    const bool note = !sectionNames();
-    std::vector<std::string> fields(21);
-    fields[0] = commandName();
-    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
-    fields[1] = note ? text : Trim(sectionNumber) + text;
-    fields[3] = note && quantityOne ? unit : "";
-    fields[8] = fields[9] = note ? "1" : "0";
-    fields[12] = !note         ? "0"
-                 : quantityOne ? std::to_string(LineKind::TextAmount)
-                               : std::to_string(LineKind::TextOnly);
-    fields[13] = "99999";
-    fields[15] = "30000";
-    for (int i = 16; i <= 19; ++i)
-        fields[static_cast<std::size_t>(i)] = "0";
-    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
-    fields[20] = note ? ReplaceAll(amountText, ";", "；") : "";
-    command_.clear();
-    for (const std::string& f : fields)
-        command_ += f + ";";
-    if (note && session_.lineMode()) {
-        session_.workspace().SaveItems("UND");
-        session_.WriteLine(command_, false, true);
+    const std::string text = FieldSafeText(StripLineBreaks(chosen));
+    if (sectionNames()) {
+        applied_ = Command::WithText(CommandName::Keito, FieldSafeText(Trim(sectionNumber)) + text);
+        session_.Execute(applied_);
+        if (!session_.lineMode()) {
+            // Ready for the next row.
+            const int row = std::max(session_.selection().top, 1);
+            const EstimateDocument& doc = session_.document();
+            current_ = row <= doc.sectionCount()
+                           ? doc.sections[static_cast<std::size_t>(row)].get(section::Name)
+                           : "";
+        }
         return;
     }
-    session_.Intake(command_);
-    if (!note && !session_.lineMode()) {
-        // Ready for the next row.
-        const int row = std::max(session_.selection().top, 1);
-        const EstimateDocument& doc = session_.document();
-        current_ = row <= doc.sectionCount()
-                       ? doc.sections[static_cast<std::size_t>(row)].get(section::Name)
-                       : "";
+    LineInput line;
+    line.name = text;
+    if (quantityOne) line.unit = FieldSafeText(unit);
+    line.costQuantity = line.submittedQuantity = Money::fromInteger(1);
+    line.kind = quantityOne ? LineKind::TextAmount : LineKind::TextOnly;
+    line.dataGroup = Money::fromInteger(99999);
+    line.origin = LineOrigin::LineEntry;
+    line.amountText = FieldSafeText(amountText);
+    applied_ = Command::Write(CommandName::ItemNote, line);
+    if (session_.lineMode()) {
+        session_.workspace().SaveItems(Checkpoint::Undo);
+        session_.WriteLine(line, false, true);
+        return;
     }
+    session_.Execute(applied_);
 }
 
 void DataSelectLogic::AddText() {

@@ -47,8 +47,8 @@ class DataSelectLogic {
     void Choose(std::optional<std::size_t> row);
     // 手入力: the typed text applied; false when cancelled.
     bool HandEntry();
-    // The record the last choice applied.
-    const std::string& commandString() const { return command_; }
+    // What the last choice applied: a section name (WM_KEITO) or a note (WM_ITEMNOTE).
+    const Command& applied() const { return applied_; }
 
     void AddText();                                   // 新規追加
     void UpdateText(std::optional<std::size_t> row);  // 修正登録
@@ -69,7 +69,7 @@ class DataSelectLogic {
     std::string current_;
     std::vector<SelectionText> rows_;
     std::vector<std::string> notes_;
-    std::string command_;
+    Command applied_;
 };
 
 // Shows the selection list for a group with the text hand entry starts from. The window's shows

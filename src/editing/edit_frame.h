@@ -1,20 +1,14 @@
 #pragma once
 
-// The frame every editing command runs in: the undo snapshot, the change, the recalculation, the
-// work-file write and the redraw request; and the small helpers the commands share.
+// The small helpers the editing commands share; their frame (LineEdit, SectionEdit) is the
+// session's scoped edit.
 
-#include <functional>
 #include <string>
 
+#include "core/scoped_edit.h"
 #include "core/session.h"
 
 namespace quorvel {
-
-// Line mode: SaveRecord UND, change, recalculation of the sheet and the breakdown, SaveRecord
-// WRK, redraw. A change that answers false stops before the recalculation (nothing changed).
-bool LineEdit(Session& session, const std::function<bool()>& change);
-// Section mode: SaveItems UND, change, recalculation of the breakdown, SaveItems WRK, redraw.
-bool SectionEdit(Session& session, const std::function<bool()>& change);
 
 // The system's notice box with the heading "確認".
 void Notice(Session& session, const std::string& message);

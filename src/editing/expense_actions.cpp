@@ -96,7 +96,7 @@ void discount(Session& session) {
     SectionEdit(session, [&] {
         SectionRecord& row = growTo(doc, target);
         row.set(section::Kind, SectionKind::Discount);
-        row.set(section::Name, *name);
+        row.set(section::Name, FieldSafeText(*name));
         row.set(section::TotalSubmitted, amount);
         row.set(section::TotalCost, fromCost ? amount : Money());
         row.set(section::OwnTaxSubmitted, Money());

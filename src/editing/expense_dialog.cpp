@@ -41,12 +41,6 @@ std::string cutToBytes(const std::string& utf8, std::size_t limit) {
     return DecodeCp932Lenient(std::string_view(bytes).substr(0, end));
 }
 
-// Names go into ';'-separated files and command strings, where a ';' would shift every field
-// after it.
-std::string fieldText(const std::string& text) {
-    return ReplaceAll(text, ";", "；");
-}
-
 // A rate as the files and commands hold it; anything that is not a number counts as zero.
 Money rateOf(const std::string& text) {
     return ParseDecimal(Trim(text)).value_or(Money());
@@ -141,9 +135,9 @@ void ExpensePatternEditor::Register() {
     std::vector<std::string> lines;
     for (const ExpensePatternRow& row : rows_) {
         int kind = row.target ? LineKind::Expense + clampTarget(*row.target) : row.loadedKind;
-        lines.push_back(
-            joinFields({fieldText(row.name), fieldText(row.shortName), fieldText(row.unit),
-                        rate(row.costRate), rate(row.submittedRate), std::to_string(kind)}));
+        lines.push_back(joinFields({FieldSafeText(row.name), FieldSafeText(row.shortName),
+                                    FieldSafeText(row.unit), rate(row.costRate),
+                                    rate(row.submittedRate), std::to_string(kind)}));
     }
     std::error_code ignored;
     fs::create_directories(file_.parent_path(), ignored);
@@ -197,7 +191,7 @@ void ExpenseDialogLogic::RenameName(int n) {
     auto typed =
         session_.user().prompt({"QuorvelVer2", "経費名称を入力してください", button.caption});
     if (!typed) return;
-    button.caption = fieldText(*typed);
+    button.caption = FieldSafeText(*typed);
     button.target = target_;
     std::vector<std::string> lines;
     for (const ExpenseNameButton& name : names_)
@@ -235,11 +229,15 @@ void ExpenseDialogLogic::Calculate() {
 void ExpenseDialogLogic::calculateLine() {
     // The selection moves down after every expense, possibly into a hiding range sum.
     if (!rowOutsideHidingRanges(session_, std::max(session_.selection().top, 1))) return;
-    session_.Intake(joinFields(
-        {"WM_DATAWRITE", fieldText(expenseName_), "", unitText(unit_), "0", "0", "0", "0",
-         costRate_.toPlainText(), submittedRate_.toPlainText(), "0", "0",
-         std::to_string(LineKind::Expense + target_), std::to_string(kExpenseLineGroup + target_),
-         "", "", "", "", std::to_string(cut_)}));
+    LineInput line;
+    line.name = FieldSafeText(expenseName_);
+    line.unit = unitText(unit_);
+    line.costQuantity = costRate_;
+    line.submittedQuantity = submittedRate_;
+    line.kind = LineKind::Expense + target_;
+    line.dataGroup = Money::fromInteger(kExpenseLineGroup + target_);
+    line.rangeMarker = cut_;
+    session_.Execute(Command::Write(CommandName::DataWrite, std::move(line)));
 }
 
 void ExpenseDialogLogic::calculateSection() {
@@ -288,29 +286,33 @@ void ExpenseDialogLogic::EnterPattern(int n) {
     auto lines =
         readLines(session_, ExpensePatternFile(session_.folders().work, n), kExpensePatternRows);
     if (!lines) return;
-    std::vector<std::string> commands;
-    for (const std::string& line : *lines) {
-        Money submitted = rateOf(GetField(line, 5));
+    std::vector<LineInput> commands;
+    for (const std::string& text : *lines) {
+        Money submitted = rateOf(GetField(text, 5));
         if (submitted.isZero()) continue;
-        int kind = 0;
-        ParseInteger(Trim(GetField(line, 6)), kind);
-        commands.push_back(joinFields(
-            {"WM_MULTIWRITE", fieldText(GetField(line, 1)), "", GetField(line, 3), "0", "0", "0",
-             "0", rateOf(GetField(line, 4)).toPlainText(), submitted.toPlainText(), "0", "0",
-             std::to_string(kind), std::to_string(kPatternLineGroup)}));
+        LineInput line;
+        line.name = FieldSafeText(GetField(text, 1));
+        line.unit = FieldSafeText(GetField(text, 3));
+        line.costQuantity = rateOf(GetField(text, 4));
+        line.submittedQuantity = submitted;
+        ParseInteger(Trim(GetField(text, 6)), line.kind);
+        line.dataGroup = Money::fromInteger(kPatternLineGroup);
+        commands.push_back(std::move(line));
     }
-    commands.push_back(
-        joinFields({"WM_MULTIWRITE", "【合　　計】", "", "", "0", "0", "0", "0", "0", "0", "0", "0",
-                    std::to_string(LineKind::SumLine), std::to_string(kSumLineGroup)}));
+    LineInput sum;
+    sum.name = "【合　　計】";
+    sum.kind = LineKind::SumLine;
+    sum.dataGroup = Money::fromInteger(kSumLineGroup);
+    commands.push_back(std::move(sum));
     // Every row the pattern fills must be free of hiding range sums, or none is written.
     int first = std::max(session_.selection().top, 1);
     for (int row = first; row < first + static_cast<int>(commands.size()); ++row) {
         if (!rowOutsideHidingRanges(session_, row)) return;
     }
-    for (const std::string& command : commands)
-        session_.Intake(command);
+    for (LineInput& line : commands)
+        session_.Execute(Command::Write(CommandName::MultiWrite, std::move(line)));
     // The series closes with a checkpoint, so the work files and the undo history hold it.
-    session_.Intake("WM_SAVERECORD;");
+    session_.Execute(Command::Plain(CommandName::SaveRecord));
     open_ = false;
 }
 
@@ -346,7 +348,7 @@ std::optional<ExpenseDialogLogic> OpenExpenseDialog(Session& session) {
         Notice(session, kExpenseOverEstimate);
         return std::nullopt;
     }
-    session.workspace().SaveItems("UND");
+    session.workspace().SaveItems(Checkpoint::Undo);
     return ExpenseDialogLogic(session);
 }
 

@@ -247,9 +247,9 @@ void renameOpenSection(Session& session) {
     auto name = session.user().prompt(
         {session.title(), "内訳名入力", document.openRow().get(section::Name)});
     if (!name) return;
-    session.workspace().SaveItems("UND");
-    document.openRow().set(section::Name, *name);
-    session.workspace().SaveItems("WRK");
+    session.workspace().SaveItems(Checkpoint::Undo);
+    document.openRow().set(section::Name, FieldSafeText(*name));
+    session.workspace().SaveItems(Checkpoint::Work);
     recalculate(session);
     session.workspace().SaveRecord(Checkpoint::Work);
     session.NotifyChanged();
@@ -271,7 +271,7 @@ void renameTotalLine(Session& session, int row) {
     auto entered =
         session.user().prompt({session.title(), "名称を入力してください", GetField(name, 1)});
     if (!entered) return;
-    line.set(line::Name, *entered + ";");
+    line.set(line::Name, JoinLineName(FieldSafeText(*entered), ""));
     doc(session).modified = true;
     session.NotifyChanged();
 }

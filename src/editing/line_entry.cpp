@@ -61,7 +61,7 @@ void LineEntryLogic::listAmountTexts() {
     amountTexts_.insert(amountTexts_.end(), own.begin(), own.end());
 }
 
-void LineEntryLogic::Show(int row, const std::string& pendingCommand,
+void LineEntryLogic::Show(int row, const std::optional<LinePreset>& preset,
                           const std::array<std::string, 6>& groupNames) {
     groupNames_ = groupNames;
     std::vector<std::string> names;
@@ -77,7 +77,7 @@ void LineEntryLogic::Show(int row, const std::string& pendingCommand,
     amountTexts_ = names;
     kingakuNames_ = 4;
     listAmountTexts();
-    command_ = pendingCommand;
+    preset_ = preset;
     open_ = true;
     loadRow(row < 1 ? 1 : row);
 }
@@ -95,21 +95,20 @@ void LineEntryLogic::loadRow(int row) {
     fields_ = LineEntryFields();
     int kind = 0;
     Money group = Money::fromInteger(11999);
-    if (GetField(command_, 1) == "[code]") {
-        auto money = [&](int n) { return ParseAmount(GetField(command_, n)); };
-        fields_.name = GetField(command_, 2);
-        fields_.specification = GetField(command_, 3);
-        fields_.unit = GetField(command_, 4);
-        fields_.costPrice = money(5);
-        fields_.price = money(6);
-        fields_.costQuantity = money(7);
-        fields_.quantity = money(8);
-        fields_.costExtra = money(9);
-        fields_.extra = money(10);
-        fields_.labourFactor = money(11);
-        int choice = 0;
-        fields_.choice = ParseInteger(GetField(command_, 12), choice) ? choice : 0;
-        fields_.amountText = GetField(command_, 13);
+    if (preset_) {
+        const LinePreset& p = *preset_;
+        fields_.name = p.name;
+        fields_.specification = p.specification;
+        fields_.unit = p.unit;
+        fields_.costPrice = p.costPrice;
+        fields_.price = p.price;
+        fields_.costQuantity = p.costQuantity;
+        fields_.quantity = p.quantity;
+        fields_.costExtra = p.costExtra;
+        fields_.extra = p.extra;
+        fields_.labourFactor = p.labourFactor;
+        fields_.choice = p.choice;
+        fields_.amountText = p.amountText;
         focusStart();
         return;
     }
@@ -190,9 +189,9 @@ bool LineEntryLogic::refuse(const std::string& message) {
 
 bool LineEntryLogic::Write(int dataGroup) {
     LineEntryFields& f = fields_;
-    if (f.name.find(';') != std::string::npos || f.specification.find(';') != std::string::npos) {
-        return refuse("名称、仕様に\";\"は使用できません。");
-    }
+    // The line is a ';'-separated record: a typed ';' would split a field.
+    for (std::string* text : {&f.name, &f.specification, &f.unit, &f.remark, &f.amountText})
+        *text = FieldSafeText(*text);
     int choice = f.choice;
     if (hasFraction(f.quantity) || hasFraction(f.costQuantity)) {
         if (choice == 0) choice = 1;
@@ -226,18 +225,32 @@ bool LineEntryLogic::Write(int dataGroup) {
         price.isNegative()) {
         return refuse("減額機能を使用し、－抜きで入力して下さい。");
     }
-    auto m = [](Money value) { return value.toPlainText(); };
-    command_ = "WM_DATAWRITE;" + f.name + ";" + f.specification + ";" + f.unit + ";" +
-               m(costPrice) + ";" + m(price) + ";" + m(f.costExtra) + ";" + m(f.extra) + ";" +
-               m(f.costQuantity) + ";" + m(f.quantity) + ";0;0;" + std::to_string(kind) + ";" +
-               std::to_string(dataGroup) + ";" + StripLineBreaks(f.remark) + ";30000;" +
-               m(f.labourFactor) + ";" + std::to_string(session_.document().openSection) + ";0;" +
-               std::to_string(f.category) + ";" + amountText + ";";
+    // A picked unit price fills the first row only.
+    preset_.reset();
+    LineInput& line = lastWrite_;
+    line = LineInput();
+    line.name = f.name;
+    line.specification = f.specification;
+    line.unit = f.unit;
+    line.costUnitPrice = costPrice;
+    line.submittedUnitPrice = price;
+    line.costExtraPrice = f.costExtra;
+    line.submittedExtraPrice = f.extra;
+    line.costQuantity = f.costQuantity;
+    line.submittedQuantity = f.quantity;
+    line.kind = kind;
+    line.dataGroup = Money::fromInteger(dataGroup);
+    line.remark = StripLineBreaks(f.remark);
+    line.origin = LineOrigin::LineEntry;
+    line.labourFactor = f.labourFactor;
+    line.sectionNumber = session_.document().openSection;
+    line.priceCategory = Money::fromInteger(f.category);
+    line.amountText = amountText;
     session_.selection() = {row_, row_};
     // The next entry goes below the line just written. Usually that is the next row; when the
     // calculation put the section's title line in front, the written line moved down one row
     // and the session's selection, which followed it, says where the next row is.
-    row_ = session_.WriteLine(command_, false, true) ? session_.selection().top : row_ + 1;
+    row_ = session_.WriteLine(line, false, true) ? session_.selection().top : row_ + 1;
     if (continuous) {
         loadRow(row_);
     } else {
@@ -265,7 +278,7 @@ void LineEntryLogic::TakePrevious() {
 }
 
 void LineEntryLogic::Cancel() {
-    command_.clear();
+    preset_.reset();
     open_ = false;
 }
 

@@ -1,10 +1,11 @@
 #pragma once
 
 // The line entry dialog without its window: the fields of one line, which of them Enter stops
-// at, the checks and adjustments of a write, the WM_DATAWRITE it sends, continuous entry and
-// the unit and amount-text lists it remembers.
+// at, the checks and adjustments of a write, the line it hands the session, continuous entry
+// and the unit and amount-text lists it remembers.
 
 #include <array>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,8 +37,8 @@ class LineEntryLogic {
 
     // Created once with the main window.
     void Create();
-    // Shown on a row of the open section; a pending "[code]" command fills the fields instead.
-    void Show(int row, const std::string& pendingCommand = {},
+    // Shown on a row of the open section; a picked unit price fills the fields instead.
+    void Show(int row, const std::optional<LinePreset>& preset = std::nullopt,
               const std::array<std::string, 6>& groupNames = {"Group1", "Group2", "Group3",
                                                               "Group4", "Group5", "Group6"});
     // Saves the session's unit and amount-text lists (the window placement is the window's).
@@ -54,7 +55,8 @@ class LineEntryLogic {
     const std::string& label() const { return label_; }
     const std::vector<std::string>& units() const { return session_.inputLists().units(); }
     const std::vector<std::string>& amountTexts() const { return amountTexts_; }
-    const std::string& commandString() const { return command_; }
+    // The last line written (or tried).
+    const LineInput& lastWrite() const { return lastWrite_; }
     Money costPreview() const { return fields_.costQuantity * fields_.costPrice; }
     Money submittedPreview() const { return fields_.quantity * fields_.price; }
 
@@ -86,7 +88,8 @@ class LineEntryLogic {
     // The settings' amount texts in front of the session's list.
     std::vector<std::string> amountTexts_;
     int kingakuNames_ = 0;
-    std::string command_;
+    std::optional<LinePreset> preset_;
+    LineInput lastWrite_;
     int row_ = 1;
     int focus_ = 0;
     bool open_ = false;

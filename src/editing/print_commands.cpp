@@ -30,7 +30,7 @@ int Ask(Session& session, MessageIcon icon, int buttons, const std::string& mess
 // After the cover changed under the print command: kept in the header work file and shown.
 void CoverChanged(Session& session) {
     session.document().modified = true;
-    session.workspace().SaveItems("WRK");
+    session.workspace().SaveItems(Checkpoint::Work);
     session.NotifyChanged();
 }
 
@@ -120,7 +120,7 @@ bool PrintEstimate(Session& session, PrintExtent extent) {
         if (session.lineMode()) {
             session.workspace().SaveRecord(Checkpoint::Work);
         } else {
-            session.workspace().SaveItems("WRK");
+            session.workspace().SaveItems(Checkpoint::Work);
         }
         doc.modified = modified;
     }
@@ -132,7 +132,7 @@ bool PrintEstimate(Session& session, PrintExtent extent) {
 }
 
 bool PrintFromBreakdownSheet(Session& session) {
-    session.workspace().SaveItems("WRK");
+    session.workspace().SaveItems(Checkpoint::Work);
     if (!WritePrintData(session, 0)) return false;
     return StartPrintProgram(session, 5);
 }

@@ -335,7 +335,7 @@ void renameSelected(Session& session) {
         session.user().prompt({session.title(), "内訳名入力", GetField(nameAt(session, row), 1)});
     if (!text) return;
     SectionEdit(session, [&] {
-        sectionAt(session, row).set(section::Name, *text);
+        sectionAt(session, row).set(section::Name, FieldSafeText(*text));
         return true;
     });
 }
@@ -351,14 +351,14 @@ void pickName(Session& session) {
 // the list back from its work file, which would otherwise lose the new name.
 void storeRename(Session& session) {
     session.document().modified = true;
-    session.workspace().SaveItems("WRK");
+    session.workspace().SaveItems(Checkpoint::Work);
     session.NotifyChanged();
 }
 
 void renameRow(Session& session, int row, const std::string& caption, const std::string& initial) {
     auto text = session.user().prompt({session.title(), caption, initial});
     if (!text) return;
-    sectionAt(session, row).set(section::Name, *text);
+    sectionAt(session, row).set(section::Name, FieldSafeText(*text));
     storeRename(session);
 }
 
@@ -367,10 +367,10 @@ void editSpecialNote(Session& session, int row) {
     auto name = session.user().prompt(
         {session.title(), "コメントを入力してください", record.get(section::Name)});
     if (!name) return;
-    record.set(section::Name, *name);
+    record.set(section::Name, FieldSafeText(*name));
     auto note = session.user().prompt(
         {session.title(), "金額欄摘要を入力してください", record.get(section::Note)});
-    if (note) record.set(section::Note, *note);
+    if (note) record.set(section::Note, FieldSafeText(*note));
     storeRename(session);
 }
 

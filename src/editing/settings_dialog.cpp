@@ -146,7 +146,7 @@ void RunCalcSettingsDialog(Session& session, const std::function<void(CalcSettin
     } else {
         // [CUTLEVEL] and [KETA] already hold the grand-total choices (Execute put them there).
         Recalculate(doc, 1);
-        session.workspace().SaveItems("WRK");
+        session.workspace().SaveItems(Checkpoint::Work);
         session.NotifyChanged();
     }
 }

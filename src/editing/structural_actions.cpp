@@ -70,9 +70,12 @@ Selection OrderedSelection(Session& session) {
     return sel;
 }
 
+// Every text asked here is a name or a remark of a ';'-separated record.
 std::optional<std::string> AskText(Session& session, const std::string& windowTitle,
                                    const std::string& caption, const std::string& initial) {
-    return session.user().prompt({windowTitle, caption, initial});
+    auto typed = session.user().prompt({windowTitle, caption, initial});
+    if (typed) *typed = FieldSafeText(*typed);
+    return typed;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -294,7 +297,7 @@ void MakeRoomAt(Session& session, int row) {
 // The steps after a section-mode change that takes no snapshot.
 void FinishSectionChange(Session& session, bool recalculate) {
     if (recalculate) Recalculate(session.document(), 1);
-    session.workspace().SaveItems("WRK");
+    session.workspace().SaveItems(Checkpoint::Work);
     session.document().modified = true;
     session.NotifyChanged();
 }

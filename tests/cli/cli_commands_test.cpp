@@ -392,6 +392,43 @@ TEST(Cli, ApplyPrintsLeaveThePrintDataAndShowTheLaunches) {
     EXPECT_EQ(printed.sections[1].get(section::Name), "排水設備");
 }
 
+// @entry opens the line entry dialog on the selected row with its line in the boxes; @entryset
+// fills boxes, whose values may hold a ';' (it stays in its field, full-width); @entrysend is
+// 積算転記, after which the dialog goes on with the next row. Its refusals are among the mistakes
+// below.
+TEST(Cli, ApplyDrivesTheLineEntryDialog) {
+    testing::TempFolder dir;
+    WriteEstimateTextFile(dir / "in.est2", twoSections());
+    const std::string in = PathText(dir / "in.est2"), out = PathText(dir / "out.est2");
+    CliRun r = apply({in, out},
+                     "@sheet 1\n@select 1\n@entry\n"
+                     "@entryset name=配;管 unit=m;2  remark=north;side qty=2 costqty=2 price=100\n"
+                     "@entrysend\n"
+                     "@entryset name=継手 unit=個 qty=3 price=50 kind=0 amount=別;途\n"
+                     "@entrysend\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const EstimateImage result = ReadEstimateTextFile(dir / "out.est2");
+    const auto& lines = result.sheets.at(1);
+    auto named = [&](const std::string& prefix) -> const LineRecord* {
+        for (const LineRecord& l : lines)
+            if (l.get(line::Name).starts_with(prefix)) return &l;
+        return nullptr;
+    };
+    const LineRecord* first = named("配；管;");
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(first->get(line::Name), "配；管;SGP 20A");  // the 仕様 came from the row
+    EXPECT_EQ(first->get(line::Unit), "m；2");
+    EXPECT_EQ(first->get(line::Remark), "north；side");
+    EXPECT_EQ(first->get(line::Origin), LineOrigin::LineEntry);
+    EXPECT_EQ(first->get(line::LabourFactor), Money());
+    EXPECT_EQ(first->get(line::SubmittedAmount), Money::fromInteger(200));
+    const LineRecord* second = named("継手;");
+    ASSERT_NE(second, nullptr);
+    EXPECT_EQ(second - first, 1);  // continuous entry: the next row
+    EXPECT_EQ(second->get(line::SubmittedAmount), Money::fromInteger(150));
+    EXPECT_EQ(named("配管用炭素鋼鋼管"), nullptr);  // row 1 was overwritten
+}
+
 // Every mistake ends the script at its line with status 2, and nothing is written.
 TEST(Cli, ApplyStopsAtTheFirstMistakeWithItsLine) {
     testing::TempFolder dir;
@@ -417,6 +454,14 @@ TEST(Cli, ApplyStopsAtTheFirstMistakeWithItsLine) {
         {"@sheet 1\n" + write + "WM_FILESELECT;" + in + ";\n", "3行目", "答えのない問い合わせ"},
         {"@sheet 1\n" + write + "@answer cancel\nWM_FILESELECT;" + in + ";\n", "4行目",
          "編集中の見積がそのままです"},
+        // The line entry dialog: not open, not on a detail sheet, unknown boxes and values, and
+        // a refused entry.
+        {"@sheet 1\n@entryset name=a\n", "2行目", "@entry"},
+        {"@sheet 0\n@entry\n", "2行目", "明細シート"},
+        {"@sheet 1\n@entry\n@entryset size=3\n", "3行目", "size"},
+        {"@sheet 1\n@entry\n@entryset qty=abc\n", "3行目", "qty"},
+        {"@sheet 1\n@entry\n@entryset kind=9\n", "3行目", "kind"},
+        {"@sheet 1\n@entry\n@entryset qty=-1 unit=m\n@entrysend\n", "4行目", "減額機能"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.script);

@@ -76,7 +76,7 @@ class SessionTest : public ::testing::Test {
     Folders folders;
     ScriptedUser user;
     std::unique_ptr<Session> session;
-    std::string dialogAnswer;
+    bool dialogAnswer = false;  // whether the save dialog saved
     int dialogs = 0;
     // What the window commits when asked (a cover field typed and not confirmed).
     std::function<void()> pendingInput;
@@ -187,7 +187,7 @@ TEST_F(SessionTest, TheSaveQuestionOfNewAndClose) {
     EXPECT_FALSE(s.CloseQuery());
     EXPECT_EQ(dialogs, 1);
 
-    dialogAnswer = "WM_SAVECOMP;";
+    dialogAnswer = true;
     user.queueAnswer(Answer::Yes);
     EXPECT_TRUE(s.CloseQuery());
     EXPECT_FALSE(s.document().modified);
@@ -328,7 +328,7 @@ TEST_F(SessionTest, FileCommands) {
     // The take-off page takes only take-off rows.
     std::vector<std::string> rows;
     SessionHooks hooks;
-    hooks.takeoffRow = [&](const std::string& row) { rows.push_back(row); };
+    hooks.takeoffRow = [&](const LineInput& row) { rows.push_back(row.name); };
     Session other(folders, user, hooks);
     other.PrepareMainWindow("");
     other.FirstShow();
@@ -531,7 +531,7 @@ TEST(SessionCommands, WhichCommandsReplaceTheEstimate) {
         {"WM_SAVECOMP;", false},         {"", false},
     };
     for (const auto& [command, replaces] : cases)
-        EXPECT_EQ(Session::ReplacesEstimate(command), replaces) << command;
+        EXPECT_EQ(ParseCommand(command).replacesEstimate(), replaces) << command;
 }
 
 // A line whose amounts do not fit the money range is refused, from the line entry dialog and
@@ -553,7 +553,7 @@ TEST_F(SessionTest, AnOverflowingLineIsRefusedAndChangesNothing) {
         if (path == 0) {
             EXPECT_EQ(s.Intake(huge), "ERROR;金額が扱える範囲を超えました。;");
         } else {
-            EXPECT_FALSE(s.WriteLine(huge, true, true));
+            EXPECT_FALSE(s.WriteLine(ParseCommand(huge).line, true, true));
         }
         EXPECT_EQ(user.lastMessage(), "金額が扱える範囲を超えました。");
         EXPECT_EQ(s.document().lineCount(), 1);

@@ -144,10 +144,10 @@ TEST_F(WorkspaceTest, ReenteringASectionDropsItsRedo) {
 TEST_F(WorkspaceTest, BreakdownUndoRestoresTheOneSnapshot) {
     doc.sections.push_back(SectionRecord::NewSection());
     Recalculate(doc, 0);
-    space.SaveItems("UND");
+    space.SaveItems(Checkpoint::Undo);
     doc.sections[2].set(section::Name, "変更後");
     doc.sections.push_back(SectionRecord::NewSection());
-    space.SaveItems("WRK");
+    space.SaveItems(Checkpoint::Work);
     for (int twice = 0; twice < 2; ++twice) {
         space.UndoBreakdown();
         EXPECT_EQ(doc.sectionCount(), 2);
@@ -159,7 +159,7 @@ TEST_F(WorkspaceTest, BreakdownUndoRestoresTheOneSnapshot) {
 TEST_F(WorkspaceTest, RetireDeleteAndResetUndo) {
     space.EnterSection(1);
     edit([&] { doc.lines.push_back(Item(1, 1)); });
-    space.SaveItems("UND");
+    space.SaveItems(Checkpoint::Undo);
     WriteTakeoffFile(work / "temp" / "WITEM1.PUP", {TakeoffRecord()});
     space.TakeoffEdited(1, {TakeoffRecord()}, 1);
     WriteFileAtomically(work / "temp" / "old.bup", "x");
@@ -213,7 +213,7 @@ TEST_F(WorkspaceTest, TakeoffUndoAndRedo) {
 TEST_F(WorkspaceTest, UnpackedEstimateCollectsBackTheSame) {
     EstimateImage image = testing::SampleEstimate();
     space.Unpack(image);
-    space.RestoreHead("WRK");
+    space.RestoreHead(Checkpoint::Work);
     EXPECT_EQ(doc.sectionCount(), image.sectionCount());
     EstimateImage collected = space.CollectImage();
     EXPECT_EQ(collected.header, image.header);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "common/cp932.h"
+#include "common/text.h"
 #include "database/cover_list_dialog.h"
 #include "database_fixture.h"
 
@@ -93,9 +94,10 @@ TEST_F(CoverListsTest, QuotesAndLineBreaksAreTextNotStatement) {
     const std::string tab = "'東京'";
     addClient("株式会社髙橋設備", "東京");
     const std::string id = addClient(name, tab);
-    EXPECT_EQ(FindCoverListEntry(databases, kAddressBook, id)->text, name);
+    // Stored as typed, but for the ';', which the estimate's records keep full-width.
+    EXPECT_EQ(FindCoverListEntry(databases, kAddressBook, id)->text, FieldSafeText(name));
     EXPECT_EQ(texts(CoverListEntries(databases, kAddressBook, tab)),
-              std::vector<std::string>{name});
+              std::vector<std::string>{FieldSafeText(name)});
     EXPECT_FALSE(FindCoverListEntry(databases, kAddressBook, id + "' OR '1'='1").has_value());
 
     CoverListEntry master;
@@ -104,6 +106,21 @@ TEST_F(CoverListsTest, QuotesAndLineBreaksAreTextNotStatement) {
     ASSERT_TRUE(SaveCoverListEntry(databases, 3, master, Clock(9)));
     EXPECT_EQ(texts(CoverListEntries(databases, 3, "a'b")), std::vector<std::string>{"別途協議'"});
     EXPECT_EQ(addressRows("SELECT count(*) FROM address")[0][0], "2");
+}
+
+// The chosen entry goes into the estimate's ';'-separated header fields: a ';' typed into it
+// (the cover lists' windows, db address, db master) is stored as the full-width one.
+TEST_F(CoverListsTest, ASemicolonInAnEntryIsStoredFullWidth) {
+    const std::string id = addClient("髙橋;設備", "東;京");
+    const auto client = FindCoverListEntry(databases, kAddressBook, id);
+    ASSERT_TRUE(client);
+    EXPECT_EQ(client->text, "髙橋；設備");
+    EXPECT_EQ(client->tab, "東；京");
+    CoverListEntry master;
+    master.text = "別途;協議";
+    ASSERT_TRUE(SaveCoverListEntry(databases, 3, master, Clock(9)));
+    EXPECT_EQ(texts(CoverListEntries(databases, 3, kAllTabs)),
+              std::vector<std::string>{"別途；協議"});
 }
 
 TEST_F(CoverListsTest, MasterListsKeepTheirFlagTimesAndHiddenNumbering) {

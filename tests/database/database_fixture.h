@@ -40,7 +40,7 @@ class DatabaseTest : public ::testing::Test {
         image.header.set(header::Addressee1, client);
         image.header.set(header::Status, status);
         workspace.Unpack(image);
-        workspace.RestoreHead("WRK");
+        workspace.RestoreHead(Checkpoint::Work);
     }
 
     std::vector<Row> rows(const std::string& sql, const std::vector<SqlValue>& values = {}) {

@@ -19,10 +19,10 @@ TEST_F(DatabaseTest, SavingTwiceKeepsOneRowWithEveryColumn) {
     document.header.set(header::DateMonth, 3);
     document.header.set(header::DateDay, 13);
     document.totals.grandSubmitted = Money::fromInteger(1234567);
-    workspace.SaveItems("WRK");
+    workspace.SaveItems(Checkpoint::Work);
     ASSERT_TRUE(store.Save(workspace));
     document.header.set(header::ConstructionName, "改修工事");
-    workspace.SaveItems("WRK");
+    workspace.SaveItems(Checkpoint::Work);
     ASSERT_TRUE(store.Save(workspace));
     auto saved = rows(
         "SELECT estnumber,NUMBER,ATESAKI_1,NWHERE,created,modified,ALLGTOTAL,"
@@ -134,7 +134,7 @@ TEST_F(DatabaseTest, DuplicateRewritesOnlyTheCoverLines) {
     image.sheets.at(1).at(1).set(line::Name, "[NUMBER]銘板;[Opt1Str]");
     image.sections.at(0).set(section::Name, "[ULIMIT]工事");
     workspace.Unpack(image);
-    workspace.RestoreHead("WRK");
+    workspace.RestoreHead(Checkpoint::Work);
     ASSERT_TRUE(store.Save(workspace));
 
     DuplicateRequest request;
@@ -222,7 +222,7 @@ TEST_F(DatabaseTest, ListFiltersSortsAndPages) {
     for (int i = 1; i <= 7; ++i) {
         openEstimate("L-" + std::to_string(i), i % 2 ? "奇数工業" : "偶数建設", i % 3);
         document.totals.grandSubmitted = Money::fromInteger(1000 * (8 - i));
-        workspace.SaveItems("WRK");
+        workspace.SaveItems(Checkpoint::Work);
         store.Save(workspace);
     }
     ListQuery q;

@@ -139,7 +139,7 @@ TEST_F(SaveDialogTest, AnEstimateWithoutAStatusIsStoredAsADraftAndTheSaveIsTold)
 TEST_F(SaveDialogTest, TheDateShowsAsOnTheCover) {
     openEstimate("A-1");
     document.header.set(header::DateDay, 1);
-    workspace.SaveItems("WRK");
+    workspace.SaveItems(Checkpoint::Work);
     auto d = dialog({false, false});
     d.Open();
     const auto shown = d.ShownFields("受渡場所", "物件名称");

@@ -16,6 +16,18 @@
 namespace quorvel {
 namespace {
 
+// What an outside tool would send for a transfer, and the line entry's preset as a [code] line.
+std::string DirectRecord(const UnitPrice& p, Money quantity, int section, TransferSource source) {
+    return FormatCommand(
+        Command::Write(CommandName::DataWrite, DirectLine(p, quantity, section, source)));
+}
+
+std::string CodeRecord(const UnitPrice& p) {
+    Command code = Command::Plain(CommandName::Code);
+    code.preset = PresetOf(p);
+    return FormatCommand(code);
+}
+
 using testing::TempFolder;
 
 UnitPriceFilter Filter(std::string category, std::string name, std::string text,
@@ -96,9 +108,10 @@ TEST(UnitPriceRecords, EveryFieldOfTheDirectAndCodeRecords) {
     EXPECT_EQ(DirectRecord(p, M("23"), 4, TransferSource::Picker),
               "WM_DATAWRITE;仕切弁;10K 20A;個;2450.5;3260;600;800.25;23;23;0;0;30;0;;0;0.15;4;0;0;"
               "御支給品;");
-    EXPECT_EQ(DirectRecord(p, M("2.5"), 1, TransferSource::Search),
-              "WM_DATAWRITE;仕切弁;10K 20A;個;2450.5;3260;600;800.25;2.5;2.5;0;0;30;0;;;0.15;1;0;0;"
-              ";");
+    EXPECT_EQ(
+        DirectRecord(p, M("2.5"), 1, TransferSource::Search),
+        "WM_DATAWRITE;仕切弁;10K 20A;個;2450.5;3260;600;800.25;2.5;2.5;0;0;30;0;;0;0.15;1;0;0;"
+        ";");
     // The kind travels as its box index: FLAG 30 is 金額欄摘要(数量なし), index 6.
     EXPECT_EQ(CodeRecord(p),
               "[code];仕切弁;10K 20A;個;2450.5;3260;0;0;600;800.25;0.15;6;御支給品;");
@@ -175,6 +188,34 @@ TEST_F(UnitPriceTest, StoredValuesComeBackExactlyAndUpdateKeepsHiddenColumns) {
     EXPECT_FALSE(master.Update(otherGroup, "2026/12/14"));
     EXPECT_EQ(master.Find(kRegisteredPrices, id)->name, "青銅仕切弁");
     EXPECT_TRUE(user.shown().empty());
+}
+
+// A stored unit price travels into a sheet as a ';'-separated line: a ';' typed into any of its
+// texts (a picker's 新規登録 or 修正登録, db tanka add or update) is stored as the full-width one,
+// and a transfer writes each text into its own field.
+TEST_F(UnitPriceTest, ASemicolonInAStoredTextStaysInItsField) {
+    UnitPrice typed = Valve();
+    typed.name = "仕切;弁";
+    typed.specification = "10K;20A";
+    typed.unit = "個;";
+    const std::string id = add(typed);
+    auto stored = master.Find(kRegisteredPrices, id);
+    ASSERT_TRUE(stored);
+    EXPECT_EQ(stored->name, "仕切；弁");
+    EXPECT_EQ(stored->specification, "10K；20A");
+    EXPECT_EQ(stored->unit, "個；");
+    EXPECT_EQ(stored->amountText, "御支給品");
+    stored->amountText = "御;支給品";
+    ASSERT_TRUE(master.Update(*stored, "2026/12/13"));
+    EXPECT_EQ(master.Find(kRegisteredPrices, id)->amountText, "御；支給品");
+
+    ASSERT_TRUE(TransferUnitPrice(*session, master, 1, id, M("2"), TransferSource::Picker));
+    const LineRecord& line = session->document().lines.at(1);
+    EXPECT_EQ(line.get(line::Name), "仕切；弁;10K；20A");
+    EXPECT_EQ(line.get(line::Unit), "個；");
+    EXPECT_EQ(line.get(line::AmountText), "御；支給品");
+    EXPECT_EQ(line.get(line::SubmittedQuantity), M("2"));
+    EXPECT_EQ(line.get(line::Kind), Valve().flag);
 }
 
 TEST_F(UnitPriceTest, SearchesMatchTypedTextLiterallyAndCategoriesExactly) {
@@ -340,7 +381,8 @@ TEST_F(UnitPriceTest, PickerChangesOnlyAVisiblePickedRowAndKeepsItsNotesInTheSes
     ASSERT_TRUE(picker.AddNew("2026/12/13"));
     EXPECT_EQ(session->inputLists().amountTexts().front(), "自社支給");
     EXPECT_EQ(picker.Choose().value(),
-              "[code];新しい弁;10K 20A;個;2450.5;3260;0;0;600;800.25;0.15;6;別途工事;");
+              ParseCommand("[code];新しい弁;10K 20A;個;2450.5;3260;0;0;600;800.25;0.15;6;別途工事;")
+                  .preset);
     PickerHistory saved(folder / "work" / "conf", "CD_");
     saved.Load();
     EXPECT_EQ(saved.entries(PickerHistory::Name), (std::vector<std::string>{"新しい弁", "仕切弁"}));

@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "editing/line_entry.h"
+#include "support/line_fields.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 
@@ -100,15 +101,15 @@ TEST_F(CalcPriceDialogTest, TheRecordsTheDialogSends) {
     };
     const Case cases[] = {
         {1, true, 0, std::nullopt, "5",
-         "WM_CALCDATA;雑材料費;配管;%;5;6.5;0;0;1;3;0;0;50;11999;材料費の;0;2;0;0;1;;;"},
+         "WM_CALCDATA;雑材料費;配管;%;5;6.5;0;0;1;3;0;0;50;11999;材料費の;0;2;0;0;1;;"},
         {2, false, 2, std::nullopt, "600",
-         "WM_CALCDATA;雑材料費;配管;%;600;6.5;0;0;1;3;0;0;63;11999;材料費の;0;2;0;0;1;;;"},
+         "WM_CALCDATA;雑材料費;配管;%;600;6.5;0;0;1;3;0;0;63;11999;材料費の;0;2;0;0;1;;"},
         {3, true, 0, 3, "5",
-         "WM_CALCDATA;雑材料費;配管;%;5;6.5;0;0;1;3;0;0;70;20999;材料費の;0;2;0;0;1;;;"},
+         "WM_CALCDATA;雑材料費;配管;%;5;6.5;0;0;1;3;0;0;70;20999;材料費の;0;2;0;0;1;;"},
         {1, false, 5, 5, "700",  // a group button does not check the rate
-         "WM_CALCDATA;雑材料費;配管;%;700;6.5;0;0;1;3;0;0;56;26999;材料費の;0;2;0;0;1;;;"},
+         "WM_CALCDATA;雑材料費;配管;%;700;6.5;0;0;1;3;0;0;56;26999;材料費の;0;2;0;0;1;;"},
         {4, true, 0, std::nullopt, "5",
-         "WM_DATAWRITE;雑材料費;配管;%;5;6.5;0;0;2.5;3;0;0;25;11999;材料費の;0;2;0;0;1;;;"},
+         "WM_DATAWRITE;雑材料費;配管;%;5;6.5;0;0;2.5;3;0;0;25;11999;材料費の;0;2;0;0;1;;"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.record);
@@ -131,7 +132,7 @@ TEST_F(CalcPriceDialogTest, TheRecordsTheDialogSends) {
         f.quantity = M("3");
         f.kindChoice = 5;
         ASSERT_TRUE(dialog.Transfer(c.button));
-        EXPECT_EQ(dialog.commandString(), c.record);
+        EXPECT_EQ(FormatCommand(dialog.transferred()), c.record);
         EXPECT_FALSE(dialog.open());
         EXPECT_TRUE(dialog.fields().name.empty());
         if (c.mode == 4) {
@@ -144,6 +145,46 @@ TEST_F(CalcPriceDialogTest, TheRecordsTheDialogSends) {
             EXPECT_EQ(line.get(line::Remark), "材料費の");
         }
     }
+}
+
+// A ';' typed into a text box becomes the full-width one in that field alone, where the line
+// would otherwise have been refused.
+TEST_F(CalcPriceDialogTest, ASemicolonTypedInAnyBoxStaysInItsField) {
+    writeLines(4);
+    auto transfer = [&](std::string CalcPriceFields::*box, const char* typed) {
+        session->selection() = {4, 4};
+        EXPECT_TRUE(dialog.OpenNew(4));
+        CalcPriceFields& f = dialog.fields();
+        f.name = "雑材料費";
+        f.specification = "配管";
+        f.unit = "%";
+        f.remark = "材料費の";
+        f.cost = f.submitted = M("5");
+        f.costQuantity = f.quantity = M("1");
+        if (box) f.*box = typed;
+        EXPECT_TRUE(dialog.Transfer());
+        return doc().lines[4];
+    };
+    const LineRecord base = transfer(nullptr, "");
+    struct Box {
+        std::string CalcPriceFields::*field;
+        StrField stored;
+        const char* typed;
+        const char* expected;
+    };
+    const Box boxes[] = {
+        {&CalcPriceFields::name, line::Name, "雑;材料費", "雑；材料費;配管"},
+        {&CalcPriceFields::specification, line::Name, "配;管", "雑材料費;配；管"},
+        {&CalcPriceFields::unit, line::Unit, "%;", "%；"},
+        {&CalcPriceFields::remark, line::Remark, "材料;費の", "材料；費の"},
+    };
+    for (const Box& b : boxes) {
+        SCOPED_TRACE(b.typed);
+        LineRecord expected = base;
+        expected.set(b.stored, b.expected);
+        EXPECT_EQ(testing::LineFields(transfer(b.field, b.typed)), testing::LineFields(expected));
+    }
+    EXPECT_EQ(doc().lineCount(), 4);
 }
 
 TEST_F(CalcPriceDialogTest, RatesAbove500AreRefusedByTheTransferButtonInRateModes) {

@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "editing/actions.h"
+#include "support/line_fields.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 
@@ -58,7 +59,7 @@ TEST_F(DataSelectTest, SectionNamesTakeTheSectionNumberInFront) {
     ASSERT_EQ(list.rows().size(), 2u);
     list.sectionNumber = " B. ";
     list.Choose(0);
-    EXPECT_EQ(list.commandString(), "WM_KEITO;B.空調設備;;;;;;;0;0;;;0;99999;;30000;0;0;0;0;;");
+    EXPECT_EQ(FormatCommand(list.applied()), "WM_KEITO;B.空調設備;");
     EXPECT_EQ(sectionName(2), "B.空調設備");
     EXPECT_EQ(session->selection().top, 3);
     EXPECT_EQ(list.current(), "工事3");
@@ -91,8 +92,9 @@ TEST_F(DataSelectTest, NotesBecomeLinesOrSpecialNoteRows) {
     };
     const Case cases[] = {
         {true, "式", 15,
-         "WM_ITEMNOTE;夜間作業は別途;;式;;;;;1;1;;;15;99999;;30000;0;0;0;0;御支給品;"},
-        {false, "", 30, "WM_ITEMNOTE;夜間作業は別途;;;;;;;1;1;;;30;99999;;30000;0;0;0;0;御支給品;"},
+         "WM_ITEMNOTE;夜間作業は別途;;式;0;0;0;0;1;1;0;0;15;99999;;30000;0;0;0;0;御支給品;"},
+        {false, "", 30,
+         "WM_ITEMNOTE;夜間作業は別途;;;0;0;0;0;1;1;0;0;30;99999;;30000;0;0;0;0;御支給品;"},
     };
     for (const Case& c : cases) {
         session->selection() = {1, 1};
@@ -102,7 +104,7 @@ TEST_F(DataSelectTest, NotesBecomeLinesOrSpecialNoteRows) {
         list.quantityOne = c.quantityOne;
         list.amountText = "御支給品";
         list.Choose(1);
-        EXPECT_EQ(list.commandString(), c.record);
+        EXPECT_EQ(FormatCommand(list.applied()), c.record);
         // Below the section's title line, which the calculation puts in front.
         const LineRecord& line =
             session->document().lines[static_cast<std::size_t>(session->selection().top - 1)];
@@ -126,6 +128,41 @@ TEST_F(DataSelectTest, NotesBecomeLinesOrSpecialNoteRows) {
     EXPECT_EQ(row.get(section::Kind), SectionKind::SpecialNote);
     EXPECT_EQ(row.get(section::Name), "電気工事は別途");
     EXPECT_EQ(row.get(section::Option), 15);
+}
+
+// A ';' typed into the note, its unit or its amount text stays in that field as the full-width
+// one; the note goes into the sheet as a ';'-separated line.
+TEST_F(DataSelectTest, ASemicolonInANoteStaysInItsField) {
+    session->ShowSheet(1);
+    auto enter = [&](const char* text, const char* unit, const char* amount) {
+        list.Open(kNoteGroup, "");
+        list.quantityOne = true;
+        list.unit = unit;
+        list.amountText = amount;
+        user.queuePrompt(text);
+        EXPECT_TRUE(list.HandEntry());
+        return session->document().lines[static_cast<std::size_t>(session->selection().top - 1)];
+    };
+    const LineRecord base = enter("夜間作業", "式", "御支給品");
+    struct Case {
+        const char* text;
+        const char* unit;
+        const char* amount;
+        StrField stored;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"夜間;作業", "式", "御支給品", line::Name, "夜間；作業;"},
+        {"夜間作業", "式;", "御支給品", line::Unit, "式；"},
+        {"夜間作業", "式", "御;支給品", line::AmountText, "御；支給品"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        LineRecord expected = base;
+        expected.set(c.stored, c.expected);
+        EXPECT_EQ(testing::LineFields(enter(c.text, c.unit, c.amount)),
+                  testing::LineFields(expected));
+    }
 }
 
 TEST_F(DataSelectTest, TheListIsKept) {

@@ -386,7 +386,7 @@ TEST_F(LineActionsTest, ClipboardLinesBecomeTextOnlyLines) {
         std::vector<std::string> pasted;  // stored names
     };
     const Case cases[] = {
-        {"配管;20A", {"配管;20A"}},
+        {"配管;20A", {"配管；20A;"}},  // a pasted ';' is text, not the 仕様's separator
         {"呼び径\t20A\t30m", {"呼び径\t20A\t30m;"}},
         {"一行目\r\n二行目\n", {"一行目;", "二行目;"}},
         {"", {}},
@@ -459,6 +459,15 @@ TEST_F(LineActionsTest, ClipboardRowsOfASpreadsheetBecomeCalculatedLines) {
         EXPECT_EQ(names().back(), ItemNames({3})[0]);
         EXPECT_EQ(writtenNames(), names());
     }
+}
+
+// A ';' in a pasted cell or text stays in its own field as the full-width one.
+TEST_F(LineActionsTest, ASemicolonInAPastedCellStaysInItsField) {
+    EXPECT_EQ(pasteClipboardAtRowTwo("配;管\t20;A\tm;2\t2\t100\r\n"), 1);
+    ExpectFigures(doc().lines[2], {"配；管;20；A", LineKind::Item, "2", "100", "200"});
+    EXPECT_EQ(doc().lines[2].get(line::Unit), "m；2");
+    EXPECT_EQ(pasteClipboardAtRowTwo("見;出し\r\n"), 1);
+    ExpectFigures(doc().lines[2], {"見；出し;", LineKind::TextOnly, "0", "0", "0"});
 }
 
 TEST_F(LineActionsTest, AClipboardRowWithoutANumberPastesNothing) {

@@ -5,6 +5,7 @@
 #include "common/compiler.h"
 #include "common/files.h"
 #include "core/work_files.h"
+#include "support/line_fields.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 
@@ -73,18 +74,56 @@ TEST_F(LineEntryTest, TheKindFollowsWhatWasTyped) {
     }
 }
 
+// A ';' typed into any text box becomes the full-width one in that field alone: the line
+// record is ';'-separated, and before it was split at the typed one, shifting every later field.
+TEST_F(LineEntryTest, ASemicolonTypedInAnyBoxStaysInItsField) {
+    auto fill = [this] {
+        LineEntryFields& f = entry->fields();
+        f.name = "配管";
+        f.specification = "SGP";
+        f.unit = "m";
+        f.remark = "北側";
+        f.amountText = "別途";
+        f.choice = 4;  // 金額欄摘要: the amount text is kept
+        f.costQuantity = f.quantity = M("2");
+        f.labourFactor = M("0.5");
+    };
+    fill();
+    ASSERT_TRUE(entry->Write());
+    const LineRecord base = written().at(0);
+    struct Box {
+        std::string LineEntryFields::*field;
+        StrField stored;
+        const char* typed;
+        const char* expected;
+    };
+    const std::vector<Box> boxes{
+        {&LineEntryFields::name, line::Name, "配;管", "配；管;SGP"},
+        {&LineEntryFields::specification, line::Name, "SGP;20A", "配管;SGP；20A"},
+        {&LineEntryFields::unit, line::Unit, "m;2", "m；2"},
+        {&LineEntryFields::remark, line::Remark, "north;side", "north；side"},
+        {&LineEntryFields::amountText, line::AmountText, "別;途", "別；途"},
+    };
+    for (std::size_t i = 0; i < boxes.size(); ++i) {
+        SCOPED_TRACE(boxes[i].typed);
+        fill();
+        entry->fields().*boxes[i].field = boxes[i].typed;
+        ASSERT_TRUE(entry->Write());
+        LineRecord expected = base;
+        expected.set(boxes[i].stored, boxes[i].expected);
+        EXPECT_EQ(testing::LineFields(written().at(i + 1)), testing::LineFields(expected));
+        EXPECT_EQ(entry->lastWrite().origin, LineOrigin::LineEntry);
+    }
+}
+
 TEST_F(LineEntryTest, RefusalsWriteNothing) {
     user.queueAnswer(Answer::Ok);
-    user.queueAnswer(Answer::Ok);
-    entry->fields().name = "配;管";
-    EXPECT_FALSE(entry->Write());
-    EXPECT_EQ(user.lastMessage(), "名称、仕様に\";\"は使用できません。");
-    EXPECT_EQ(user.shown().back().request.windowTitle, "QUORVEL");
     entry->fields().name = "配管";
     entry->fields().quantity = M("-1");
     entry->fields().unit = "m";
     EXPECT_FALSE(entry->Write());
     EXPECT_EQ(user.lastMessage(), "減額機能を使用し、－抜きで入力して下さい。");
+    EXPECT_EQ(user.shown().back().request.windowTitle, "QUORVEL");
     EXPECT_TRUE(written().empty());
 }
 
@@ -138,7 +177,7 @@ TEST_F(LineEntryTest, RowsLoadWithTheirFormAndNavigation) {
     EXPECT_EQ(entry->row(), 3);
 
     // A picked unit price arrives as a pending command.
-    entry->Show(4, "[code];保温;t20;m;500;650;10;10;0;0;0.06;1;;");
+    entry->Show(4, ParseCommand("[code];保温;t20;m;500;650;10;10;0;0;0.06;1;;").preset);
     EXPECT_EQ(entry->fields().name, "保温");
     EXPECT_EQ(entry->fields().price, M("650"));
     EXPECT_EQ(entry->fields().quantity, M("10"));
@@ -157,7 +196,7 @@ TEST_F(LineEntryTest, TheCommandAndTheRememberedLists) {
     entry->continuous = false;
     ASSERT_TRUE(entry->Write(17999));
     EXPECT_EQ(
-        entry->commandString(),
+        FormatCommand(Command::Write(CommandName::DataWrite, entry->lastWrite())),
         "WM_DATAWRITE;配管;SGP 20A;ｍ;520;690;0;0;12.5;12.5;0;0;20;17999;屋内;30000;0;1;0;0;;");
     EXPECT_FALSE(entry->open());
 

@@ -523,6 +523,34 @@ TEST_F(SectionActionsTest, RenameAndPickNameTheSelectedSection) {
     EXPECT_EQ(names()[7], "衛生");
 }
 
+// The section list is a ';'-separated record: a ';' typed into any of its prompts stays in its
+// field as the full-width one.
+TEST_F(SectionActionsTest, ASemicolonTypedIntoAPromptStaysInItsField) {
+    open({{"A"}, {"S", 95, 1, 1}, {"N", 96}, {"P", 20, 4, 4}, {"B"}});
+    struct Case {
+        const char* command;
+        int row;
+        std::vector<std::string> typed;
+        StrField field;
+        const char* expected;
+    };
+    const Case cases[] = {
+        {"ActionItemNameIn", 1, {"給;水"}, section::Name, "給；水"},
+        {"StrColGrid1DblClick", 2, {"小;計"}, section::Name, "小；計"},
+        {"StrColGrid1DblClick", 3, {"特;記", "別途"}, section::Name, "特；記"},
+        {"StrColGrid1DblClick", 3, {"特記", "別;途"}, section::Note, "別；途"},
+        {"StrColGrid1DblClick", 4, {"階;層"}, section::Name, "階；層"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.expected);
+        for (const std::string& text : c.typed)
+            user.queuePrompt(text);
+        run(c.command, c.row);
+        EXPECT_EQ(doc().sections[c.row].get(c.field), c.expected);
+    }
+    EXPECT_EQ(doc().sectionCount(), 5);
+}
+
 TEST_F(SectionActionsTest, SelectionCommandsAndCommandsWithoutASectionMeaning) {
     open(FourSections());
     run("ActionallSelect", 2);

@@ -83,7 +83,7 @@ class StructuralFixture : public ::testing::Test {
             s().workspace().save(i, {l});
         }
         Recalculate(doc(), 1);
-        s().workspace().SaveItems("WRK");
+        s().workspace().SaveItems(Checkpoint::Work);
     }
 
     std::string sectionNames() {

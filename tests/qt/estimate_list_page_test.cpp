@@ -59,7 +59,7 @@ class EstimateListTest : public ::testing::Test {
     // The stored texts are the new estimate's, each under its own number.
     void store(int n) {
         session->document().header.set(header::EstimateNumber, "T0");
-        session->workspace().SaveItems("WRK");
+        session->workspace().SaveItems(Checkpoint::Work);
         ASSERT_TRUE(EstimateStore(*databases).Save(session->workspace()));
         databases->ExecStatement(
             databases->paths().estimate,

@@ -276,7 +276,6 @@ TEST_F(LineEntryWindow, RefusedEntriesLeaveTheDocumentAndTheFields) {
         const char* message;
     };
     const Refusal refusals[] = {
-        {"配;管", "1", "名称、仕様に\";\"は使用できません。"},
         {"配管", "-1", "減額機能を使用し、－抜きで入力して下さい。"},
     };
     for (const Refusal& r : refusals) {

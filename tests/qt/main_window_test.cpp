@@ -519,7 +519,7 @@ TEST_F(MainWindowTest, HandOverWaitsForTheOpenDialog) {
     QString reply;
     WhenDialogShows<LineEntryDialog>([&](LineEntryDialog* dialog) {
         reply = intake.deliver(handOver);
-        EXPECT_EQ(intake.waiting().size(), 1);
+        EXPECT_EQ(intake.waiting().size(), 1u);
         typeLine(dialog, QStringLiteral("手元の品"), QStringLiteral("個"), QStringLiteral("1"),
                  QStringLiteral("80"), QStringLiteral("100"));
         EXPECT_EQ(session->document().lineCount(), 1);
@@ -530,9 +530,9 @@ TEST_F(MainWindowTest, HandOverWaitsForTheOpenDialog) {
     user.queueAnswer(Answer::No);  // the line typed is not kept when the file opens
     keyInGrid(Qt::Key_Return);
     EXPECT_EQ(reply, QStringLiteral("OK;"));
-    for (int i = 0; i < 100 && !intake.waiting().isEmpty(); ++i)
+    for (int i = 0; i < 100 && !intake.waiting().empty(); ++i)
         QTest::qWait(20);
-    EXPECT_TRUE(intake.waiting().isEmpty());
+    EXPECT_TRUE(intake.waiting().empty());
     EXPECT_EQ(user.lastMessage(), "編集中のデータを保存しますか？");
     ASSERT_EQ(session->document().lineCount(), 1);
     EXPECT_EQ(session->document().lines[1].get(line::Name), "別;");

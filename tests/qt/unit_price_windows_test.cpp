@@ -180,7 +180,9 @@ TEST_F(UnitPriceWindowsTest, CodePickerSearchesEditsTransfersAndChooses) {
     });
     ASSERT_EQ(picker.open("弁"), QDialog::Accepted);
     ASSERT_TRUE(ran);
-    EXPECT_EQ(picker.codeRecord(), "[code];仕切弁;10K 20A;個;2450.5;2450.5;0;0;0;0;0;0;;");
+    ASSERT_TRUE(picker.preset());
+    EXPECT_EQ(*picker.preset(),
+              ParseCommand("[code];仕切弁;10K 20A;個;2450.5;2450.5;0;0;0;0;0;0;;").preset);
     EXPECT_TRUE(std::filesystem::exists(root / "work" / "conf" / "grid_code.ini"));
     EXPECT_TRUE(std::filesystem::exists(root / "work" / "conf" / "CD_CATEGORY.lst"));
 

@@ -10,6 +10,7 @@
 #include "core/session.h"
 #include "database/unit_price_transfer.h"
 #include "editing/actions.h"
+#include "editing/line_entry.h"
 #include "scratch_folder.h"
 
 namespace quorvel::cli {
@@ -24,13 +25,18 @@ class ScriptUser : public ScriptedUser {
   public:
     explicit ScriptUser(std::ostream& err) : err_(err) {}
     int ask(const MessageRequest& request) override {
+        lastAsked_ = request.message;
         err_ << ReplaceAll(StripLineBreaks(ReplaceAll(request.message, "\r\n", " ")), "\n", " ")
              << '\n';
         return ScriptedUser::ask(request);
     }
 
+    // The last box's message, answered or not.
+    const std::string& lastAsked() const { return lastAsked_; }
+
   private:
     std::ostream& err_;
+    std::string lastAsked_;
 };
 
 class ScriptError : public std::runtime_error {
@@ -86,6 +92,105 @@ void unitPriceLine(Session& session, const Databases& databases,
     throw ScriptError("単価 ID " + id + " はありません: " + line);
 }
 
+// The words of a script line, separated by blanks only: a value may hold a ';'.
+std::vector<std::string_view> ScriptWords(std::string_view text) {
+    std::vector<std::string_view> words;
+    std::size_t start = 0;
+    while (start < text.size()) {
+        const std::size_t end = text.find_first_of(" \t", start);
+        const std::size_t stop = end == std::string_view::npos ? text.size() : end;
+        if (stop > start) words.push_back(text.substr(start, stop - start));
+        start = stop + 1;
+    }
+    if (words.empty()) words.push_back({});
+    return words;
+}
+
+// The line entry dialog driven from a script: @entry opens it on the selected row, @entryset
+// fills its boxes, @entrysend is 積算転記 (F5).
+class ScriptedLineEntry {
+  public:
+    explicit ScriptedLineEntry(Session& session) : logic_(session) { logic_.Create(); }
+    ~ScriptedLineEntry() { logic_.Destroy(); }
+
+    void open(Session& session, const std::string& line) {
+        if (!session.lineMode()) throw ScriptError("明細シートではありません: " + line);
+        logic_.Show(std::max(session.selection().top, 1));
+    }
+
+    void set(const std::vector<std::string_view>& words, const std::string& line) {
+        requireOpen(line);
+        LineEntryFields& f = logic_.fields();
+        for (std::size_t i = 1; i < words.size(); ++i) {
+            const std::size_t equals = words[i].find('=');
+            if (equals == std::string_view::npos)
+                throw ScriptError("KEY=VALUE ではありません: " + line);
+            const std::string key(words[i].substr(0, equals));
+            const std::string value(words[i].substr(equals + 1));
+            auto money = [&] {
+                auto parsed = ParseDecimal(value);
+                if (!parsed) throw ScriptError(key + " は数値です: " + line);
+                return *parsed;
+            };
+            auto choice = [&](int last) {
+                int n = 0;
+                if (!ParseInteger(value, n) || n < 0 || n > last)
+                    throw ScriptError(key + " は 0〜" + std::to_string(last) + " です: " + line);
+                return n;
+            };
+            if (key == "name")
+                f.name = value;
+            else if (key == "spec")
+                f.specification = value;
+            else if (key == "unit")
+                f.unit = value;
+            else if (key == "remark")
+                f.remark = value;
+            else if (key == "amount")
+                f.amountText = value;
+            else if (key == "qty")
+                f.quantity = money();
+            else if (key == "price")
+                f.price = money();
+            else if (key == "extra")
+                f.extra = money();
+            else if (key == "costqty")
+                f.costQuantity = money();
+            else if (key == "costprice")
+                f.costPrice = money();
+            else if (key == "costextra")
+                f.costExtra = money();
+            else if (key == "labour")
+                f.labourFactor = money();
+            else if (key == "category")
+                f.category = choice(1);
+            else if (key == "kind")
+                f.choice = choice(8);
+            else
+                throw ScriptError("明細入力に " + key + " はありません: " + line);
+        }
+    }
+
+    void send(const ScriptUser& user, const std::string& line) {
+        requireOpen(line);
+        bool written = false;
+        try {
+            written = logic_.Write(11999);
+        } catch (const std::logic_error&) {
+            // The refusal's box, which a script cannot answer: its text was shown.
+            written = false;
+        }
+        if (!written) throw ScriptError("明細は書き込まれませんでした: " + user.lastAsked());
+    }
+
+  private:
+    void requireOpen(const std::string& line) const {
+        if (!logic_.open()) throw ScriptError("明細入力が開いていません (@entry): " + line);
+    }
+
+    LineEntryLogic logic_;
+};
+
 }  // namespace
 
 int Apply(const std::vector<std::string>& args, std::istream& script, std::ostream& out,
@@ -133,6 +238,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     int lineNumber = 0;
     std::string line;
     CalcScript calcScript(session);
+    std::optional<ScriptedLineEntry> entry;
     try {
         while (std::getline(script, line)) {
             ++lineNumber;
@@ -142,8 +248,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                 CheckReply(session.Intake(line));
                 continue;
             }
-            const std::string spaced = ReplaceAll(line.substr(1), " ", ";");
-            auto words = SplitFields(spaced);  // views into spaced
+            const std::string body = line.substr(1);
+            const auto words = ScriptWords(body);  // views into body
             std::string word(words[0]);
             auto number = [&](std::size_t i) {
                 int value = 0;
@@ -178,6 +284,14 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                     user.queueAnswer(Answer::Ok);
                 else
                     user.queuePrompt(answer);
+            } else if (word == "entry" || word == "entryset" || word == "entrysend") {
+                if (!entry) entry.emplace(session);
+                if (word == "entry")
+                    entry->open(session, line);
+                else if (word == "entryset")
+                    entry->set(words, line);
+                else
+                    entry->send(user, line);
             } else if (word == "tanka" || word == "register") {
                 unitPriceLine(session, calcScript.databases(), words, line);
             } else if (calcScript.Run(words, line)) {

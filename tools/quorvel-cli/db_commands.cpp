@@ -145,7 +145,7 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
         throw std::runtime_error("見積番号 " + saved +
                                  " は既に保存されています (置き換えるには --overwrite を付けます)");
     }
-    workspace.SaveItems("WRK");
+    workspace.SaveItems(Checkpoint::Work);
     if (!store.Save(workspace)) return 1;
     out << saved << '\n';
     return 0;

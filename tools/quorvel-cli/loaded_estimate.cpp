@@ -14,7 +14,7 @@ LoadedEstimate::LoadedEstimate(const std::filesystem::path& file)
 void LoadedEstimate::Calculate() {
     const CalcOutcome outcome = CalculateWholeEstimate(document_, workspace_);
     if (!outcome.ok) throw std::runtime_error(outcome.message);
-    workspace_.SaveItems("WRK");
+    workspace_.SaveItems(Checkpoint::Work);
 }
 
 }  // namespace quorvel::cli

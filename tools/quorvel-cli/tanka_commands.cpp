@@ -233,13 +233,17 @@ int run(const Databases& db, const std::vector<std::string>& args, std::ostream&
             return 1;
         }
         if (action == "code") {
-            out << CodeRecord(*price) << '\n';
+            Command code = Command::Plain(CommandName::Code);
+            code.preset = PresetOf(*price);
+            out << FormatCommand(code) << '\n';
             return 0;
         }
         auto section = a.options.find("--section");
         if (section == a.options.end()) throw TankaUsage("--section がありません");
-        out << DirectRecord(*price, money(a.positional[1], "QTY"),
-                            integer(section->second, "--section"), TransferSource::Picker)
+        out << FormatCommand(Command::Write(
+                   CommandName::DataWrite,
+                   DirectLine(*price, money(a.positional[1], "QTY"),
+                              integer(section->second, "--section"), TransferSource::Picker)))
             << '\n';
         return 0;
     }
