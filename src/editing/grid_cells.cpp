@@ -92,6 +92,10 @@ std::string GroupMark(const LineRecord& line) {
     return mark;
 }
 
+int GridRowCount(const EstimateDocument& doc, bool lineMode, int addedRows) {
+    return (lineMode ? doc.lineCount() : doc.sectionCount()) + kSpareGridRows + addedRows;
+}
+
 GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) {
     const std::size_t columnCount = o.split ? 10 : 9;
     GridRow out;
