@@ -468,4 +468,9 @@ void SaveColumnWidths(const std::filesystem::path& work, GridView view, const Co
     WriteTextLines(widthFile(work, view), text);
 }
 
+void ResetColumnWidths(const std::filesystem::path& work, GridView view) {
+    std::error_code missingIsFine;
+    std::filesystem::remove(widthFile(work, view), missingIsFine);
+}
+
 }  // namespace quorvel

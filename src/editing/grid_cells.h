@@ -76,5 +76,7 @@ ColumnWidths LoadColumnWidths(const std::filesystem::path& workFolder, GridView 
                               int gridWidth);
 void SaveColumnWidths(const std::filesystem::path& workFolder, GridView view,
                       const ColumnWidths& widths);
+// Forgets the stored widths of the view (グリッドの幅をリセット): the defaults apply again.
+void ResetColumnWidths(const std::filesystem::path& workFolder, GridView view);
 
 }  // namespace quorvel

@@ -208,6 +208,12 @@ TEST(GridCells, ColumnWidthFiles) {
     EXPECT_EQ(stored.widths[2], 50);
     EXPECT_EQ(stored.widths[0], 44);
     EXPECT_EQ(stored.widths[7], 100);
+    // A reset forgets the view's own file only.
+    ResetColumnWidths(work.path(), GridView::SectionList);
+    EXPECT_EQ(LoadColumnWidths(work.path(), GridView::SectionList, 1000).widths,
+              DefaultColumnWidths(GridView::SectionList, 1000));
+    EXPECT_EQ(LoadColumnWidths(work.path(), GridView::LinesSplit, 1000).widths[2], 333);
+    ResetColumnWidths(work.path(), GridView::SectionList);  // nothing left to forget
 }
 
 }  // namespace
