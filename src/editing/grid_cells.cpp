@@ -1,7 +1,5 @@
 #include "editing/grid_cells.h"
 
-#include <cstdio>
-
 #include "common/amount_text.h"
 #include "common/compiler.h"
 #include "common/conf_file.h"
@@ -115,13 +113,8 @@ GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) 
     auto split = joined.find(';');
     std::string name = joined.substr(0, split);
     std::string spec = split == std::string::npos ? "" : joined.substr(split + 1);
-    std::string factor;
-    if (!line.get(line::LabourFactor).isZero()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%3.3f",
-                      static_cast<double>(line.get(line::LabourFactor).raw()) / Money::kScale);
-        factor = text;
-    }
+    const Money labourFactor = line.get(line::LabourFactor);
+    std::string factor = labourFactor.isZero() ? std::string() : FormatFixed(labourFactor, 3);
     std::string mark = GroupMark(line);
     std::string unit = line.get(line::Unit);
     std::string quantity, priceText, amountCell;
