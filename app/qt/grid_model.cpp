@@ -31,7 +31,7 @@ GridModel::GridModel(const EstimateDocument& document, QObject* parent)
 void GridModel::setSheet(Sheet sheet) {
     beginResetModel();
     sheet_ = sheet;
-    spareRows_ = 1;
+    addedRows_ = 0;
     rows_.clear();
     columns_ = sheet == Sheet::Lines ? LineViewColumns(options_) : SectionListColumns();
     endResetModel();
@@ -54,15 +54,13 @@ void GridModel::refresh() {
 void GridModel::addSpareRows(int count) {
     const int first = rowCount();
     beginInsertRows({}, first, first + count - 1);
-    spareRows_ += count;
+    addedRows_ += count;
     endInsertRows();
 }
 
-// Empty rows below the last one, where the next line or section is typed.
 int GridModel::rowCount(const QModelIndex& parent) const {
     if (parent.isValid()) return 0;
-    const int used = sheet_ == Sheet::Lines ? document_.lineCount() : document_.sectionCount();
-    return used + spareRows_;
+    return GridRowCount(document_, sheet_ == Sheet::Lines, addedRows_);
 }
 
 int GridModel::columnCount(const QModelIndex& parent) const {

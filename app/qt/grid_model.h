@@ -26,8 +26,8 @@ class GridModel : public QAbstractTableModel {
     void setOptions(const GridOptions& options);
     // Called after every change of the document: the rows are read again.
     void refresh();
-    // Empty rows below the last line for typing (the grid's "add rows" commands); a change of
-    // sheet goes back to one.
+    // More empty rows below the spare ones (the grid's add-rows commands); a change between
+    // the breakdown sheet and a detail sheet drops them.
     void addSpareRows(int count);
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -43,7 +43,7 @@ class GridModel : public QAbstractTableModel {
     Sheet sheet_ = Sheet::Lines;
     GridOptions options_;
     std::vector<Column> columns_;
-    int spareRows_ = 1;
+    int addedRows_ = 0;
     // Rows as painted since the last refresh: a row's cells are computed once, not per role.
     mutable std::vector<std::optional<GridRow>> rows_;
 };

@@ -45,13 +45,18 @@ std::optional<std::string> FormatQuantity(Money quantity, Money decimalsSetting)
     } else {
         return std::nullopt;
     }
-    Money rounded = quantity.rounded(decimals, Rounding::HalfAwayFromZero);
-    std::string text = rounded.toPlainText();
+    std::string text = FormatFixed(quantity, decimals);
+    if (text.size() < width) text.insert(0, width - text.size(), ' ');
+    return text;
+}
+
+std::string FormatFixed(Money value, int decimals) {
+    std::string text = value.rounded(decimals, Rounding::HalfAwayFromZero).toPlainText();
+    if (decimals <= 0) return text;
     auto point = text.find('.');
     std::size_t have = point == std::string::npos ? 0 : text.size() - point - 1;
     if (point == std::string::npos) text += '.';
     text.append(static_cast<std::size_t>(decimals) - have, '0');
-    if (text.size() < width) text.insert(0, width - text.size(), ' ');
     return text;
 }
 

@@ -30,6 +30,10 @@ std::string FormatAmount(Money amount);
 // Thousands separators for the plain digits of a whole number ("-1234" → "-1,234").
 std::string GroupThousands(std::string_view digits);
 
+// Exactly `decimals` decimals (0 to 4), rounded half away from zero as the fixed formats of
+// the grid round: 2.5 with three → "2.500", 0.1235 → "0.124".
+std::string FormatFixed(Money value, int decimals);
+
 // A quantity in the fixed form of a quantity-decimals setting: 10 → one decimal right-aligned in
 // 7 characters, 100 → two in 6, 1000 → three in 5. Any other setting gives nullopt, and the caller
 // keeps the text it had.

@@ -170,6 +170,13 @@ constexpr bool IsRangeMember(int kind) {
 constexpr bool IsExpense(int kind) {
     return kind >= Expense && kind <= ExpenseOnBase;
 }
+// The subtotal and the mid-sum: the sums of the rows above them.
+constexpr bool IsSubtotalRow(int kind) {
+    return kind == Subtotal || kind == MidSum;
+}
+constexpr bool IsLegalWelfare(int kind) {
+    return kind == LegalWelfare || kind == LegalWelfareTotal;
+}
 // Rows an estimate can be opened on, each shown on a tab of its own.
 constexpr bool OpensAsSection(int kind) {
     return !(IsRangeTotal(kind) || IsExpense(kind) || kind == Discount || kind == ConsumptionTax ||
@@ -295,9 +302,15 @@ constexpr int NoExpense = 12;  // excluded from expenses
 constexpr int NoExpenseDecimal = 22;
 constexpr int TextAmount = 15;  // amount column shows the amount text
 constexpr int TextAmountDecimal = 25;
+constexpr int TextAmountLast = 18;  // 16-18 count as 15
+constexpr int TextAmountDecimalLast = 28;
 constexpr int TextOnly = 30;  // amount text without quantity
 constexpr int RangeTotal = 40;
-constexpr int PercentFirst = 50;  // 50-56, 60-66, 70-76
+// The three families of calculated unit-price lines over a range; the last digit picks the
+// lines counted, 0 all of them, 1 to 6 those of groups A to F.
+constexpr int RatePercentage = 50;          // unit prices × rate
+constexpr int LabourFactorPercentage = 60;  // quantities × labour factor, × unit price
+constexpr int ExtraPercentage = 70;         // additional unit prices × rate
 constexpr int Expense = 81;
 constexpr int ExpenseBase = 82;
 constexpr int TotalAdjustment = 83;
@@ -322,12 +335,22 @@ constexpr int Product = 170;            // quantity x unit price without the ite
 constexpr int ProductPerHundred = 180;  // quantity x unit price / 100
 constexpr int RangeSumHiding2 = 193;
 constexpr int RangeSumShowing2 = 194;
+// A take-off line of an ordinary kind carries that kind plus this (115, 125, 130, ...).
+constexpr int FromTakeoff = 100;
 
 // The kinds the line entry dialog offers, in its order.
 inline constexpr std::array kEntryChoices{10, 20, 11, 21, 15, 25, 30, 12, 22};
 
+constexpr bool IsPercentageOf(int family, int kind) {
+    return kind >= family && kind <= family + 6;
+}
 constexpr bool IsPercentage(int kind) {
-    return (kind >= 50 && kind <= 56) || (kind >= 60 && kind <= 66) || (kind >= 70 && kind <= 76);
+    return IsPercentageOf(RatePercentage, kind) || IsPercentageOf(LabourFactorPercentage, kind) ||
+           IsPercentageOf(ExtraPercentage, kind);
+}
+// Quantity × unit price: 10 to 12 with a whole, 20 to 22 with a decimal quantity.
+constexpr bool IsItem(int kind) {
+    return (kind >= Item && kind <= NoExpense) || (kind >= ItemDecimal && kind <= NoExpenseDecimal);
 }
 constexpr bool IsExpense(int kind) {
     return kind >= Expense && kind <= ExpenseOnBase;
@@ -341,7 +364,33 @@ constexpr bool IsDiscount(int kind) {
 }
 // Kinds that show the amount text and calculate no amount (16-18 and 26-28 count as 15 and 25).
 constexpr bool ShowsAmountText(int kind) {
-    return (kind >= 15 && kind <= 18) || (kind >= 25 && kind <= 28) || kind == TextOnly;
+    return (kind >= TextAmount && kind <= TextAmountLast) ||
+           (kind >= TextAmountDecimal && kind <= TextAmountDecimalLast) || kind == TextOnly;
+}
+// The amount text beside a whole or a decimal quantity, typed or from the take-off.
+constexpr bool IsWholeAmountText(int kind) {
+    return (kind >= TextAmount && kind <= TextAmountLast) ||
+           (kind >= TextAmount + FromTakeoff && kind <= TextAmountLast + FromTakeoff);
+}
+constexpr bool IsDecimalAmountText(int kind) {
+    return (kind >= TextAmountDecimal && kind <= TextAmountDecimalLast) ||
+           (kind >= TextAmountDecimal + FromTakeoff && kind <= TextAmountDecimalLast + FromTakeoff);
+}
+constexpr bool IsComment(int kind) {
+    return kind == TextOnly || kind == TakeoffComment;
+}
+// The subtotal and the mid-sum: the sums of the lines above them.
+constexpr bool IsSubtotalLine(int kind) {
+    return kind == Subtotal || kind == MidSum;
+}
+constexpr bool IsLegalWelfare(int kind) {
+    return kind == LegalWelfare || kind == LegalWelfareTotal;
+}
+// Take-off lines priced by rules of their own (per hundred, plain, additional prices only,
+// products).
+constexpr bool IsTakeoffProduct(int kind) {
+    return kind == PerHundred || kind == ItemPlain || kind == ItemPlainDecimal ||
+           kind == ExtraPriceOnly || kind == Product || kind == ProductPerHundred;
 }
 }  // namespace LineKind
 

@@ -1,7 +1,5 @@
 #include "editing/grid_cells.h"
 
-#include <cstdio>
-
 #include "common/amount_text.h"
 #include "common/compiler.h"
 #include "common/conf_file.h"
@@ -92,6 +90,10 @@ std::string GroupMark(const LineRecord& line) {
     return mark;
 }
 
+int GridRowCount(const EstimateDocument& doc, bool lineMode, int addedRows) {
+    return (lineMode ? doc.lineCount() : doc.sectionCount()) + kSpareGridRows + addedRows;
+}
+
 GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) {
     const std::size_t columnCount = o.split ? 10 : 9;
     GridRow out;
@@ -111,13 +113,8 @@ GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) 
     auto split = joined.find(';');
     std::string name = joined.substr(0, split);
     std::string spec = split == std::string::npos ? "" : joined.substr(split + 1);
-    std::string factor;
-    if (!line.get(line::LabourFactor).isZero()) {
-        char text[32];
-        std::snprintf(text, sizeof text, "%3.3f",
-                      static_cast<double>(line.get(line::LabourFactor).raw()) / Money::kScale);
-        factor = text;
-    }
+    const Money labourFactor = line.get(line::LabourFactor);
+    std::string factor = labourFactor.isZero() ? std::string() : FormatFixed(labourFactor, 3);
     std::string mark = GroupMark(line);
     std::string unit = line.get(line::Unit);
     std::string quantity, priceText, amountCell;
@@ -128,44 +125,45 @@ GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) 
         return q.toPlainText().find('.') == std::string::npos ? FormatAmount(q)
                                                               : decimalQuantity(q, decimals);
     };
-    if (kind == 10 || kind == 12) {
+    if (kind == LineKind::Item || kind == LineKind::NoExpense) {
         quantity = FormatAmount(q), priceText = FormatAmount(price),
         amountCell = amountText(amount);
         itemPrices = true;
-    } else if (kind == 11 || kind == 21) {
-        quantity = kind == 11 ? FormatAmount(q) : decimalQuantity(q, decimals);
+    } else if (LineKind::IsDiscount(kind)) {
+        quantity = kind == LineKind::Discount ? FormatAmount(q) : decimalQuantity(q, decimals);
         priceText = sign + FormatAmount(price);
         amountCell = amount.isZero() ? "" : sign + FormatAmount(amount);
-    } else if ((kind >= 15 && kind <= 18) || (kind >= 115 && kind <= 118)) {
+    } else if (LineKind::IsWholeAmountText(kind)) {
         quantity = FormatAmount(q), amountCell = line.get(line::AmountText);
-    } else if (kind == 20 || kind == 22 || kind == 120) {
+    } else if (kind == LineKind::ItemDecimal || kind == LineKind::NoExpenseDecimal ||
+               kind == LineKind::TakeoffItemDecimal) {
         quantity = decimalQuantity(q, decimals), priceText = FormatAmount(price);
         amountCell = amountText(amount);
         itemPrices = true;
-    } else if ((kind >= 25 && kind <= 28) || (kind >= 125 && kind <= 128)) {
+    } else if (LineKind::IsDecimalAmountText(kind)) {
         quantity = decimalQuantity(q, decimals), amountCell = line.get(line::AmountText);
-    } else if (kind == 30 || kind == 130) {
+    } else if (LineKind::IsComment(kind)) {
         amountCell = line.get(line::AmountText);
-    } else if (kind == 40) {
+    } else if (kind == LineKind::RangeTotal) {
         quantity = FormatAmount(price), amountCell = amountText(amount);
         spec += rangeText(line);
-    } else if (kind >= 50 && kind <= 56) {
+    } else if (LineKind::IsPercentageOf(LineKind::RatePercentage, kind)) {
         quantity = plain(price) + "%", amountCell = amountText(amount);
         spec += rangeText(line) + roundingNote(line);
         factor = groupedCaption(kind, "単価");
-    } else if (kind >= 60 && kind <= 66) {
+    } else if (LineKind::IsPercentageOf(LineKind::LabourFactorPercentage, kind)) {
         quantity = decimalQuantity(extra, decimals), priceText = FormatAmount(price);
         amountCell = amountText(amount);
         spec += rangeText(line) + roundingNote(line);
         factor = groupedCaption(kind, "歩掛");
-    } else if (kind >= 70 && kind <= 76) {
+    } else if (LineKind::IsPercentageOf(LineKind::ExtraPercentage, kind)) {
         quantity = plain(price) + "%", amountCell = amountText(amount);
         spec += rangeText(line) + roundingNote(line);
         factor = groupedCaption(kind, "付帯");
     } else if (LineKind::IsExpense(kind)) {
         static const char* targets[] = {"経費内", "経費外", "経費含", "経費抜"};
         quantity = decimalQuantity(q, decimals), amountCell = amountText(amount);
-        factor = targets[kind - 81];
+        factor = targets[kind - LineKind::Expense];
     } else if (kind == LineKind::ConsumptionTax) {
         quantity = plain(line.get(line::SubmittedQuantity)), amountCell = amountText(amount);
         mark = "税";
@@ -173,33 +171,35 @@ GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) 
         amountCell = amountText(amount);
         spec += rangeText(line);
         unit.clear();
-    } else if (kind == LineKind::Subtotal || kind == LineKind::MidSum) {
+    } else if (LineKind::IsSubtotalLine(kind)) {
         amountCell = amountText(amount), mark = "=";
         out.paint = RowPaint::Navy;
-    } else if (kind == LineKind::LegalWelfare || kind == LineKind::LegalWelfareTotal) {
+    } else if (LineKind::IsLegalWelfare(kind)) {
         quantity = "1", amountCell = amountText(amount), mark = "福利";
     } else if (kind == LineKind::SumLine) {
         const SectionRecord& section = doc.openRow();
         amountCell = amountText(section.get(cost ? section::TotalCost : section::TotalSubmitted));
         mark = "\\";
-    } else if (kind == 110) {
+    } else if (kind == LineKind::TakeoffItem) {
         quantity = wholeOrDecimal(), priceText = FormatAmount(price),
         amountCell = amountText(amount);
         itemPrices = true;
-    } else if (kind == 140 || kind == 145 || kind == 150) {
+    } else if (kind == LineKind::PerHundred || kind == LineKind::ItemPlain ||
+               kind == LineKind::ItemPlainDecimal) {
         quantity = decimalQuantity(q, decimals), priceText = FormatAmount(price);
         amountCell = amountText(amount), mark = "拾";
         itemPrices = true;
-    } else if (kind == 160 || kind == 170 || kind == 180) {
+    } else if (kind == LineKind::ExtraPriceOnly || kind == LineKind::Product ||
+               kind == LineKind::ProductPerHundred) {
         quantity = wholeOrDecimal(), priceText = FormatAmount(price),
         amountCell = amountText(amount);
         mark = "拾";
         itemPrices = true;
     }
     if (o.prices == PriceView::ExtraPrice) {
-        if (kind >= 70 && kind <= 76) {
+        if (LineKind::IsPercentageOf(LineKind::ExtraPercentage, kind)) {
             priceText.clear();
-        } else if (itemPrices || (kind >= 60 && kind <= 66)) {
+        } else if (itemPrices || LineKind::IsPercentageOf(LineKind::LabourFactorPercentage, kind)) {
             // The additional amount: quantity × additional price with the amount rounding.
             Money extraAmount = (q * extra + doc.settings.amountOffset).truncated();
             priceText = FormatAmount(extra);
@@ -245,21 +245,21 @@ GridRow SectionListRow(const EstimateDocument& doc, int row) {
     if (SectionKind::IsRangeTotal(kind)) {
         mark = "→";
         std::string indent;
-        for (int i = 0; i < kind - 20; ++i)
+        for (int i = 0; i < kind - SectionKind::RangeTotalFirst; ++i)
             indent += "\u3000";
         name = indent + name;
-        total = kind == 20 ? "[" + total + "]" : "(" + total + ")";
+        total = kind == SectionKind::RangeTotalFirst ? "[" + total + "]" : "(" + total + ")";
         note = range();
     } else if (SectionKind::IsRangeMember(kind)) {
         std::string indent;
-        for (int i = 0; i <= kind - 30; ++i)
+        for (int i = 0; i <= kind - SectionKind::RangeMemberFirst; ++i)
             indent += "\u3000";
         name = indent + name;
     } else if (kind == SectionKind::Subtotal) {
         note = range();
     } else if (kind == SectionKind::SumLine) {
         mark = "\\";
-    } else if (kind == SectionKind::LegalWelfare || kind == SectionKind::LegalWelfareTotal) {
+    } else if (SectionKind::IsLegalWelfare(kind)) {
         mark = "法";
     }
     out.cells[1] = mark;
@@ -280,70 +280,73 @@ std::string LineProperties(const EstimateDocument& doc, int row) {
     const int kind = line.get(line::Kind);
     std::string description;
     switch (kind) {
-        case 10:
+        case LineKind::Item:
             description = "数量実数 通常単価  経費対象";
             break;
-        case 11:
+        case LineKind::Discount:
             description = "数量実数 減    額";
             break;
-        case 12:
+        case LineKind::NoExpense:
             description = "数量実数 通常単価  経費対象外";
             break;
-        case 20:
+        case LineKind::ItemDecimal:
             description = "数量小数 通常単価  経費対象";
             break;
-        case 21:
+        case LineKind::DiscountDecimal:
             description = "数量小数 減    額";
             break;
-        case 30:
+        case LineKind::TextOnly:
             description = "コメント";
             break;
-        case 50:
+        case LineKind::RatePercentage:
             description = "指定範囲単価合計×掛率";
             break;
-        case 60:
+        case LineKind::LabourFactorPercentage:
             description = "指定範囲歩掛×単価";
             break;
-        case 70:
+        case LineKind::ExtraPercentage:
             description = "指定範囲付帯単価合計×掛率";
             break;
-        case 81:
+        case LineKind::Expense:
             description = "諸経費  見積金額＋他の諸経費×掛率  丸込処理無";
             break;
-        case 82:
+        case LineKind::ExpenseBase:
             description = "諸経費  諸経費計算の際、計算外となります";
             break;
-        case 83:
+        case LineKind::TotalAdjustment:
             description = "諸経費  見積金額＋他の諸経費×掛率  丸込処理有";
             break;
-        case 84:
+        case LineKind::ExpenseOnBase:
             description =
                 "諸経費  "
                 "見積金額＋諸経費外と指定のある諸経費を含まない×掛率\r\n丸込処理有丸込処理有";
             break;
-        case 97:
+        case LineKind::LegalWelfare:
             description = "法定福利費";
             break;
-        case 98:
+        case LineKind::LegalWelfareTotal:
             description = "法定福利計";
             break;
-        case 99:
+        case LineKind::SumLine:
             description = "合計線  印刷時ここに合計が印刷されます";
             break;
-        case 130:
+        case LineKind::TakeoffComment:
             description = "(拾出)コメント";
             break;
         default:
-            if (kind >= 15 && kind <= 18)
+            // The family's own kind has its case above: these are its groups A to F.
+            if (kind >= LineKind::TextAmount && kind <= LineKind::TextAmountLast)
                 description = "数量実数 金額欄" + line.get(line::AmountText);
-            if (kind >= 25 && kind <= 28)
+            if (kind >= LineKind::TextAmountDecimal && kind <= LineKind::TextAmountDecimalLast)
                 description = "数量小数 金額欄" + line.get(line::AmountText);
-            if (kind >= 51 && kind <= 56) description = "指定範囲内単価合計×掛率";
-            if (kind >= 61 && kind <= 66) description = "指定範囲内指定範囲歩掛×単価";
-            if (kind >= 71 && kind <= 76) description = "指定範囲内付帯単価合計×掛率";
+            if (LineKind::IsPercentageOf(LineKind::RatePercentage, kind))
+                description = "指定範囲内単価合計×掛率";
+            if (LineKind::IsPercentageOf(LineKind::LabourFactorPercentage, kind))
+                description = "指定範囲内指定範囲歩掛×単価";
+            if (LineKind::IsPercentageOf(LineKind::ExtraPercentage, kind))
+                description = "指定範囲内付帯単価合計×掛率";
     }
-    const bool calculated =
-        (kind >= 50 && kind <= 56) || (kind >= 60 && kind <= 66) || (kind >= 70 && kind <= 76);
+    const bool calculated = LineKind::IsPercentage(kind);
     std::vector<std::string> lines{
         "No : " + std::to_string(row) + " データのプロパティ",
         "============================================",
@@ -352,7 +355,9 @@ std::string LineProperties(const EstimateDocument& doc, int row) {
         "備       考  =  " + line.get(line::Remark) + "    種別 = " +
             (line.get(line::PriceCategory) == Money::fromInteger(1) ? "労務費" : "通常") +
             "    単価番号 = " + line.get(line::BreakdownKey),
-        kind == 12 || kind == 22 ? "経 費 計 算 = 対 象 外" : "経 費 計 算 = 対    象",
+        kind == LineKind::NoExpense || kind == LineKind::NoExpenseDecimal
+            ? "経 費 計 算 = 対 象 外"
+            : "経 費 計 算 = 対    象",
         description,
     };
     if (calculated) {
@@ -365,7 +370,7 @@ std::string LineProperties(const EstimateDocument& doc, int row) {
         Money a = line.get(submitted ? line::SubmittedAmount : line::CostAmount);
         Money extra = line.get(submitted ? line::SubmittedExtraPrice : line::CostExtraPrice);
         if (calculated) {
-            if (kind >= 60 && kind <= 66) {
+            if (LineKind::IsPercentageOf(LineKind::LabourFactorPercentage, kind)) {
                 lines.push_back("単    価  =  " + plain(p));
             } else {
                 lines.push_back("掛 け 率  =  " + plain(p) + "%");
@@ -462,6 +467,11 @@ void SaveColumnWidths(const std::filesystem::path& work, GridView view, const Co
         text.push_back("[Splitter3]=" + std::to_string(w.splitter3));
     }
     WriteTextLines(widthFile(work, view), text);
+}
+
+void ResetColumnWidths(const std::filesystem::path& work, GridView view) {
+    std::error_code missingIsFine;
+    std::filesystem::remove(widthFile(work, view), missingIsFine);
 }
 
 }  // namespace quorvel

@@ -44,6 +44,12 @@ struct GridRow {
     RowPaint paint = RowPaint::Normal;
 };
 
+// The rows the grid offers: every line of the open section (or every section of the breakdown
+// sheet), ten empty rows below them to type the next ones into, and the rows the add-rows
+// commands added. A row selected among the empty ones grows the list up to it when written.
+constexpr int kSpareGridRows = 10;
+int GridRowCount(const EstimateDocument& document, bool lineMode, int addedRows);
+
 // Row n (from 1) of the open section's detail sheet; empty cells past the last line.
 GridRow LineViewRow(const EstimateDocument& document, int row, const GridOptions& options);
 // Row n of the section list.
@@ -70,5 +76,7 @@ ColumnWidths LoadColumnWidths(const std::filesystem::path& workFolder, GridView 
                               int gridWidth);
 void SaveColumnWidths(const std::filesystem::path& workFolder, GridView view,
                       const ColumnWidths& widths);
+// Forgets the stored widths of the view (グリッドの幅をリセット): the defaults apply again.
+void ResetColumnWidths(const std::filesystem::path& workFolder, GridView view);
 
 }  // namespace quorvel

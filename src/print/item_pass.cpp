@@ -6,6 +6,7 @@
 #include "common/amount_text.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "core/records.h"
 #include "print/style_file.h"
 
 namespace quorvel::print {
@@ -28,10 +29,13 @@ constexpr std::string_view kPercent = "％";
 constexpr std::string_view kLumpSum = "式";
 
 // A detail row's kind that is not a number is drawn as an ordinary item.
-constexpr int kDefaultDetailKind = 10;
+constexpr int kDefaultDetailKind = LineKind::Item;
+// A breakdown row of this kind (none the section list makes) draws its name and then the tax.
+constexpr int kSectionNameOverTax = 97;
 
-bool InRange(int value, int low, int high) {
-    return value >= low && value <= high;
+// The print data draws a family of calculated lines by the whole decade, 50 to 59 say.
+bool InDecadeOf(int family, int kind) {
+    return kind >= family && kind <= family + 9;
 }
 
 int IntegerOr(std::string_view text, int fallback) {
@@ -230,27 +234,29 @@ class RowPainter {
 bool RowPainter::sectionRow(const std::string& row) {
     const int kind = IntegerOr(GetField(row, 1), -1);
     const std::string note = GetField(row, 12);
-    if (InRange(kind, 20, 29)) {
-        text(0, Repeat(kFullWidthBlank, kind - 20) + GetField(row, 2));
+    if (SectionKind::IsRangeTotal(kind)) {
+        const int level = kind - SectionKind::RangeTotalFirst;
+        text(0, Repeat(kFullWidthBlank, level) + GetField(row, 2));
         text(9, note);
         lumpSum();
-        if (kind == 20) {
+        if (level == 0) {
             amountField(6, row, 3);
             amountField(14, row, 4);
-        } else if (kind == 21) {
+        } else if (level == 1) {
             bracketed(25, Field(row, 3));
             bracketed(26, Field(row, 4));
         } else {
             bracketed(27, Field(row, 3));
             bracketed(28, Field(row, 4));
         }
-    } else if (InRange(kind, 30, 39)) {
-        text(0, Repeat(kFullWidthBlank, kind - 29) + GetField(row, 2));
+    } else if (SectionKind::IsRangeMember(kind)) {
+        text(0,
+             Repeat(kFullWidthBlank, kind - SectionKind::RangeMemberFirst + 1) + GetField(row, 2));
         text(9, note);
         lumpSum();
         amountField(5, row, 3);
         amountField(12, row, 4);
-    } else if (InRange(kind, 81, 84)) {
+    } else if (SectionKind::IsExpense(kind)) {
         text(9, note);
         text(0, GetField(row, 2));
         if (Field(row, 8) == Money::fromInteger(1)) {
@@ -261,37 +267,38 @@ bool RowPainter::sectionRow(const std::string& row) {
         }
         amountField(6, row, 3);
         amountField(14, row, 4);
-    } else if (kind == 91) {
+    } else if (kind == SectionKind::Discount) {
         text(9, note);
         text(0, GetField(row, 2));
         lumpSum();
         amountField(8, row, 3);
         amountField(16, row, 4);
-    } else if (kind == kSectionTaxKind) {
+    } else if (kind == SectionKind::ConsumptionTax) {
         text(9, note);
         if (settings_.noTaxRows) return false;
         sectionTax(row);
-    } else if (kind == 95 || kind == 98) {
+    } else if (SectionKind::IsSubtotalRow(kind)) {
         text(9, note);
         text(0, GetField(row, 2));
         amountField(6, row, 3);
         amountField(14, row, 4);
-    } else if (kind == 96) {
+    } else if (kind == SectionKind::SpecialNote) {
         text(0, GetField(row, 2));
-        const int option = IntegerOr(GetField(row, 10), 0);
-        if (option == 15) lumpSum();
-        if (option == 15 || option == 30) {
+        // The line kind the note is shown as: in the amount columns, with 1 式 or without.
+        const int shownAs = IntegerOr(GetField(row, 10), 0);
+        if (shownAs == LineKind::TextAmount) lumpSum();
+        if (shownAs == LineKind::TextAmount || shownAs == LineKind::TextOnly) {
             text(7, note);
             text(15, note);
         } else {
             text(9, note);
         }
-    } else if (kind == 97) {
+    } else if (kind == kSectionNameOverTax) {
         text(0, GetField(row, 2));
         text(9, note);
         // The name is drawn either way, so the row keeps its line without the tax too.
         if (!settings_.noTaxRows) sectionTax(row);
-    } else if (kind == 99) {
+    } else if (kind == SectionKind::SumLine) {
         const CoverValues& cover = renderer_.coverValues();
         text(0, GetField(row, 2));
         text(9, note);
@@ -303,7 +310,7 @@ bool RowPainter::sectionRow(const std::string& row) {
         }
         amount(6, submitted);
         amount(14, cost);
-    } else if (kind == 101 || kind == 102) {
+    } else if (SectionKind::IsLegalWelfare(kind)) {
         if (GetField(row, 10) == "1") {
             text(0, GetField(row, 2) + " " + note);
         } else {
@@ -324,36 +331,37 @@ bool RowPainter::sectionRow(const std::string& row) {
 bool RowPainter::detailRow(const std::string& row) {
     const int kind = IntegerOr(GetField(row, 7), kDefaultDetailKind);
     text(9, GetField(row, 21));
-    if (InRange(kind, 10, 12) || InRange(kind, 20, 22)) {
+    if (LineKind::IsItem(kind)) {
         name(row);
         units(row);
-        if (kind >= 20) {
+        if (kind >= LineKind::ItemDecimal) {
             decimalQuantity(row, 9, 8);
         } else {
             wholeQuantity(row);
         }
         unitPrices(row);
         if (Field(row, 11) > Money() && Field(row, 16) > Money()) {
-            amounts(row, (kind == 11 || kind == 21) ? 8 : 6);
+            amounts(row, LineKind::IsDiscount(kind) ? 8 : 6);
         }
-    } else if (InRange(kind, 15, 18) || InRange(kind, 115, 118)) {
+    } else if (LineKind::IsWholeAmountText(kind)) {
         name(row);
         units(row);
         wholeQuantity(row);
         text(7, GetField(row, 20));
         text(15, GetField(row, 20));
-    } else if (InRange(kind, 25, 28) || InRange(kind, 125, 128)) {
+    } else if (LineKind::IsDecimalAmountText(kind)) {
         name(row);
         units(row);
         decimalQuantity(row, 9, 8);
         text(7, GetField(row, 20));
         text(15, GetField(row, 20));
-    } else if (kind == 30 || kind == 130) {
+    } else if (LineKind::IsComment(kind)) {
         name(row);
         units(row);
         text(7, GetField(row, 20));
         text(15, GetField(row, 20));
-    } else if (InRange(kind, 50, 59) || InRange(kind, 70, 79)) {
+    } else if (InDecadeOf(LineKind::RatePercentage, kind) ||
+               InDecadeOf(LineKind::ExtraPercentage, kind)) {
         name(row);
         units(row);
         if (IsLumpSum(row)) {
@@ -363,7 +371,7 @@ bool RowPainter::detailRow(const std::string& row) {
             amountField(10, row, 10);
         }
         amounts(row, 6);
-    } else if (InRange(kind, 60, 69)) {
+    } else if (InDecadeOf(LineKind::LabourFactorPercentage, kind)) {
         name(row);
         units(row);
         if (IsLumpSum(row)) {
@@ -374,7 +382,7 @@ bool RowPainter::detailRow(const std::string& row) {
             amountField(12, row, 10);
         }
         amounts(row, 6);
-    } else if (InRange(kind, 81, 84)) {
+    } else if (LineKind::IsExpense(kind)) {
         text(0, GetField(row, 2));
         units(row);
         if (IsLumpSum(row)) {
@@ -384,24 +392,24 @@ bool RowPainter::detailRow(const std::string& row) {
             amountField(10, row, 9);
         }
         amounts(row, 6);
-    } else if (kind == kDetailTaxKind) {
+    } else if (kind == LineKind::ConsumptionTax) {
         if (settings_.noTaxRows) return false;
         text(0, std::string(kTaxCaption));
         units(row);
         wholeQuantity(row);
         amounts(row, 6);
-    } else if (kind == 93 || kind == 94 || kind == 193 || kind == 194) {
+    } else if (LineKind::IsRangeSum(kind)) {
         name(row);
         amounts(row, 6);
-    } else if (kind == 95 || kind == 96) {
+    } else if (LineKind::IsSubtotalLine(kind)) {
         text(0, "  " + GetField(row, 2));
         amounts(row, 6);
-    } else if (kind == 97 || kind == 98) {
+    } else if (LineKind::IsLegalWelfare(kind)) {
         name(row);
         units(row);
         amounts(row, 6);
         onesInQuantities();
-    } else if (kind == 99) {
+    } else if (kind == LineKind::SumLine) {
         text(0, std::string(kTotalCaption));
         if (settings_.noTaxRows) {
             const CoverValues& cover = renderer_.coverValues();
@@ -410,9 +418,9 @@ bool RowPainter::detailRow(const std::string& row) {
         } else {
             amounts(row, 6);
         }
-    } else if (kind == 100) {
+    } else if (kind == LineKind::Title) {
         text(0, GetField(row, 2));
-    } else if (kind == 110 || kind == 120) {
+    } else if (kind == LineKind::TakeoffItem || kind == LineKind::TakeoffItemDecimal) {
         name(row);
         units(row);
         if (GetField(row, 9).find('.') != std::string::npos) {
@@ -422,19 +430,18 @@ bool RowPainter::detailRow(const std::string& row) {
         }
         unitPrices(row);
         if (Field(row, 11) > Money() && Field(row, 16) > Money()) amounts(row, 6);
-    } else if (kind == 140 || kind == 145 || kind == 150 || kind == 160 || kind == 170 ||
-               kind == 180) {
+    } else if (LineKind::IsTakeoffProduct(kind)) {
         name(row);
         units(row);
         if (IsLumpSum(row)) {
             onesInQuantities();
         } else {
-            if (kind != 140 && GetField(row, 9).find('.') != std::string::npos) {
+            if (kind != LineKind::PerHundred && GetField(row, 9).find('.') != std::string::npos) {
                 decimalQuantity(row, 9, 8);
             } else {
                 wholeQuantity(row);
             }
-            if (kind == 170 || kind == 180) {
+            if (kind == LineKind::Product || kind == LineKind::ProductPerHundred) {
                 if (Field(row, 9) != Money::fromInteger(1)) amountField(5, row, 11);
                 if (Field(row, 8) != Money::fromInteger(1)) amountField(12, row, 10);
             }

@@ -28,9 +28,6 @@ struct PageState {
     friend bool operator==(const PageState&, const PageState&) = default;
 };
 
-// Detail-row kinds and section-row kinds that draw differently.
-inline constexpr int kDetailTaxKind = 90;
-inline constexpr int kSectionTaxKind = 93;
 // The company code whose place prints the section name on later item pages (and +20, +40).
 inline constexpr int kSectionNameCode = 16;
 

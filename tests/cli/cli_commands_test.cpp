@@ -429,6 +429,39 @@ TEST(Cli, ApplyDrivesTheLineEntryDialog) {
     EXPECT_EQ(named("配管用炭素鋼鋼管"), nullptr);  // row 1 was overwritten
 }
 
+// @select reaches every row the grid offers: ten empty rows below the last line or section and
+// those the add-rows commands add. A write there fills the rows between with empty ones.
+TEST(Cli, ApplySelectsEveryRowTheGridOffers) {
+    testing::TempFolder dir;
+    WriteEstimateTextFile(dir / "in.est2", twoSections());  // one line on sheet 1, three rows
+    const std::string write = "WM_DATAWRITE;保温;t20;ｍ;500;600;0;0;10;10;0;0;20;11999;;;;;;;;;\n";
+    struct Case {
+        std::string script;
+        std::size_t lines;  // on sheet 1
+        std::size_t sections;
+    };
+    const std::vector<Case> cases{
+        {"@sheet 1\n@select 11\n" + write, 11, 3},
+        {"@sheet 1\n@AddGridRow\n@AddGridRows\n@select 22\n" + write, 22, 3},
+        {"@sheet 0\n@select 13\nWM_KEITO;機械設備;\n", 1, 13},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.script);
+        CliRun r = apply({PathText(dir / "in.est2"), PathText(dir / "out.est2")}, c.script);
+        ASSERT_EQ(r.status, 0) << r.err;
+        EstimateImage result = ReadEstimateTextFile(dir / "out.est2");
+        const auto& lines = result.sheets.at(1);
+        ASSERT_EQ(lines.size(), c.lines);
+        ASSERT_EQ(result.sections.size(), c.sections);
+        if (c.lines > 1) {
+            EXPECT_EQ(lines.back().get(line::Name), "保温;t20");
+            EXPECT_EQ(lines[c.lines - 2].get(line::Kind), LineKind::Empty);
+            EXPECT_EQ(lines[c.lines - 2].get(line::Name), ";");  // the empty name;仕様
+        }
+        if (c.sections > 3) EXPECT_EQ(result.sections.back().get(section::Name), "機械設備");
+    }
+}
+
 // Every mistake ends the script at its line with status 2, and nothing is written.
 TEST(Cli, ApplyStopsAtTheFirstMistakeWithItsLine) {
     testing::TempFolder dir;
@@ -446,7 +479,10 @@ TEST(Cli, ApplyStopsAtTheFirstMistakeWithItsLine) {
         {"@sheet 5\n", "1行目", "シート番号"},
         {"@sheet 2147483647\n", "1行目", "シート番号"},
         {"@sheet 1\n@select 1 2147483647\n", "2行目", "行番号"},
-        {"@sheet 0\n@select 5\n", "2行目", "行番号"},
+        {"@sheet 0\n@select 14\n", "2行目", "行番号は 13 まで"},
+        {"@sheet 1\n@select 12\n", "2行目", "行番号は 11 まで"},
+        // Rows added on a detail sheet go with the change to the breakdown sheet.
+        {"@sheet 1\n@AddGridRows\n@sheet 0\n@sheet 2\n@select 12\n", "5行目", "行番号"},
         {"@sheet 1\nWM_NOSUCHCOMMAND;\n", "2行目", "何もしませんでした"},
         {"@sheet 0\n" + write, "2行目", "何もしませんでした"},  // lines go on a detail sheet
         {"@sheet 1\nWM_DATAWRITE;a;;式;0;900000000000000;0;0;1;900000;0;0;10;;;;;;;;;;\n", "2行目",

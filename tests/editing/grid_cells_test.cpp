@@ -86,9 +86,13 @@ TEST(GridCells, ViewsAndQuantities) {
     labour.set(line::SubmittedExtraPrice, M("41"));
     labour.set(line::CostUnitPrice, M("800"));
     labour.set(line::LabourFactor, M("0.125"));
-    auto doc = SheetOf({labour, Line(10, "2.6", "100")});
+    LineRecord steep = Line(10, "1", "1");
+    steep.set(line::LabourFactor, M("92233720368547.758"));
+    auto doc = SheetOf({labour, Line(10, "2.6", "100"), steep});
     GridRow submitted = LineViewRow(doc, 1, {});
     EXPECT_EQ(submitted.cells[3], "0.125");
+    // Exact to its three decimals however large (as a double it would end in .766).
+    EXPECT_EQ(LineViewRow(doc, 3, {}).cells[3], "92233720368547.758");
     EXPECT_EQ(submitted.cells[4], "労A");
     EXPECT_EQ(submitted.cells[8], "2,500");
     EXPECT_EQ(submitted.paint, RowPaint::Maroon);
@@ -208,6 +212,12 @@ TEST(GridCells, ColumnWidthFiles) {
     EXPECT_EQ(stored.widths[2], 50);
     EXPECT_EQ(stored.widths[0], 44);
     EXPECT_EQ(stored.widths[7], 100);
+    // A reset forgets the view's own file only.
+    ResetColumnWidths(work.path(), GridView::SectionList);
+    EXPECT_EQ(LoadColumnWidths(work.path(), GridView::SectionList, 1000).widths,
+              DefaultColumnWidths(GridView::SectionList, 1000));
+    EXPECT_EQ(LoadColumnWidths(work.path(), GridView::LinesSplit, 1000).widths[2], 333);
+    ResetColumnWidths(work.path(), GridView::SectionList);  // nothing left to forget
 }
 
 }  // namespace

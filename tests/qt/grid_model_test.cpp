@@ -37,10 +37,10 @@ QColor Colour(const GridModel& model, int row, int column, int role) {
     return v.isValid() ? v.value<QBrush>().color() : QColor();
 }
 
-TEST(GridModel, LineViewShowsTheCellsWithTheirColoursAndOneRowToTypeInto) {
+TEST(GridModel, LineViewShowsTheCellsWithTheirColoursAndTenRowsToTypeInto) {
     Sheet sheet;
     GridModel model(sheet.doc);
-    ASSERT_EQ(model.rowCount(), 4);
+    ASSERT_EQ(model.rowCount(), 13);
     ASSERT_EQ(model.columnCount(), 10);
     EXPECT_EQ(model.headerData(0, Qt::Horizontal).toString().toStdString(),
               LineViewColumns({})[0].header);
@@ -76,8 +76,30 @@ TEST(GridModel, OptionsAndSheetChangeTheColumns) {
 
     model.setSheet(GridModel::Sheet::Sections);
     EXPECT_EQ(model.columnCount(), 9);
-    EXPECT_EQ(model.rowCount(), sheet.doc.sectionCount() + 1);
+    EXPECT_EQ(model.rowCount(), sheet.doc.sectionCount() + 10);
     EXPECT_EQ(Text(model, 0, 0), "1");
+}
+
+// Ten empty rows below the last line, more after the add-rows commands; those go with a change
+// to the breakdown sheet, and the ten follow the last line as the sheet grows.
+TEST(GridModel, SpareRowsBelowTheLastLine) {
+    Sheet sheet;
+    GridModel model(sheet.doc);
+    model.addSpareRows(1);
+    model.addSpareRows(10);
+    ASSERT_EQ(model.rowCount(), 3 + 10 + 11);
+    EXPECT_EQ(Text(model, 23, 0), "24");
+    EXPECT_EQ(Text(model, 23, 1), "");
+
+    model.setSheet(GridModel::Sheet::Sections);
+    EXPECT_EQ(model.rowCount(), sheet.doc.sectionCount() + 10);
+    model.setSheet(GridModel::Sheet::Lines);
+    EXPECT_EQ(model.rowCount(), 13);
+
+    sheet.doc.lines.resize(sheet.doc.lines.size() + 12);  // as a write on the 15th row leaves it
+    model.refresh();
+    EXPECT_EQ(model.rowCount(), 15 + 10);
+    EXPECT_EQ(Text(model, 24, 0), "25");
 }
 
 // With zebra rows the grid's own lines are off; the delegate keeps the vertical ones.

@@ -268,6 +268,29 @@ TEST_F(MainWindowTest, SectionTabsAndModes) {
               QStringLiteral("通常単価を表示"));
 }
 
+// A detail sheet offers ten empty rows below its last line and the add-rows commands more; a
+// click on the last of them and a line written there make the sheet that long.
+TEST_F(MainWindowTest, SpareRowsBelowTheLastLine) {
+    tabs->setCurrentIndex(1);
+    Settle();
+    ASSERT_TRUE(session->lineMode());
+    const int lines = session->document().lineCount();
+    EXPECT_EQ(grid->model()->rowCount(), lines + 10);
+    window.action(QStringLiteral("AddGridRows"))->trigger();
+    window.action(QStringLiteral("AddGridRow"))->trigger();
+    ASSERT_EQ(grid->model()->rowCount(), lines + 21);
+
+    grid->selectRow(lines + 20);
+    Settle();
+    EXPECT_EQ(session->selection().top, lines + 21);
+    session->Intake("WM_DATAWRITE;継手;25A;個;300;400;0;0;3;3;0;0;10;11999;;;;;;;;;");
+    window.sessionChanged();
+    Settle();
+    EXPECT_EQ(session->document().lineCount(), lines + 21);
+    EXPECT_EQ(Cell(grid, lines + 21, 1), QStringLiteral("継手"));
+    EXPECT_EQ(grid->model()->rowCount(), lines + 21 + 10 + 11);
+}
+
 // The line property box shows the line under the selection, with the notice heading.
 TEST_F(MainWindowTest, LinePropertiesOfTheSelectedLine) {
     session->Intake("WM_DATAWRITE;継手;25A;個;300;400;0;0;3;3;0;0;10;11999;;30000;;;;;;;");

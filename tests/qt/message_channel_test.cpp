@@ -14,6 +14,7 @@
 #include <QTimer>
 #include <QtEndian>
 #include <atomic>
+#include <iostream>
 #include <map>
 #include <optional>
 #include <random>
@@ -992,9 +993,18 @@ TEST_F(EstimateProgramTest, AStartAfterACrashTakesOverLockAndChannel) {
 
 // The program killed at random moments while quorvel-send streams lines to it: every line
 // whose send was acknowledged is in the work file, and the backup reads back whole, each time.
+// The moments come from a seed, printed so that a failing run's moments can be tried again with
+// QUORVEL_KILL_SEED set to it (the sends' own timing still varies).
 TEST_F(EstimateProgramTest, EveryAcknowledgedLineSurvivesAKill) {
     constexpr int kKills = 20;
-    std::mt19937 random(std::random_device{}());
+    const QByteArray given = qgetenv("QUORVEL_KILL_SEED");
+    bool readable = true;
+    const unsigned seed = given.isEmpty() ? std::random_device{}() : given.toUInt(&readable);
+    ASSERT_TRUE(readable) << "QUORVEL_KILL_SEED=" << given.toStdString();
+    std::cout << "kill moments from seed " << seed << std::endl;
+    RecordProperty("seed", std::to_string(seed));
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937 random(seed);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("QUORVEL_CHANNEL"), channel_);
     const std::filesystem::path work(work_.path().toStdString());

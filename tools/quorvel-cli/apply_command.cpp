@@ -11,6 +11,7 @@
 #include "database/unit_price_transfer.h"
 #include "editing/actions.h"
 #include "editing/line_entry.h"
+#include "editing/grid_cells.h"
 #include "scratch_folder.h"
 
 namespace quorvel::cli {
@@ -56,11 +57,11 @@ void CheckReply(const std::string& reply) {
     throw ScriptError("コマンドは何もしませんでした (不明なコマンドか、この画面では使えません)");
 }
 
-// A script reaches at most one row (or sheet) past the last used one, where a new one starts; a
-// number far beyond would fill the estimate with empty rows.
-int Bounded(int value, int last, const char* what, const std::string& line) {
-    if (value > last + 1) {
-        throw ScriptError(std::string(what) + "は " + std::to_string(last + 1) +
+// A script reaches what a click reaches: a sheet up to the new one after the last, a row up to
+// the last one the grid offers. A number far beyond would fill the estimate with empty rows.
+int Bounded(int value, int highest, const char* what, const std::string& line) {
+    if (value > highest) {
+        throw ScriptError(std::string(what) + "は " + std::to_string(highest) +
                           " までです: " + line);
     }
     return value;
@@ -239,6 +240,9 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     std::string line;
     CalcScript calcScript(session);
     std::optional<ScriptedLineEntry> entry;
+    // Rows @AddGridRow and @AddGridRows added below the grid's spare ones, as the window's
+    // commands add them; they go with a change between the breakdown and a detail sheet.
+    int addedRows = 0;
     try {
         while (std::getline(script, line)) {
             ++lineNumber;
@@ -261,17 +265,19 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             if (word == "sheet") {
                 int n = number(1);
                 if (n < 0) throw ScriptError("シート番号が正しくありません: " + line);
+                if ((n > 0) != session.lineMode()) addedRows = 0;
                 session.ShowSheet(
-                    Bounded(n, session.document().sectionCount(), "シート番号", line));
+                    Bounded(n, session.document().sectionCount() + 1, "シート番号", line));
             } else if (word == "select") {
                 int top = number(1);
                 int bottom = words.size() > 2 ? number(2) : top;
                 if (top < 1 || bottom < top)
                     throw ScriptError("選択範囲が正しくありません: " + line);
-                const EstimateDocument& document = session.document();
-                Bounded(bottom, session.lineMode() ? document.lineCount() : document.sectionCount(),
+                Bounded(bottom, GridRowCount(session.document(), session.lineMode(), addedRows),
                         "行番号", line);
                 session.selection() = {top, bottom};
+            } else if (word == "AddGridRow" || word == "AddGridRows") {
+                addedRows += word == "AddGridRow" ? 1 : 10;
             } else if (word == "answer") {
                 std::string answer = Trim(line.substr(7));
                 if (answer == "yes")
