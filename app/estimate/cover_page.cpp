@@ -16,10 +16,10 @@
 #include "core/cover_template.h"
 #include "core/estimate_date.h"
 #include "core/session.h"
-#include "database/cover_list_dialog.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "estimate/cover_list_window.h"
+#include "forms/cover_list_dialog.h"
 
 namespace quorvel {
 namespace {

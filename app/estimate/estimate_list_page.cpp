@@ -21,11 +21,11 @@
 #include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "database/estimate_list_export.h"
-#include "database/list_print.h"
 #include "editing/edit_frame.h"
 #include "estimate/cover_page.h"
 #include "estimate/duplicate_window.h"
+#include "forms/estimate_list_export.h"
+#include "forms/list_print.h"
 
 namespace quorvel {
 

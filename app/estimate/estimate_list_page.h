@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "database/estimate_list_page.h"
+#include "forms/estimate_list_form.h"
 
 class QComboBox;
 class QLabel;

@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include "core/session.h"
-#include "database/cover_list_dialog.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "estimate/calc_price_window.h"
@@ -26,6 +25,7 @@
 #include "estimate/settings_window.h"
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
+#include "forms/cover_list_dialog.h"
 #include "settings/settings_files.h"
 
 namespace quorvel {

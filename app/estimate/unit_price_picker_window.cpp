@@ -20,9 +20,9 @@
 #include "common/text.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "database/unit_price_files.h"
-#include "database/unit_price_picker.h"
 #include "editing/edit_frame.h"
+#include "forms/unit_price_files.h"
+#include "forms/unit_price_picker.h"
 #include "settings/current_settings.h"
 #include "settings/settings_files.h"
 

@@ -157,6 +157,13 @@ std::optional<std::string> EstimateStore::Open(const std::string& number,
     return rows[0][1];
 }
 
+std::optional<std::string> EstimateStore::StoredText(const std::string& number) const {
+    auto rows = db_.QueryRows(db_.paths().estimate, "SELECT data FROM estimate where estnumber=?",
+                              {number});
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0];
+}
+
 void EstimateStore::Delete(const std::vector<std::string>& numbers) const {
     for (const std::string& number : numbers) {
         db_.ExecStatement(db_.paths().estimate, "DELETE  FROM estimate where  estnumber=?",

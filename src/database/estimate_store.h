@@ -66,6 +66,8 @@ class EstimateStore {
     // the status code text, or nullopt when no row has the number.
     std::optional<std::string> Open(const std::string& number,
                                     const std::filesystem::path& transferFile) const;
+    // The stored estimate text alone; nullopt when no row has the number.
+    std::optional<std::string> StoredText(const std::string& number) const;
     bool Exists(const std::string& number) const;
     void Delete(const std::vector<std::string>& numbers) const;
     void SetStatus(const std::vector<std::string>& numbers, int code) const;

@@ -16,12 +16,12 @@
 #include "core/cover_template.h"
 #include "core/session.h"
 #include "core/work_files.h"
-#include "database/cover_list_dialog.h"
 #include "database/databases.h"
 #include "dialog_driver.h"
 #include "estimate/cover_entry_dialog.h"
 #include "estimate/cover_page.h"
 #include "estimate/estimate_window.h"
+#include "forms/cover_list_dialog.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 

@@ -13,12 +13,12 @@
 #include "core/records.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "database/unit_price_picker.h"
 #include "database/unit_prices.h"
 #include "dialog_driver.h"
 #include "estimate/estimate_window.h"
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
+#include "forms/unit_price_picker.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <vector>
 
-#include "database/unit_price_files.h"
 #include "database/unit_prices.h"
+#include "forms/unit_price_files.h"
 
 namespace quorvel {
 

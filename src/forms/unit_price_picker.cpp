@@ -1,4 +1,4 @@
-#include "database/unit_price_picker.h"
+#include "forms/unit_price_picker.h"
 
 #include <algorithm>
 

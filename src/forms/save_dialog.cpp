@@ -1,4 +1,4 @@
-#include "database/save_dialog.h"
+#include "forms/save_dialog.h"
 
 #include "common/text.h"
 #include "core/estimate_date.h"

@@ -1,12 +1,12 @@
-#include "database/estimate_list_page.h"
+#include "forms/estimate_list_form.h"
 
 #include <gtest/gtest.h>
 
 #include "common/compiler.h"
 #include "common/cp932.h"
 #include "common/files.h"
-#include "database/duplicate_dialog.h"
-#include "database_fixture.h"
+#include "database/database_fixture.h"
+#include "forms/duplicate_dialog.h"
 
 namespace quorvel {
 namespace {

@@ -1,4 +1,4 @@
-#include "database/cover_list_dialog.h"
+#include "forms/cover_list_dialog.h"
 
 #include <algorithm>
 
