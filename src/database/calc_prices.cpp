@@ -56,15 +56,6 @@ constexpr const char* kEntryColumns =
 
 }  // namespace
 
-std::string ContainsPattern(const std::string& text) {
-    std::string pattern = "%";
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
-}
-
 std::vector<std::string> CalcPriceCategories(const Databases& databases) {
     const auto rows = databases.QueryRows(
         databases.paths().estimate, "SELECT CATEGORY FROM tanka WHERE GROUPID=? GROUP BY CATEGORY",
@@ -86,13 +77,13 @@ std::vector<CalcPriceEntry> CalcPriceEntries(const Databases& databases,
     std::string sql = std::string(kEntryColumns) + " WHERE GROUPID=?";
     std::vector<SqlValue> values{std::to_string(kCalcPriceGroup)};
     if (!category.empty()) {
-        sql += " AND CATEGORY LIKE ? ESCAPE '\\'";
-        values.push_back(ContainsPattern(category));
+        sql += " AND " + LikeCondition("CATEGORY");
+        values.push_back(LikeContaining(category));
     }
     if (!search.empty()) {
-        sql += " AND (ITEMNAME LIKE ? ESCAPE '\\' OR ITEMSIZE LIKE ? ESCAPE '\\')";
-        values.push_back(ContainsPattern(search));
-        values.push_back(ContainsPattern(search));
+        sql += " AND (" + LikeCondition("ITEMNAME") + " OR " + LikeCondition("ITEMSIZE") + ")";
+        values.push_back(LikeContaining(search));
+        values.push_back(LikeContaining(search));
     }
     std::vector<CalcPriceEntry> entries;
     for (const Row& row :

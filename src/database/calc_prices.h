@@ -66,8 +66,4 @@ bool AddSelectionText(const Databases& databases, int group, const std::string& 
 bool UpdateSelectionText(const Databases& databases, const std::string& id, const std::string& text,
                          const std::string& date);
 
-// A LIKE pattern that finds `text` anywhere, '%', '_' and '\' in it taken as themselves (the
-// statement says ESCAPE '\').
-std::string ContainsPattern(const std::string& text);
-
 }  // namespace quorvel

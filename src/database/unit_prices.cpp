@@ -26,16 +26,6 @@ constexpr const char* kRowColumns =
     "SELECT ID,GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,CI,FLAG,Construction,NET_Price,Price1,"
     "Fixed_Price,Net_Construction,Present_Construction1,OPT3 FROM tanka";
 
-// A LIKE pattern that finds the text anywhere, its own % _ and \ taken as characters.
-std::string containing(const std::string& text) {
-    std::string pattern = "%";
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
-}
-
 // Stored numbers come back as their text; the master holds at most four decimals.
 Money moneyOf(const std::string& text) {
     return ParseDecimal(text).value_or(Money{});
@@ -72,17 +62,17 @@ std::string conditions(const UnitPriceFilter& f, bool levels, std::vector<SqlVal
         values.push_back(f.name);
     }
     if (!f.text.empty()) {
-        sql += " AND (ITEMNAME LIKE ? ESCAPE '\\' OR ITEMSIZE LIKE ? ESCAPE '\\')";
-        values.push_back(containing(f.text));
-        values.push_back(containing(f.text));
+        sql += " AND (" + LikeCondition("ITEMNAME") + " OR " + LikeCondition("ITEMSIZE") + ")";
+        values.push_back(LikeContaining(f.text));
+        values.push_back(LikeContaining(f.text));
     }
     if (!f.nameText.empty()) {
-        sql += " AND ITEMNAME LIKE ? ESCAPE '\\'";
-        values.push_back(containing(f.nameText));
+        sql += " AND " + LikeCondition("ITEMNAME");
+        values.push_back(LikeContaining(f.nameText));
     }
     if (!f.specText.empty()) {
-        sql += " AND ITEMSIZE LIKE ? ESCAPE '\\'";
-        values.push_back(containing(f.specText));
+        sql += " AND " + LikeCondition("ITEMSIZE");
+        values.push_back(LikeContaining(f.specText));
     }
     return sql;
 }
