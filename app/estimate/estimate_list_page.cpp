@@ -22,6 +22,7 @@
 #include "core/session.h"
 #include "database/databases.h"
 #include "editing/edit_frame.h"
+#include "editing/storage_notices.h"
 #include "estimate/cover_page.h"
 #include "estimate/duplicate_window.h"
 #include "forms/estimate_list_export.h"
@@ -246,6 +247,8 @@ EstimateListPage::EstimateListPage(Session& session, QWidget* parent)
 void EstimateListPage::act(const std::function<void()>& gesture) {
     try {
         gesture();
+    } catch (const DatabaseError&) {
+        ShowStatementFailure(session_.user(), session_.title());
     } catch (const std::exception& e) {
         Notice(session_, e.what());
     }

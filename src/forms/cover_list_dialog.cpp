@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "common/user_interaction.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -79,7 +80,7 @@ void TakeClientChoice(const Databases& databases, const NumberingSettings& setti
                 "新規見積番号を取得しますか？") != Answer::Yes) {
         return;
     }
-    if (auto number = NextEstimateNumber(databases, settings, choice.id)) {
+    if (auto number = IssueEstimateNumber(databases, settings, choice.id, windowTitle)) {
         header.set(header::EstimateNumber, *number);
     }
 }
@@ -89,7 +90,8 @@ bool CoverNumberButton(const Databases& databases, const NumberingSettings& sett
     const std::string current = header.get(header::EstimateNumber);
     if (settings.autoNumbering) {
         if (!current.empty()) return false;
-        auto number = NextEstimateNumber(databases, settings, header.get(header::ClientId));
+        auto number =
+            IssueEstimateNumber(databases, settings, header.get(header::ClientId), windowTitle);
         if (!number) return false;
         header.set(header::EstimateNumber, *number);
         return true;
