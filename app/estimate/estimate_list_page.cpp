@@ -118,8 +118,11 @@ void ClientTagPanel::setClientListHeight(int height) {
 // ---------------------------------------------------------------------------------------------
 // The page
 
-EstimateListPage::EstimateListPage(Session& session, QWidget* parent)
-    : QWidget(parent), session_(session), model_(true, "受渡場所", "物件名称") {
+EstimateListPage::EstimateListPage(Session& session, Databases& databases, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      databases_(databases),
+      model_(true, "受渡場所", "物件名称") {
     setObjectName(QStringLiteral("EstimateList"));
     panel_ = new ClientTagPanel(this);
     auto* layout = new QVBoxLayout(this);
@@ -255,11 +258,7 @@ void EstimateListPage::act(const std::function<void()>& gesture) {
 }
 
 void EstimateListPage::withDatabases(const std::function<void(const Databases&)>& gesture) {
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
-        gesture(databases);
-    });
+    act([&] { gesture(databases_); });
 }
 
 void EstimateListPage::ensureLoaded() {

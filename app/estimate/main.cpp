@@ -207,7 +207,7 @@ int main(int argc, char* argv[]) {
         std::cerr << "quorvel_ex_r7: " << e.what() << '\n';
         return 1;
     }
-    window.attachSession(session);
+    window.attachSession(session, *databases);
     try {
         quorvel::WindowPlacement placement =
             quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");
