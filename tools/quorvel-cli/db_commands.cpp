@@ -454,13 +454,15 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
                 throw UsageError("next-number [--client ID]");
             NumberingSettings settings = LoadNumberingSettings(db);
             settings.perClient = !client.empty();
-            auto number = NextEstimateNumber(db, settings, client);
-            if (!number) throw std::runtime_error(number.notice());
             // A counter that could not be stored would issue the same number again.
-            if (!user.shown().empty()) {
+            Outcome<std::string> number = Refusal{};
+            try {
+                number = NextEstimateNumber(db, settings, client);
+            } catch (const DatabaseError&) {
                 err << "quorvel-cli db: 見積番号の連番を保存できませんでした\n";
                 return 1;
             }
+            if (!number) throw std::runtime_error(number.notice());
             out << *number << '\n';
             return 0;
         }
