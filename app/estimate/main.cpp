@@ -165,8 +165,6 @@ int main(int argc, char* argv[]) {
     quorvel::SessionHooks hooks;
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
-        databases = std::make_unique<quorvel::Databases>(
-            quorvel::DatabasePaths::In(s.folders().database), *user, s.title());
         databases->Prepare(s.folders().program, s.editions());
         try {
             settings = quorvel::LoadSettings(s.folders().work, *databases);
@@ -207,6 +205,10 @@ int main(int argc, char* argv[]) {
         std::cerr << "quorvel_ex_r7: " << e.what() << '\n';
         return 1;
     }
+    // The run's one owner of the databases, for the window and the hooks alike; the files are
+    // prepared at the first show.
+    databases = std::make_unique<quorvel::Databases>(
+        quorvel::DatabasePaths::In(session.folders().database), *user, session.title());
     window.attachSession(session, *databases);
     try {
         quorvel::WindowPlacement placement =
