@@ -10,6 +10,17 @@ void ShowRefusal(UserInteraction& user, const std::string& notice) {
     ShowNotice(user, "", "確認", notice);
 }
 
+bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
+                    const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const DatabaseError&) {
+        ShowStatementFailure(user, windowTitle);
+        return false;
+    }
+}
+
 std::optional<std::string> IssueEstimateNumber(const Databases& databases,
                                                const NumberingSettings& settings,
                                                const std::string& clientId,

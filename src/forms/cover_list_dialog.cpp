@@ -61,7 +61,9 @@ bool CoverListDialogLogic::Register(const CoverListEntry& entry) {
         std::time_t t = std::time(nullptr);
         now = *std::localtime(&t);
     }
-    const bool saved = SaveCoverListEntry(db_, list_, entry, now).has_value();
+    bool saved = false;
+    WrittenOrShown(db_.user(), "",
+                   [&] { saved = SaveCoverListEntry(db_, list_, entry, now).has_value(); });
     relist();
     return saved;
 }

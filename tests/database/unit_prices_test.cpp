@@ -247,7 +247,7 @@ TEST_F(UnitPriceTest, RegisteringSelectedLinesSplitsNameAndSpecification) {
     EXPECT_EQ(user.lastMessage(), "現在は内訳モードです。");
 }
 
-TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureShowsError) {
+TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureThrows) {
     const std::string id = add(Valve());
     UnitPrice spec = Valve();
     spec.group = kSpecificationPrices;
@@ -258,8 +258,7 @@ TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureShowsError) {
     EXPECT_TRUE(master.Delete(kRegisteredPrices, id));
     EXPECT_FALSE(master.Find(kRegisteredPrices, id));
     Connection(databases.paths().estimate).executeScript("DROP TABLE tanka;");
-    EXPECT_FALSE(master.Add(Valve(), "2026/12/12"));
-    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_THROW(master.Add(Valve(), "2026/12/12"), DatabaseError);
 }
 
 TEST_F(UnitPriceTest, OutsideToolsStartWithTheirArgumentWhenPresent) {

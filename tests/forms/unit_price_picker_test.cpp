@@ -70,5 +70,21 @@ TEST_F(UnitPriceTest, HistoriesAndColumnWidthsInTheConfFolder) {
     EXPECT_EQ(LoadGridWidths(conf, {40, 260, 102}), (std::vector<int>{50, 70, 102}));
 }
 
+// A write the database refuses leaves the master as it was and shows ERROR.
+TEST_F(UnitPriceTest, APickerWriteThatFailsShowsError) {
+    const std::string valve = add(Valve());
+    databases.ExecStatement(databases.paths().estimate,
+                            "CREATE TRIGGER full BEFORE INSERT ON tanka "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    UnitPricePickerLogic picker(*session, databases, kRegisteredPrices);
+    picker.Open("");
+    picker.Pick(valve);
+    picker.fields.name = "新しい弁";
+    EXPECT_FALSE(picker.AddNew("2026/12/13"));
+    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_EQ(picker.rows().size(), 1u);
+    EXPECT_EQ(picker.pickedId(), valve);
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -55,7 +55,7 @@ class CoverListWindowTest : public ::testing::Test {
         databases->ExecStatement(databases->paths().address,
                                  "UPDATE address SET club='T', class='5', sex=3 WHERE ID=?",
                                  {person});
-        page = std::make_unique<CoverPage>(*session);
+        page = std::make_unique<CoverPage>(*session, *databases);
         page->load();
     }
 
