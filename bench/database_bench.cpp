@@ -15,8 +15,8 @@
 #include "common/files.h"
 #include "core/workspace.h"
 #include "database/estimate_list.h"
-#include "database/estimate_list_export.h"
 #include "database/estimate_store.h"
+#include "forms/estimate_list_export.h"
 
 namespace {
 

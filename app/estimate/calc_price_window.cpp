@@ -54,11 +54,10 @@ QString amountText(Money value) {
 
 }  // namespace
 
-CalcPriceWindow::CalcPriceWindow(Session& session, QWidget* parent) : QDialog(parent) {
+CalcPriceWindow::CalcPriceWindow(Session& session, Databases& databases, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("Tfcalctanka_Dlg"));
-    databases_ = std::make_unique<Databases>(DatabasePaths::In(session.folders().database),
-                                             session.user(), session.title());
-    logic_ = std::make_unique<CalcPriceDialogLogic>(session, *databases_);
+    logic_ = std::make_unique<CalcPriceDialogLogic>(session, databases);
     buildForm();
 }
 

@@ -29,7 +29,7 @@ class CalcPriceWindow : public QDialog {
 
   public:
     // Created once with the main window and reused.
-    CalcPriceWindow(Session& session, QWidget* parent = nullptr);
+    CalcPriceWindow(Session& session, Databases& databases, QWidget* parent = nullptr);
     ~CalcPriceWindow() override;
 
     // The commands' opener (mode 1 to 4) and the row edit of a calculated line; modal.
@@ -55,7 +55,6 @@ class CalcPriceWindow : public QDialog {
     void run(Step step);
     void transfer(std::optional<int> button);
 
-    std::unique_ptr<Databases> databases_;
     std::unique_ptr<CalcPriceDialogLogic> logic_;
     QListWidget* categories_ = nullptr;
     QLineEdit* search_ = nullptr;

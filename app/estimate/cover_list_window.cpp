@@ -10,8 +10,8 @@
 #include <QTableWidget>
 #include <QVBoxLayout>
 
-#include "database/cover_list_dialog.h"
 #include "estimate/cover_entry_dialog.h"
+#include "forms/cover_list_dialog.h"
 
 namespace quorvel {
 

@@ -16,10 +16,10 @@
 #include "core/cover_template.h"
 #include "core/estimate_date.h"
 #include "core/session.h"
-#include "database/cover_list_dialog.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "estimate/cover_list_window.h"
+#include "forms/cover_list_dialog.h"
 
 namespace quorvel {
 namespace {
@@ -66,7 +66,8 @@ std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::pa
     return {caption("[TITLE1]", "受渡場所"), caption("[TITLE2]", "物件名称")};
 }
 
-CoverPage::CoverPage(Session& session, QWidget* parent) : QWidget(parent), session_(session) {
+CoverPage::CoverPage(Session& session, Databases& databases, QWidget* parent)
+    : QWidget(parent), session_(session), databases_(databases) {
     // In the order of the cover history's fields; the tag has no list to pick from.
     const int lists[] = {kAddressBook, kAddressBook, 1, 1, 2, 3, 4, 5, 6, 7, -1};
     for (std::size_t i = 0; i < kCoverHistoryFields; ++i) {
@@ -288,11 +289,7 @@ CoverPage::~CoverPage() {
 }
 
 Databases& CoverPage::databases() {
-    if (!databases_) {
-        databases_ = std::make_unique<Databases>(DatabasePaths::In(session_.folders().database),
-                                                 session_.user(), session_.title());
-    }
-    return *databases_;
+    return databases_;
 }
 
 CoverListDialogLogic& CoverPage::listLogic() {

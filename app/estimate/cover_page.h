@@ -32,7 +32,7 @@ class CoverPage : public QWidget {
     Q_OBJECT
 
   public:
-    explicit CoverPage(Session& session, QWidget* parent = nullptr);
+    CoverPage(Session& session, Databases& databases, QWidget* parent = nullptr);
     // The window is going away: boxes that lose the focus from now on commit nothing.
     void detach() { loading_ = true; }
 
@@ -88,7 +88,7 @@ class CoverPage : public QWidget {
     // The button's caption follows the numbering setting, read once after every caption change
     // rather than at every redraw (the database may be busy on another installation).
     bool numberCaptionRead_ = false;
-    std::unique_ptr<Databases> databases_;
+    Databases& databases_;
     std::unique_ptr<CoverListDialogLogic> listLogic_;
     QLabel* totalSubmitted_ = nullptr;
     QLabel* totalCost_ = nullptr;

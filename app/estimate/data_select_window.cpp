@@ -33,12 +33,11 @@ void setChoices(QComboBox* box, const std::vector<std::string>& choices, const Q
 
 }  // namespace
 
-DataSelectWindow::DataSelectWindow(Session& session, QWidget* parent) : QDialog(parent) {
+DataSelectWindow::DataSelectWindow(Session& session, Databases& databases, QWidget* parent)
+    : QDialog(parent) {
     setObjectName(QStringLiteral("TfDATASELECT_Dlg"));
     setWindowTitle(Q(session.title()));
-    databases_ = std::make_unique<Databases>(DatabasePaths::In(session.folders().database),
-                                             session.user(), session.title());
-    logic_ = std::make_unique<DataSelectLogic>(session, *databases_);
+    logic_ = std::make_unique<DataSelectLogic>(session, databases);
     workFolder_ = session.folders().work;
     buildForm();
     try {

@@ -23,7 +23,7 @@ class DataSelectWindow : public QDialog {
 
   public:
     // Created once with the main window and reused.
-    DataSelectWindow(Session& session, QWidget* parent = nullptr);
+    DataSelectWindow(Session& session, Databases& databases, QWidget* parent = nullptr);
     ~DataSelectWindow() override;
 
     // Shows the list of the group modally, hand entry starting from `current`.
@@ -49,7 +49,6 @@ class DataSelectWindow : public QDialog {
 
     std::filesystem::path workFolder_;
     bool shown_ = false;  // a place is kept only once the window has one
-    std::unique_ptr<Databases> databases_;
     std::unique_ptr<DataSelectLogic> logic_;
     QLabel* title_ = nullptr;
     QTableWidget* grid_ = nullptr;

@@ -16,6 +16,7 @@
 #include "core/session.h"
 #include "database/numbering.h"
 #include "editing/edit_frame.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -167,8 +168,13 @@ std::vector<std::string> DuplicateWindow::run(const Databases& databases,
     if (exec() != QDialog::Accepted) return {};
     auto outcome = logic_.Request();
     if (!outcome.request) return {};
-    return store.Duplicate(numbers, *outcome.request, LoadNumberingSettings(databases),
-                           session_.document().header.get(header::ClientId));
+    auto made = store.Duplicate(numbers, *outcome.request, LoadNumberingSettings(databases),
+                                session_.document().header.get(header::ClientId));
+    if (!made) {
+        ShowRefusal(session_.user(), made.notice());
+        return {};
+    }
+    return *made;
 }
 
 }  // namespace quorvel

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "database/duplicate_dialog.h"
+#include "forms/duplicate_dialog.h"
 
 class QCheckBox;
 class QComboBox;

@@ -21,11 +21,12 @@
 #include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "database/estimate_list_export.h"
-#include "database/list_print.h"
 #include "editing/edit_frame.h"
+#include "editing/storage_notices.h"
 #include "estimate/cover_page.h"
 #include "estimate/duplicate_window.h"
+#include "forms/estimate_list_export.h"
+#include "forms/list_print.h"
 
 namespace quorvel {
 
@@ -117,8 +118,11 @@ void ClientTagPanel::setClientListHeight(int height) {
 // ---------------------------------------------------------------------------------------------
 // The page
 
-EstimateListPage::EstimateListPage(Session& session, QWidget* parent)
-    : QWidget(parent), session_(session), model_(true, "受渡場所", "物件名称") {
+EstimateListPage::EstimateListPage(Session& session, Databases& databases, QWidget* parent)
+    : QWidget(parent),
+      session_(session),
+      databases_(databases),
+      model_(true, "受渡場所", "物件名称") {
     setObjectName(QStringLiteral("EstimateList"));
     panel_ = new ClientTagPanel(this);
     auto* layout = new QVBoxLayout(this);
@@ -246,17 +250,15 @@ EstimateListPage::EstimateListPage(Session& session, QWidget* parent)
 void EstimateListPage::act(const std::function<void()>& gesture) {
     try {
         gesture();
+    } catch (const DatabaseError&) {
+        ShowStatementFailure(session_.user(), session_.title());
     } catch (const std::exception& e) {
         Notice(session_, e.what());
     }
 }
 
 void EstimateListPage::withDatabases(const std::function<void(const Databases&)>& gesture) {
-    act([&] {
-        const Databases databases(DatabasePaths::In(session_.folders().database), session_.user(),
-                                  session_.title());
-        gesture(databases);
-    });
+    act([&] { gesture(databases_); });
 }
 
 void EstimateListPage::ensureLoaded() {

@@ -12,7 +12,7 @@
 #include <string>
 #include <vector>
 
-#include "database/estimate_list_page.h"
+#include "forms/estimate_list_form.h"
 
 class QComboBox;
 class QLabel;
@@ -62,7 +62,7 @@ class EstimateListPage : public QWidget {
     Q_OBJECT
 
   public:
-    EstimateListPage(Session& session, QWidget* parent = nullptr);
+    EstimateListPage(Session& session, Databases& databases, QWidget* parent = nullptr);
 
     ClientTagPanel* clientPanel() const { return panel_; }
     QTableWidget* grid() const { return grid_; }
@@ -122,6 +122,7 @@ class EstimateListPage : public QWidget {
     void withDatabases(const std::function<void(const Databases&)>& gesture);
 
     Session& session_;
+    Databases& databases_;
     EstimateListModel model_;
     ListSettings settings_;
     bool loaded_ = false;

@@ -286,7 +286,14 @@ GridOptions EstimateWindow::standardGridOptions() const {
 // The running session
 
 void EstimateWindow::attachSession(Session& session) {
+    ownDatabases_ = std::make_unique<Databases>(DatabasePaths::In(session.folders().database),
+                                                session.user(), session.title());
+    attachSession(session, *ownDatabases_);
+}
+
+void EstimateWindow::attachSession(Session& session, Databases& databases) {
     session_ = &session;
+    databases_ = &databases;
     if (!model_) showDocument(session.document(), session.folders().work);
 
     setGridOptions(standardGridOptions());
@@ -308,7 +315,7 @@ void EstimateWindow::attachSession(Session& session) {
     sheetLayout->addWidget(totals);
     connect(tabs_, &SheetTabs::currentChanged, this, &EstimateWindow::tabChosen);
 
-    cover_ = new CoverPage(session, this);
+    cover_ = new CoverPage(session, databases, this);
     cover_->setObjectName(QStringLiteral("CoverPage"));
     pages_ = new QTabWidget(this);
     pages_->setObjectName(QStringLiteral("Pages"));
@@ -342,10 +349,10 @@ void EstimateWindow::attachSession(Session& session) {
     grid_->installEventFilter(this);
 
     lineEntry_ = new LineEntryDialog(session, this);
-    codePicker_ = new UnitPricePickerWindow(session, kRegisteredPrices, this);
-    treePicker_ = new UnitPricePickerWindow(session, kSpecificationPrices, this);
+    codePicker_ = new UnitPricePickerWindow(session, databases, kRegisteredPrices, this);
+    treePicker_ = new UnitPricePickerWindow(session, databases, kSpecificationPrices, this);
     // The side panel at the left of the pages.
-    sidePanel_ = new SidePanel(session, this);
+    sidePanel_ = new SidePanel(session, databases, this);
     auto* dock = new QDockWidget(QStringLiteral("サイドパネル"), this);
     dock->setObjectName(QStringLiteral("SidePanelDock"));
     dock->setFeatures(QDockWidget::NoDockWidgetFeatures);
@@ -379,7 +386,7 @@ void EstimateWindow::attachSession(Session& session) {
     sidePanel_->addPage(partsPanel_, QStringLiteral("パーツファイル"), false);
     connect(partsPanel_, &PartsPanel::loaded, this, &EstimateWindow::refreshNow);
     // 見積一覧表, with its client and tag lists in the side panel.
-    list_ = new EstimateListPage(session, main_);
+    list_ = new EstimateListPage(session, databases, main_);
     main_->addWidget(list_);
     sidePanel_->addPage(list_->clientPanel(), QStringLiteral("宛先一覧"), false);
     connect(list_, &EstimateListPage::closeRequested, this, &EstimateWindow::closeList);
@@ -395,8 +402,8 @@ void EstimateWindow::attachSession(Session& session) {
     });
     connect(list_, &EstimateListPage::clientListWanted, this,
             [this] { sidePanel_->setCurrentWidget(list_->clientPanel()); });
-    calcPrice_ = new CalcPriceWindow(session, this);
-    dataSelect_ = new DataSelectWindow(session, this);
+    calcPrice_ = new CalcPriceWindow(session, databases, this);
+    dataSelect_ = new DataSelectWindow(session, databases, this);
     buildMenus();
     refreshNow();
 }
@@ -496,7 +503,7 @@ void EstimateWindow::buildMenus() {
     fileMenu->insertSeparator(quit);
     fileCommand("ActionConfig", QStringLiteral("環境設定..."), {}, [this, &s] {
         // The alternating row colours change at once; the rest of the view at the next start.
-        if (!RunSettingsWindow(s, this)) return;
+        if (!RunSettingsWindow(s, *databases_, this)) return;
         GridOptions options = model_->options();
         options.zebra = standardGridOptions().zebra;
         setGridOptions(options);
@@ -811,8 +818,7 @@ void EstimateWindow::runAction(const QString& name) {
         } else if (name == QLatin1String("ActionRegisterCode") ||
                    name == QLatin1String("ActionRegisterTree")) {
             const std::time_t now = std::time(nullptr);
-            const Databases databases(DatabasePaths::In(s.folders().database), s.user(), s.title());
-            RegisterSelectedLines(s, UnitPriceMaster(databases),
+            RegisterSelectedLines(s, UnitPriceMaster(*databases_),
                                   name == QLatin1String("ActionRegisterCode")
                                       ? kRegisteredPrices
                                       : kSpecificationPrices,
@@ -906,11 +912,8 @@ UnitPricePickerWindow* EstimateWindow::picker(int group) const {
 void EstimateWindow::applyUnitPriceCaptions() {
     CurrentSettings settings;
     try {
-        const Folders& folders = session_->folders();
-        const DatabasePaths paths = DatabasePaths::In(folders.database);
-        if (FileExists(paths.estimate)) {
-            Databases databases(paths, session_->user(), session_->title());
-            if (auto row = LoadSettingsRow(databases)) settings.readRowText(row->notes);
+        if (FileExists(databases_->paths().estimate)) {
+            if (auto row = LoadSettingsRow(*databases_)) settings.readRowText(row->notes);
         }
     } catch (const std::exception&) {
         // The defaults stand.

@@ -6,6 +6,7 @@
 #include <QTimer>
 #include <filesystem>
 #include <functional>
+#include <memory>
 #include <vector>
 
 #include "editing/grid_cells.h"
@@ -24,6 +25,7 @@ class QPushButton;
 namespace quorvel {
 
 class CalcPriceWindow;
+class Databases;
 class CoverPage;
 class DataSelectWindow;
 class EstimateListPage;
@@ -55,6 +57,9 @@ class EstimateWindow : public QMainWindow {
 
     // Binds the window to the running session: menus, tool buttons, shortcuts, the section tabs,
     // the cover page and the dialogs. The session's change notice must call sessionChanged().
+    // The pages and dialogs reach the databases through the run's one owner; without one the
+    // window makes its own.
+    void attachSession(Session& session, Databases& databases);
     void attachSession(Session& session);
     // The session's change notice: everything the window shows is read again from the session
     // on the next turn of the event loop, once for all the notices that came before it.
@@ -128,6 +133,8 @@ class EstimateWindow : public QMainWindow {
     GridDelegate* delegate_ = nullptr;
 
     Session* session_ = nullptr;
+    std::unique_ptr<Databases> ownDatabases_;
+    Databases* databases_ = nullptr;
     QTabWidget* pages_ = nullptr;
     QStackedWidget* main_ = nullptr;  // the estimate's pages or the list
     EstimateListPage* list_ = nullptr;

@@ -14,12 +14,12 @@
 #include "core/session.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
-#include "database/save_dialog.h"
 #include "estimate/command_intake.h"
 #include "estimate/estimate_window.h"
 #include "estimate/save_window.h"
 #include "estimate/screenshots.h"
 #include "estimate/settings_window.h"
+#include "forms/save_dialog.h"
 #include "qt/guarded_application.h"
 #include "qt/japanese_fonts.h"
 #include "qt/message_channel.h"
@@ -165,8 +165,6 @@ int main(int argc, char* argv[]) {
     quorvel::SessionHooks hooks;
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
-        databases = std::make_unique<quorvel::Databases>(
-            quorvel::DatabasePaths::In(s.folders().database), *user, s.title());
         databases->Prepare(s.folders().program, s.editions());
         try {
             settings = quorvel::LoadSettings(s.folders().work, *databases);
@@ -207,7 +205,11 @@ int main(int argc, char* argv[]) {
         std::cerr << "quorvel_ex_r7: " << e.what() << '\n';
         return 1;
     }
-    window.attachSession(session);
+    // The run's one owner of the databases, for the window and the hooks alike; the files are
+    // prepared at the first show.
+    databases = std::make_unique<quorvel::Databases>(
+        quorvel::DatabasePaths::In(session.folders().database), *user, session.title());
+    window.attachSession(session, *databases);
     try {
         quorvel::WindowPlacement placement =
             quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");

@@ -16,8 +16,8 @@
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "database/numbering.h"
-#include "database/save_dialog.h"
 #include "estimate/cover_page.h"
+#include "forms/save_dialog.h"
 
 namespace quorvel {
 

@@ -11,7 +11,6 @@
 #include <tuple>
 
 #include "core/session.h"
-#include "database/cover_list_dialog.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "estimate/calc_price_window.h"
@@ -26,6 +25,7 @@
 #include "estimate/settings_window.h"
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
+#include "forms/cover_list_dialog.h"
 #include "settings/settings_files.h"
 
 namespace quorvel {
@@ -60,10 +60,12 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
     session.ShowSheet(first);
     save(window, QStringLiteral("detail.png"));
 
+    // One owner of the databases for every window below.
+    const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
+                              session.title());
     // Every tab of the settings window, the piping edition's too; nothing is registered.
     {
         const Folders& folders = session.folders();
-        Databases databases(DatabasePaths::In(folders.database), session.user(), session.title());
         CurrentSettings settings = LoadSettings(folders.work, databases);
         SettingsWindow settingsWindow(
             settings, session.user(), {folders.program, folders.database, true},
@@ -78,8 +80,6 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
 
     // The cover data lists over the address book and a master list, and the entry dialog of a
     // client as it shows while numbers are issued per client.
-    const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
-                              session.title());
     NumberingSettings perClient = LoadNumberingSettings(databases);
     perClient.autoNumbering = perClient.perClient = true;
     CoverListDialogLogic lists(databases, perClient);

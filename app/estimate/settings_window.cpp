@@ -400,9 +400,8 @@ void SettingsWindow::registerSettings() {
     accept();
 }
 
-bool RunSettingsWindow(Session& session, QWidget* parent) {
+bool RunSettingsWindow(Session& session, Databases& databases, QWidget* parent) {
     const Folders& folders = session.folders();
-    Databases databases(DatabasePaths::In(folders.database), session.user(), session.title());
     CurrentSettings settings = LoadSettings(folders.work, databases);
     SettingsWindow window(
         settings, session.user(), {folders.program, folders.database, session.editions().piping},

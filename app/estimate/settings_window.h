@@ -20,6 +20,7 @@ class QTabWidget;
 
 namespace quorvel {
 
+class Databases;
 class Session;
 
 // A text shown as a label; a click asks for a new text.
@@ -70,7 +71,7 @@ class SettingsWindow : public QDialog {
 
 // The menu's 環境設定: the settings as stored now, in the window; 登　録 writes them. True
 // when they were registered.
-bool RunSettingsWindow(Session& session, QWidget* parent);
+bool RunSettingsWindow(Session& session, Databases& databases, QWidget* parent);
 
 // The status bar at the window's first show: hidden when the settings say so or the screen is
 // narrower than 800 pixels.

@@ -232,15 +232,12 @@ void UnitPriceTab::search() {
     }
 }
 
-SidePanel::SidePanel(Session& session, QWidget* parent)
-    : QTabWidget(parent),
-      session_(session),
-      databases_(std::make_unique<Databases>(DatabasePaths::In(session.folders().database),
-                                             session.user(), session.title())) {
+SidePanel::SidePanel(Session& session, Databases& databases, QWidget* parent)
+    : QTabWidget(parent), session_(session), databases_(databases) {
     setObjectName(QStringLiteral("SidePanel"));
-    registered_ = new UnitPriceTab(session, *databases_, kRegisteredPrices, this);
+    registered_ = new UnitPriceTab(session, databases_, kRegisteredPrices, this);
     registered_->setObjectName(QStringLiteral("RegisteredPrices"));
-    specification_ = new UnitPriceTab(session, *databases_, kSpecificationPrices, this);
+    specification_ = new UnitPriceTab(session, databases_, kSpecificationPrices, this);
     specification_->setObjectName(QStringLiteral("SpecificationPrices"));
     addPage(registered_, QStringLiteral("登録単価"), true);
     addPage(specification_, QStringLiteral("仕様単価"), true);
@@ -261,7 +258,7 @@ void SidePanel::showEvent(QShowEvent* event) {
 }
 
 void SidePanel::ensureLoaded() {
-    if (loaded_ || !isVisible() || !FileExists(databases_->paths().estimate)) return;
+    if (loaded_ || !isVisible() || !FileExists(databases_.paths().estimate)) return;
     loaded_ = true;
     if (auto* tab = qobject_cast<UnitPriceTab*>(currentWidget())) tab->reload();
 }

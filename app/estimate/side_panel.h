@@ -74,7 +74,7 @@ class SidePanel : public QTabWidget {
     Q_OBJECT
 
   public:
-    SidePanel(Session& session, QWidget* parent = nullptr);
+    SidePanel(Session& session, Databases& databases, QWidget* parent = nullptr);
     ~SidePanel() override;
 
     // Adds a list's tab; `pickerTab` tabs are hidden while the take-off page is shown.
@@ -103,7 +103,7 @@ class SidePanel : public QTabWidget {
 
   private:
     Session& session_;
-    std::unique_ptr<Databases> databases_;
+    Databases& databases_;
     UnitPriceTab* registered_ = nullptr;
     UnitPriceTab* specification_ = nullptr;
     QList<QWidget*> pickerTabs_;

@@ -20,9 +20,9 @@
 #include "common/text.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "database/unit_price_files.h"
-#include "database/unit_price_picker.h"
 #include "editing/edit_frame.h"
+#include "forms/unit_price_files.h"
+#include "forms/unit_price_picker.h"
 #include "settings/current_settings.h"
 #include "settings/settings_files.h"
 
@@ -86,13 +86,12 @@ std::string priceText(Money price) {
 
 }  // namespace
 
-UnitPricePickerWindow::UnitPricePickerWindow(Session& session, int group, QWidget* parent)
+UnitPricePickerWindow::UnitPricePickerWindow(Session& session, Databases& databases, int group,
+                                             QWidget* parent)
     : QDialog(parent),
       session_(session),
       group_(group),
-      databases_(std::make_unique<Databases>(DatabasePaths::In(session.folders().database),
-                                             session.user(), session.title())),
-      logic_(std::make_unique<UnitPricePickerLogic>(session, *databases_, group)) {
+      logic_(std::make_unique<UnitPricePickerLogic>(session, databases, group)) {
     const bool tree = group == kSpecificationPrices;
     setObjectName(tree ? QStringLiteral("Tftreetanka_dlg") : QStringLiteral("Tfcodetanka_Dlg"));
     setWindowTitle(Q(session.title()));

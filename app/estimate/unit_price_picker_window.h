@@ -29,7 +29,8 @@ class UnitPricePickerWindow : public QDialog {
     Q_OBJECT
 
   public:
-    UnitPricePickerWindow(Session& session, int group, QWidget* parent = nullptr);
+    UnitPricePickerWindow(Session& session, Databases& databases, int group,
+                          QWidget* parent = nullptr);
     ~UnitPricePickerWindow() override;
 
     // Shows the picker modally with the search texts preset; after 選　択 the picked row's
@@ -62,7 +63,6 @@ class UnitPricePickerWindow : public QDialog {
 
     Session& session_;
     int group_;
-    std::unique_ptr<Databases> databases_;
     std::unique_ptr<UnitPricePickerLogic> logic_;
     std::optional<LinePreset> preset_;
     bool showing_ = false;

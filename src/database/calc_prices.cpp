@@ -56,15 +56,6 @@ constexpr const char* kEntryColumns =
 
 }  // namespace
 
-std::string ContainsPattern(const std::string& text) {
-    std::string pattern = "%";
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
-}
-
 std::vector<std::string> CalcPriceCategories(const Databases& databases) {
     const auto rows = databases.QueryRows(
         databases.paths().estimate, "SELECT CATEGORY FROM tanka WHERE GROUPID=? GROUP BY CATEGORY",
@@ -86,13 +77,13 @@ std::vector<CalcPriceEntry> CalcPriceEntries(const Databases& databases,
     std::string sql = std::string(kEntryColumns) + " WHERE GROUPID=?";
     std::vector<SqlValue> values{std::to_string(kCalcPriceGroup)};
     if (!category.empty()) {
-        sql += " AND CATEGORY LIKE ? ESCAPE '\\'";
-        values.push_back(ContainsPattern(category));
+        sql += " AND " + LikeCondition("CATEGORY");
+        values.push_back(LikeContaining(category));
     }
     if (!search.empty()) {
-        sql += " AND (ITEMNAME LIKE ? ESCAPE '\\' OR ITEMSIZE LIKE ? ESCAPE '\\')";
-        values.push_back(ContainsPattern(search));
-        values.push_back(ContainsPattern(search));
+        sql += " AND (" + LikeCondition("ITEMNAME") + " OR " + LikeCondition("ITEMSIZE") + ")";
+        values.push_back(LikeContaining(search));
+        values.push_back(LikeContaining(search));
     }
     std::vector<CalcPriceEntry> entries;
     for (const Row& row :
@@ -108,21 +99,21 @@ std::optional<CalcPriceEntry> FindCalcPrice(const Databases& databases, const st
     return entryOf(rows.front());
 }
 
-bool AddCalcPrice(const Databases& databases, const CalcPriceEntry& e, const std::string& date) {
-    return databases.ExecStatement(
-        databases.paths().estimate, kInsertColumns,
-        {std::to_string(kCalcPriceGroup), text(e.category), text(e.name), text(e.specification),
-         text(e.unit), amount(e.cost), amount(e.submitted), std::to_string(e.priceKind),
-         text(e.remark), date, date});
+void AddCalcPrice(const Databases& databases, const CalcPriceEntry& e, const std::string& date) {
+    Connection(databases.paths().estimate)
+        .execute(kInsertColumns,
+                 {std::to_string(kCalcPriceGroup), text(e.category), text(e.name),
+                  text(e.specification), text(e.unit), amount(e.cost), amount(e.submitted),
+                  std::to_string(e.priceKind), text(e.remark), date, date});
 }
 
-bool UpdateCalcPrice(const Databases& databases, const CalcPriceEntry& e, const std::string& date) {
-    return databases.ExecStatement(
-        databases.paths().estimate,
-        "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,CI=?,NET_Price=?,Price1=?,OPT2=?,"
-        "OPT3=?,modefied=? WHERE ID=?",
-        {text(e.category), text(e.name), text(e.specification), text(e.unit), amount(e.cost),
-         amount(e.submitted), std::to_string(e.priceKind), text(e.remark), date, e.id});
+void UpdateCalcPrice(const Databases& databases, const CalcPriceEntry& e, const std::string& date) {
+    Connection(databases.paths().estimate)
+        .execute(
+            "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,CI=?,NET_Price=?,Price1=?,OPT2=?,"
+            "OPT3=?,modefied=? WHERE ID=?",
+            {text(e.category), text(e.name), text(e.specification), text(e.unit), amount(e.cost),
+             amount(e.submitted), std::to_string(e.priceKind), text(e.remark), date, e.id});
 }
 
 std::vector<SelectionText> SelectionTexts(const Databases& databases, int group) {
@@ -134,19 +125,17 @@ std::vector<SelectionText> SelectionTexts(const Databases& databases, int group)
     return texts;
 }
 
-bool AddSelectionText(const Databases& databases, int group, const std::string& value,
+void AddSelectionText(const Databases& databases, int group, const std::string& value,
                       const std::string& date) {
-    return databases.ExecStatement(
-        databases.paths().estimate, kInsertColumns,
-        {std::to_string(group), std::string(), text(value), std::string(), std::string(), "0", "0",
-         "0", std::string(), date, date});
+    Connection(databases.paths().estimate)
+        .execute(kInsertColumns, {std::to_string(group), std::string(), text(value), std::string(),
+                                  std::string(), "0", "0", "0", std::string(), date, date});
 }
 
-bool UpdateSelectionText(const Databases& databases, const std::string& id,
+void UpdateSelectionText(const Databases& databases, const std::string& id,
                          const std::string& value, const std::string& date) {
-    return databases.ExecStatement(databases.paths().estimate,
-                                   "UPDATE tanka SET ITEMNAME=?,modefied=? WHERE ID=?",
-                                   {text(value), date, id});
+    Connection(databases.paths().estimate)
+        .execute("UPDATE tanka SET ITEMNAME=?,modefied=? WHERE ID=?", {text(value), date, id});
 }
 
 }  // namespace quorvel

@@ -40,19 +40,12 @@ std::vector<CalcPriceEntry> CalcPriceEntries(const Databases& databases,
 
 std::optional<CalcPriceEntry> FindCalcPrice(const Databases& databases, const std::string& id);
 
+// Each write below throws DatabaseError when its statement fails.
 // Adds the entry with `date` as its creation and change date; every other column 0 or empty.
-// False after showing "ERROR" when the statement failed.
-bool AddCalcPrice(const Databases& databases, const CalcPriceEntry& entry, const std::string& date);
+void AddCalcPrice(const Databases& databases, const CalcPriceEntry& entry, const std::string& date);
 // Changes the stored entry's category, texts, prices, kind and remark.
-bool UpdateCalcPrice(const Databases& databases, const CalcPriceEntry& entry,
+void UpdateCalcPrice(const Databases& databases, const CalcPriceEntry& entry,
                      const std::string& date);
-
-// Deletes the row of the group with the id.
-bool DeleteGroupRow(const Databases& databases, int group, const std::string& id);
-
-// Renames the category in every group of the table.
-bool RenameTankaCategory(const Databases& databases, const std::string& from, const std::string& to,
-                         const std::string& date);
 
 struct SelectionText {
     std::string id;
@@ -61,13 +54,9 @@ struct SelectionText {
 
 // The texts of a selection list (group 30 or 40), by id.
 std::vector<SelectionText> SelectionTexts(const Databases& databases, int group);
-bool AddSelectionText(const Databases& databases, int group, const std::string& text,
+void AddSelectionText(const Databases& databases, int group, const std::string& text,
                       const std::string& date);
-bool UpdateSelectionText(const Databases& databases, const std::string& id, const std::string& text,
+void UpdateSelectionText(const Databases& databases, const std::string& id, const std::string& text,
                          const std::string& date);
-
-// A LIKE pattern that finds `text` anywhere, '%', '_' and '\' in it taken as themselves (the
-// statement says ESCAPE '\').
-std::string ContainsPattern(const std::string& text);
 
 }  // namespace quorvel

@@ -164,16 +164,11 @@ std::optional<std::string> SaveCoverListEntry(const Databases& databases, int li
     }
     const auto& file =
         list == kAddressBook ? databases.paths().address : databases.paths().estimate;
-    try {
-        Connection connection(file);
-        const int changed = connection.execute(sql, values);
-        if (!entry.id.empty()) return changed > 0 ? std::optional(entry.id) : std::nullopt;
-        // The new row's id, asked on the connection that inserted it.
-        return connection.query("SELECT last_insert_rowid()").at(0).at(0);
-    } catch (const DatabaseError&) {
-        databases.ShowError();
-        return std::nullopt;
-    }
+    Connection connection(file);
+    const int changed = connection.execute(sql, values);
+    if (!entry.id.empty()) return changed > 0 ? std::optional(entry.id) : std::nullopt;
+    // The new row's id, asked on the connection that inserted it.
+    return connection.query("SELECT last_insert_rowid()").at(0).at(0);
 }
 
 std::string CoverChoiceText(const std::string& text) {

@@ -47,8 +47,8 @@ std::optional<CoverListEntry> FindCoverListEntry(const Databases& databases, int
 // Adds the entry (no id) or changes the stored one, line breaks taken out of every value. A
 // client is added with KIND 2; a client's companyid is set to 0 either way; a master entry keeps
 // data2 empty and TANKALEVEL 0 and takes `now` as its change time (and creation time when new).
-// Returns the entry's id; nullopt when no stored entry has the id, or after showing "ERROR" when
-// the statement failed.
+// Returns the entry's id; nullopt when no stored entry has the id. Throws DatabaseError when the
+// statement fails.
 std::optional<std::string> SaveCoverListEntry(const Databases& databases, int list,
                                               const CoverListEntry& entry, const std::tm& now);
 

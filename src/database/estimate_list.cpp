@@ -27,14 +27,8 @@ namespace {
 std::string whereClause(const ListQuery& q, std::vector<SqlValue>& values) {
     std::vector<std::string> conditions;
     if (!q.search.empty()) {
-        std::string pattern = "%";
-        for (char c : q.search) {
-            if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-            pattern += c;
-        }
-        pattern += '%';
-        conditions.push_back("data like ? escape '\\'");
-        values.push_back(pattern);
+        conditions.push_back(LikeCondition("data"));
+        values.push_back(LikeContaining(q.search));
     }
     if (q.status >= 0) {
         conditions.push_back("status =?");

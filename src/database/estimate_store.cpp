@@ -86,7 +86,7 @@ std::tm EstimateStore::now() const {
     return *std::localtime(&t);
 }
 
-bool EstimateStore::Save(Workspace& workspace) const {
+bool EstimateStore::Save(Workspace& workspace, Existing existing) const {
     fs::path transfer = workspace.files().folder() / "dbsavefile.est2";
     workspace.WriteEstimateFile(transfer);
     auto bytes = ReadFileBytes(transfer);
@@ -130,11 +130,20 @@ bool EstimateStore::Save(Workspace& workspace) const {
         std::to_string(StatusOrDraft(h.get(header::Status))),
         text,
     };
-    values.push_back(number);
-    if (Exists(number)) return db_.ExecStatement(db_.paths().estimate, updateStatement(), values);
-    values.pop_back();
-    values.insert(values.begin(), number);
-    return db_.ExecStatement(db_.paths().estimate, insertStatement(), values);
+    Connection connection(db_.paths().estimate);
+    return InImmediateTransaction(connection, [&] {
+        const bool exists =
+            !connection.query("SELECT 1 FROM estimate WHERE estnumber=? LIMIT 1", {number}).empty();
+        if (exists && existing == Existing::Keep) return false;
+        if (exists) {
+            values.push_back(number);
+            connection.execute(updateStatement(), values);
+        } else {
+            values.insert(values.begin(), number);
+            connection.execute(insertStatement(), values);
+        }
+        return true;
+    });
 }
 
 bool EstimateStore::Exists(const std::string& number) const {
@@ -157,28 +166,47 @@ std::optional<std::string> EstimateStore::Open(const std::string& number,
     return rows[0][1];
 }
 
+std::optional<std::string> EstimateStore::StoredText(const std::string& number) const {
+    auto rows = db_.QueryRows(db_.paths().estimate, "SELECT data FROM estimate where estnumber=?",
+                              {number});
+    if (rows.empty()) return std::nullopt;
+    return rows[0][0];
+}
+
 void EstimateStore::Delete(const std::vector<std::string>& numbers) const {
-    for (const std::string& number : numbers) {
-        db_.ExecStatement(db_.paths().estimate, "DELETE  FROM estimate where  estnumber=?",
-                          {number});
-    }
+    Connection connection(db_.paths().estimate);
+    InImmediateTransaction(connection, [&] {
+        for (const std::string& number : numbers)
+            connection.execute("DELETE  FROM estimate where  estnumber=?", {number});
+        return true;
+    });
 }
 
 void EstimateStore::SetStatus(const std::vector<std::string>& numbers, int code) const {
-    for (const std::string& number : numbers) {
-        db_.ExecStatement(db_.paths().estimate, "update estimate SET status=? where  estnumber=?",
-                          {std::to_string(code), number});
-    }
+    Connection connection(db_.paths().estimate);
+    InImmediateTransaction(connection, [&] {
+        for (const std::string& number : numbers)
+            connection.execute("update estimate SET status=? where  estnumber=?",
+                               {std::to_string(code), number});
+        return true;
+    });
 }
 
-DuplicateDefaults EstimateStore::CopySeries() const {
+namespace {
+
+// Stops a duplication whose copies are partly written; the transaction takes them back.
+struct DuplicateRefused {
+    std::string notice;
+};
+
+// The copy series, created on first use, inside the caller's transaction.
+DuplicateDefaults copySeriesIn(Connection& connection) {
     const char* select = "SELECT header,keta,number,notes FROM estconf where conf=?";
-    auto rows = db_.QueryRows(db_.paths().estimate, select, {"ESTCOPY"});
+    auto rows = connection.query(select, {"ESTCOPY"});
     if (rows.empty()) {
-        db_.ExecStatement(db_.paths().estimate,
-                          "INSERT INTO estconf(conf,header,keta,number,notes) VALUES(?,?,?,?,?)",
-                          {"ESTCOPY", "MA", "7", "1", ""});
-        rows = db_.QueryRows(db_.paths().estimate, select, {"ESTCOPY"});
+        connection.execute("INSERT INTO estconf(conf,header,keta,number,notes) VALUES(?,?,?,?,?)",
+                           {"ESTCOPY", "MA", "7", "1", ""});
+        rows = connection.query(select, {"ESTCOPY"});
     }
     DuplicateDefaults defaults;
     if (!rows.empty()) {
@@ -191,12 +219,39 @@ DuplicateDefaults EstimateStore::CopySeries() const {
     return defaults;
 }
 
-std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>& numbers,
-                                                  const DuplicateRequest& request,
-                                                  const NumberingSettings& settings,
-                                                  const std::string& openClientId) const {
+}  // namespace
+
+DuplicateDefaults EstimateStore::CopySeries() const {
+    Connection connection(db_.paths().estimate);
+    return InImmediateTransaction(connection, [&] { return copySeriesIn(connection); });
+}
+
+Outcome<std::vector<std::string>> EstimateStore::Duplicate(const std::vector<std::string>& numbers,
+                                                           const DuplicateRequest& request,
+                                                           const NumberingSettings& settings,
+                                                           const std::string& openClientId) const {
+    // The rewrites go into single lines of the text: a line break would start lines of its own.
+    for (const auto* value : {&request.deliveryDate, &request.validity, &request.tag}) {
+        if (*value && value->value().find_first_of("\r\n") != std::string::npos)
+            return Refusal{"改行を含む値には書き換えられません\r\n" + **value};
+    }
+    Connection connection(db_.paths().estimate);
+    try {
+        return InImmediateTransaction(connection, [&] {
+            return duplicateIn(connection, numbers, request, settings, openClientId);
+        });
+    } catch (const DuplicateRefused& refusal) {
+        return Refusal{refusal.notice};
+    }
+}
+
+Outcome<std::vector<std::string>> EstimateStore::duplicateIn(
+    Connection& connection, const std::vector<std::string>& numbers,
+    const DuplicateRequest& request, const NumberingSettings& settings,
+    const std::string& openClientId) const {
     using Numbering = DuplicateRequest::Numbering;
     long long counter = request.start;
+    std::optional<std::string> refused;
     auto numberFor = [&](const Row& source) -> std::string {
         const std::string& number = source[indexOf("NUMBER")];
         switch (request.numbering) {
@@ -211,25 +266,23 @@ std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>
         }
         std::string client;
         if (settings.perClient) {
-            auto ids = db_.QueryRows(db_.paths().address, "SELECT ID FROM address where namae1=?",
-                                     {source[indexOf("ATESAKI_1")]});
+            Connection book(db_.paths().address);
+            auto ids =
+                book.query("SELECT ID FROM address where namae1=?", {source[indexOf("ATESAKI_1")]});
             client = ids.empty() ? openClientId : ids[0][0];
         }
-        return NextEstimateNumber(db_, settings, client).value_or(source[0]);
+        auto issued = NextEstimateNumberIn(connection, db_.paths(), settings, client);
+        if (!issued) {
+            refused = issued.notice();
+            return {};
+        }
+        return *issued;
     };
     auto sourceRow = [&](const std::string& number) -> std::optional<Row> {
-        auto rows = db_.QueryRows(db_.paths().estimate, selectSourceStatement(), {number});
+        auto rows = connection.query(selectSourceStatement(), {number});
         if (rows.empty()) return std::nullopt;
         return rows[0];
     };
-
-    // The rewrites go into single lines of the text: a line break would start lines of its own.
-    for (const auto* value : {&request.deliveryDate, &request.validity, &request.tag}) {
-        if (*value && value->value().find_first_of("\r\n") != std::string::npos) {
-            ShowNotice(db_.user(), "", "確認", "改行を含む値には書き換えられません\r\n" + **value);
-            return {};
-        }
-    }
 
     // Numbers the user chose are checked first; a clash, or a number that cannot name an
     // estimate, refuses the whole duplication.
@@ -238,14 +291,10 @@ std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>
             auto source = sourceRow(number);
             if (!source) continue;
             std::string candidate = numberFor(*source);
-            if (auto problem = EstimateNumberProblem(candidate)) {
-                ShowNotice(db_.user(), "", "確認", *problem);
-                return {};
-            }
-            if (Exists(candidate)) {
-                ShowNotice(db_.user(), "", "確認", "番号が重複しています\r\n" + candidate);
-                return {};
-            }
+            if (auto problem = EstimateNumberProblem(candidate)) return Refusal{*problem};
+            if (!connection.query("SELECT 1 FROM estimate WHERE estnumber=? LIMIT 1", {candidate})
+                     .empty())
+                return Refusal{"番号が重複しています\r\n" + candidate};
         }
     }
 
@@ -259,6 +308,8 @@ std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>
         if (!source) continue;
         Row row = *source;
         std::string newNumber = numberFor(row);
+        // An issued number that does not fit: the transaction takes back what was written.
+        if (refused) throw DuplicateRefused{*refused};
         row[0] = newNumber;
         row[indexOf("NUMBER")] = newNumber;
         if (request.deliveryDate) row[indexOf("ULIMIT")] = *request.deliveryDate;
@@ -305,12 +356,11 @@ std::vector<std::string> EstimateStore::Duplicate(const std::vector<std::string>
         for (std::size_t i = 0; i < row.size(); ++i) {
             values.push_back(i + 1 == row.size() ? row[i] : StripLineBreaks(row[i]));
         }
-        if (db_.ExecStatement(db_.paths().estimate, insertStatement(), values)) {
-            created.push_back(newNumber);
-        }
+        connection.execute(insertStatement(), values);
+        created.push_back(newNumber);
     }
-    db_.ExecStatement(
-        db_.paths().estimate, "UPDATE estconf SET header=?,keta=?,number=?,notes=? WHERE conf=?",
+    connection.execute(
+        "UPDATE estconf SET header=?,keta=?,number=?,notes=? WHERE conf=?",
         {request.header, std::to_string(request.width), std::to_string(counter), "", "ESTCOPY"});
     return created;
 }

@@ -13,6 +13,7 @@
 #include "core/workspace.h"
 #include "database/databases.h"
 #include "database/numbering.h"
+#include "database/outcome.h"
 
 namespace quorvel {
 
@@ -60,26 +61,42 @@ class EstimateStore {
   public:
     EstimateStore(const Databases& databases, std::function<std::tm()> clock = {});
 
-    // Writes the open estimate as its row (inserted, or updated when the number exists).
-    bool Save(Workspace& workspace) const;
+    enum class Existing { Replace, Keep };
+    // Writes the open estimate as its row, in one transaction: inserted, or updated when the
+    // number exists and `existing` allows it. False when nothing was written: the work files
+    // cannot be read, or the row exists and is kept. Throws DatabaseError when a statement
+    // fails; the database is then as before.
+    bool Save(Workspace& workspace, Existing existing = Existing::Replace) const;
     // The stored text of an estimate with its status line, written to the transfer file;
     // the status code text, or nullopt when no row has the number.
     std::optional<std::string> Open(const std::string& number,
                                     const std::filesystem::path& transferFile) const;
+    // The stored estimate text alone; nullopt when no row has the number.
+    std::optional<std::string> StoredText(const std::string& number) const;
     bool Exists(const std::string& number) const;
+    // Each changes all the rows or, throwing DatabaseError, none.
     void Delete(const std::vector<std::string>& numbers) const;
     void SetStatus(const std::vector<std::string>& numbers, int code) const;
 
     // The copy series as the duplicate dialog shows it (created on first use).
     DuplicateDefaults CopySeries() const;
-    // Copies the rows under new numbers; returns the new numbers, empty when refused.
-    std::vector<std::string> Duplicate(const std::vector<std::string>& numbers,
-                                       const DuplicateRequest& request,
-                                       const NumberingSettings& settings,
-                                       const std::string& openClientId) const;
+    // Copies the rows under new numbers and moves the copy series on, in one transaction;
+    // returns the new numbers. Refused, with its notice, before anything is written: a rewrite
+    // with a line break, a chosen number that cannot name an estimate or is taken, an issued
+    // number that does not fit. Throws DatabaseError when a statement fails; then neither the
+    // copies nor the counters are stored.
+    Outcome<std::vector<std::string>> Duplicate(const std::vector<std::string>& numbers,
+                                                const DuplicateRequest& request,
+                                                const NumberingSettings& settings,
+                                                const std::string& openClientId) const;
 
   private:
     std::tm now() const;
+    Outcome<std::vector<std::string>> duplicateIn(Connection& connection,
+                                                  const std::vector<std::string>& numbers,
+                                                  const DuplicateRequest& request,
+                                                  const NumberingSettings& settings,
+                                                  const std::string& openClientId) const;
 
     const Databases& db_;
     std::function<std::tm()> clock_;

@@ -63,67 +63,76 @@ std::string SeriesNumber(const std::string& header, long long width, long long c
     return number + digits;
 }
 
-std::optional<std::string> NextEstimateNumber(const Databases& databases,
-                                              const NumberingSettings& settings,
-                                              const std::string& clientId) {
-    std::string client = settings.perClient ? clientId : std::string();
-    if (settings.perClient && client.empty()) {
-        ShowNotice(databases.user(), "", "確認", "得意先が選択されていません。");
-        return std::nullopt;
+namespace {
+
+// The next unused number of a counter row read in the running transaction; the counter's new
+// value with it.
+struct Issued {
+    std::string number;
+    long long counter = 0;
+};
+
+Outcome<Issued> nextOf(const std::vector<Row>& counterRows, Connection& estimates) {
+    long long counter = 0;
+    std::string header;
+    long long width = 0;
+    if (!counterRows.empty()) {
+        counter = numberOr0(counterRows[0][0]) + 1;
+        header = counterRows[0][1];
+        width = numberOr0(counterRows[0][2]);
     }
-    const auto& file = client.empty() ? databases.paths().estimate : databases.paths().address;
-    Connection connection(file);
-    // The shared series lives beside the estimates; a client's in the address book.
-    std::optional<Connection> estimateFile;
-    Connection& estimates =
-        client.empty() ? connection : estimateFile.emplace(databases.paths().estimate);
     auto inUse = [&](const std::string& number) {
         return !estimates.query("SELECT 1 FROM estimate WHERE estnumber=? LIMIT 1", {number})
                     .empty();
     };
-    bool updateFailed = false;
-    std::optional<std::string> refused;
-    std::string number = InImmediateTransaction(connection, [&]() -> std::string {
-        auto rows =
-            client.empty()
-                ? connection.query("SELECT number,header,keta FROM estconf where conf=?",
-                                   {"QUORVEL"})
-                : connection.query("SELECT sex,club,class FROM address where id=?", {client});
-        long long counter = 0;
-        std::string header;
-        long long width = 0;
-        if (!rows.empty()) {
-            counter = numberOr0(rows[0][0]) + 1;
-            header = rows[0][1];
-            width = numberOr0(rows[0][2]);
-        }
-        // Every counter gives a number of its own, and they grow longer: the search ends at
-        // an unused number or at one that no longer fits.
-        std::string issued = SeriesNumber(header, width, counter);
-        while (!EstimateNumberProblem(issued) && inUse(issued)) {
-            issued = SeriesNumber(header, width, ++counter);
-        }
-        refused = EstimateNumberProblem(issued);
-        if (refused) return {};
-        try {
-            if (client.empty()) {
-                connection.execute("UPDATE estconf SET number=? WHERE conf=?",
-                                   {std::to_string(counter), "QUORVEL"});
-            } else {
-                connection.execute("UPDATE address SET sex=? WHERE ID=?",
-                                   {std::to_string(counter), client});
-            }
-        } catch (const DatabaseError&) {
-            updateFailed = true;
-        }
-        return issued;
-    });
-    if (refused) {
-        ShowNotice(databases.user(), "", "確認", *refused);
-        return std::nullopt;
+    // Every counter gives a number of its own, and they grow longer: the search ends at an
+    // unused number or at one that no longer fits.
+    std::string issued = SeriesNumber(header, width, counter);
+    while (!EstimateNumberProblem(issued) && inUse(issued)) {
+        issued = SeriesNumber(header, width, ++counter);
     }
-    if (updateFailed) databases.ShowError();
-    return number;
+    if (auto problem = EstimateNumberProblem(issued)) return Refusal{*problem};
+    return Issued{issued, counter};
+}
+
+}  // namespace
+
+Outcome<std::string> NextEstimateNumberIn(Connection& estimates, const DatabasePaths& paths,
+                                          const NumberingSettings& settings,
+                                          const std::string& clientId) {
+    const std::string client = settings.perClient ? clientId : std::string();
+    if (settings.perClient && client.empty()) return Refusal{"得意先が選択されていません。"};
+    if (client.empty()) {
+        auto issued = nextOf(
+            estimates.query("SELECT number,header,keta FROM estconf where conf=?", {"QUORVEL"}),
+            estimates);
+        if (!issued) return Refusal{issued.notice()};
+        estimates.execute("UPDATE estconf SET number=? WHERE conf=?",
+                          {std::to_string(issued->counter), "QUORVEL"});
+        return issued->number;
+    }
+    Connection book(paths.address);
+    auto issued = InImmediateTransaction(book, [&] {
+        auto next = nextOf(book.query("SELECT sex,club,class FROM address where id=?", {client}),
+                           estimates);
+        if (next)
+            book.execute("UPDATE address SET sex=? WHERE ID=?",
+                         {std::to_string(next->counter), client});
+        return next;
+    });
+    if (!issued) return Refusal{issued.notice()};
+    return issued->number;
+}
+
+Outcome<std::string> NextEstimateNumber(const Databases& databases,
+                                        const NumberingSettings& settings,
+                                        const std::string& clientId) {
+    Connection estimates(databases.paths().estimate);
+    if (settings.perClient)
+        return NextEstimateNumberIn(estimates, databases.paths(), settings, clientId);
+    return InImmediateTransaction(estimates, [&] {
+        return NextEstimateNumberIn(estimates, databases.paths(), settings, clientId);
+    });
 }
 
 }  // namespace quorvel

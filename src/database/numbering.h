@@ -6,6 +6,7 @@
 #include <string>
 
 #include "database/databases.h"
+#include "database/outcome.h"
 
 namespace quorvel {
 
@@ -32,11 +33,18 @@ std::optional<std::string> EstimateNumberProblem(const std::string& number);
 
 // Issues the next number of the client's series (or the shared one) and stores the new counter
 // in the same transaction, so two installations never get the same number. Numbers already
-// stored, typed by hand or issued before the counter was set back, are passed over. nullopt,
-// after telling the user, when numbers are per client and no client was picked, or when the
-// number would not fit (the counter then stays).
-std::optional<std::string> NextEstimateNumber(const Databases& databases,
-                                              const NumberingSettings& settings,
-                                              const std::string& clientId);
+// stored, typed by hand or issued before the counter was set back, are passed over. Refused,
+// with its notice, when numbers are per client and no client was picked, or when the number
+// would not fit (the counter then stays). Throws DatabaseError when the counter cannot be read
+// or stored; no number is issued then.
+Outcome<std::string> NextEstimateNumber(const Databases& databases,
+                                        const NumberingSettings& settings,
+                                        const std::string& clientId);
+// The same inside the immediate transaction the caller holds on the estimate file, so the
+// numbers it has just written count as in use. A client's series lives in the address book and
+// takes its own transaction there.
+Outcome<std::string> NextEstimateNumberIn(Connection& estimates, const DatabasePaths& paths,
+                                          const NumberingSettings& settings,
+                                          const std::string& clientId);
 
 }  // namespace quorvel

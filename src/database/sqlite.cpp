@@ -88,6 +88,19 @@ int Connection::execute(std::string_view sql, const std::vector<SqlValue>& value
     return sqlite3_changes(db_);
 }
 
+std::string LikeCondition(std::string_view column) {
+    return std::string(column) + " LIKE ? ESCAPE '\\'";
+}
+
+std::string LikeContaining(std::string_view text) {
+    std::string pattern = "%";
+    for (char c : text) {
+        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
+        pattern += c;
+    }
+    return pattern + "%";
+}
+
 void Connection::executeScript(const std::string& sql) {
     char* error = nullptr;
     int code = sqlite3_exec(db_, sql.c_str(), nullptr, nullptr, &error);

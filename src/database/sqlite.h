@@ -62,6 +62,11 @@ class Connection {
     std::string path_;
 };
 
+// The condition "column LIKE ? ESCAPE '\'", bound to a pattern from LikeContaining.
+std::string LikeCondition(std::string_view column);
+// The pattern that finds the text anywhere, its own '%', '_' and '\' taken as themselves.
+std::string LikeContaining(std::string_view text);
+
 // Runs a function inside an immediate transaction: the write lock is taken at the start, so a
 // read followed by a write of the same row cannot interleave with another installation's.
 template <typename Function>

@@ -26,16 +26,6 @@ constexpr const char* kRowColumns =
     "SELECT ID,GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,CI,FLAG,Construction,NET_Price,Price1,"
     "Fixed_Price,Net_Construction,Present_Construction1,OPT3 FROM tanka";
 
-// A LIKE pattern that finds the text anywhere, its own % _ and \ taken as characters.
-std::string containing(const std::string& text) {
-    std::string pattern = "%";
-    for (char c : text) {
-        if (c == '%' || c == '_' || c == '\\') pattern += '\\';
-        pattern += c;
-    }
-    return pattern + "%";
-}
-
 // Stored numbers come back as their text; the master holds at most four decimals.
 Money moneyOf(const std::string& text) {
     return ParseDecimal(text).value_or(Money{});
@@ -72,17 +62,17 @@ std::string conditions(const UnitPriceFilter& f, bool levels, std::vector<SqlVal
         values.push_back(f.name);
     }
     if (!f.text.empty()) {
-        sql += " AND (ITEMNAME LIKE ? ESCAPE '\\' OR ITEMSIZE LIKE ? ESCAPE '\\')";
-        values.push_back(containing(f.text));
-        values.push_back(containing(f.text));
+        sql += " AND (" + LikeCondition("ITEMNAME") + " OR " + LikeCondition("ITEMSIZE") + ")";
+        values.push_back(LikeContaining(f.text));
+        values.push_back(LikeContaining(f.text));
     }
     if (!f.nameText.empty()) {
-        sql += " AND ITEMNAME LIKE ? ESCAPE '\\'";
-        values.push_back(containing(f.nameText));
+        sql += " AND " + LikeCondition("ITEMNAME");
+        values.push_back(LikeContaining(f.nameText));
     }
     if (!f.specText.empty()) {
-        sql += " AND ITEMSIZE LIKE ? ESCAPE '\\'";
-        values.push_back(containing(f.specText));
+        sql += " AND " + LikeCondition("ITEMSIZE");
+        values.push_back(LikeContaining(f.specText));
     }
     return sql;
 }
@@ -203,63 +193,42 @@ std::optional<std::string> UnitPriceMaster::Add(const UnitPrice& p,
                                        "0",
                                        today,
                                        today};
-    try {
-        Connection connection(db_.paths().estimate);
-        connection.execute(
-            "INSERT INTO tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,Construction,YOSAN,CI,FLAG,"
-            "NET_Price,Net_many,Present_many,Price1,Price2,Price3,Price4,Price5,Fixed_Price,"
-            "Net_Construction,Present_Construction1,Present_Construction2,"
-            "Present_Construction3,Present_Construction4,Present_Construction5,OPT1,OPT2,OPT3,"
-            "TAG,edit,created,modefied) "
-            "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
-            values);
-        return connection.query("SELECT last_insert_rowid()").at(0).at(0);
-    } catch (const DatabaseError&) {
-        db_.ShowError();
-        return std::nullopt;
-    }
+    Connection connection(db_.paths().estimate);
+    connection.execute(
+        "INSERT INTO tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,Construction,YOSAN,CI,FLAG,"
+        "NET_Price,Net_many,Present_many,Price1,Price2,Price3,Price4,Price5,Fixed_Price,"
+        "Net_Construction,Present_Construction1,Present_Construction2,"
+        "Present_Construction3,Present_Construction4,Present_Construction5,OPT1,OPT2,OPT3,"
+        "TAG,edit,created,modefied) "
+        "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+        values);
+    return connection.query("SELECT last_insert_rowid()").at(0).at(0);
 }
 
 bool UnitPriceMaster::Update(const UnitPrice& p, const std::string& today) const {
     if (p.id.empty()) return false;
-    try {
-        Connection connection(db_.paths().estimate);
-        return connection.execute(
-                   "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,Construction=?,CI=?,FLAG=?,"
-                   "NET_Price=?,Price1=?,Fixed_Price=?,Net_Construction=?,"
-                   "Present_Construction1=?,OPT3=?,modefied=? WHERE ID=? AND GROUPID=?",
-                   {text(p.category), text(p.name), text(p.specification), number(p.labourFactor),
-                    text(p.unit), std::to_string(p.flag), number(p.costPrice),
-                    number(p.submittedPrice), number(p.listPrice), number(p.costExtra),
-                    number(p.submittedExtra), text(p.amountText), today, p.id,
-                    std::to_string(p.group)}) > 0;
-    } catch (const DatabaseError&) {
-        db_.ShowError();
-        return false;
-    }
+    Connection connection(db_.paths().estimate);
+    return connection.execute(
+               "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,Construction=?,CI=?,FLAG=?,"
+               "NET_Price=?,Price1=?,Fixed_Price=?,Net_Construction=?,"
+               "Present_Construction1=?,OPT3=?,modefied=? WHERE ID=? AND GROUPID=?",
+               {text(p.category), text(p.name), text(p.specification), number(p.labourFactor),
+                text(p.unit), std::to_string(p.flag), number(p.costPrice), number(p.submittedPrice),
+                number(p.listPrice), number(p.costExtra), number(p.submittedExtra),
+                text(p.amountText), today, p.id, std::to_string(p.group)}) > 0;
 }
 
 bool UnitPriceMaster::Delete(int group, const std::string& id) const {
-    try {
-        return Connection(db_.paths().estimate)
-                   .execute("DELETE FROM tanka WHERE GROUPID=? AND ID=?",
-                            {std::to_string(group), id}) > 0;
-    } catch (const DatabaseError&) {
-        db_.ShowError();
-        return false;
-    }
+    return Connection(db_.paths().estimate)
+               .execute("DELETE FROM tanka WHERE GROUPID=? AND ID=?", {std::to_string(group), id}) >
+           0;
 }
 
 int UnitPriceMaster::RenameCategory(const std::string& from, const std::string& to,
                                     const std::string& today) const {
-    try {
-        return Connection(db_.paths().estimate)
-            .execute("UPDATE tanka SET CATEGORY=?,modefied=? WHERE CATEGORY=?",
-                     {text(to), today, from});
-    } catch (const DatabaseError&) {
-        db_.ShowError();
-        return -1;
-    }
+    return Connection(db_.paths().estimate)
+        .execute("UPDATE tanka SET CATEGORY=?,modefied=? WHERE CATEGORY=?",
+                 {text(to), today, from});
 }
 
 }  // namespace quorvel

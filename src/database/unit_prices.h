@@ -76,7 +76,7 @@ class UnitPriceMaster {
     // The stored row, read again by its id.
     std::optional<UnitPrice> Find(int group, const std::string& id) const;
 
-    // Each shows "ERROR" when its statement fails (false / nullopt / -1 then).
+    // Each throws DatabaseError when its statement fails.
     // Adds the row (its id is ignored) dated `today`; the new id.
     std::optional<std::string> Add(const UnitPrice& price, const std::string& today) const;
     // Changes the stored row of price.id in the columns the pickers show and keeps the others

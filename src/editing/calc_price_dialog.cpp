@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "database/unit_prices.h"
 #include "editing/line_entry.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -229,7 +230,7 @@ void CalcPriceDialogLogic::AddEntry() {
                          fields_.priceKind,
                          fields_.remark};
     if (!askedCategory(entry.category)) return;
-    AddCalcPrice(db_, entry, today());
+    WrittenOrShown(session_.user(), session_.title(), [&] { AddCalcPrice(db_, entry, today()); });
     relist();
 }
 
@@ -243,7 +244,8 @@ void CalcPriceDialogLogic::UpdateEntry() {
         fields_.unit,          fields_.cost, fields_.submitted, fields_.priceKind,
         fields_.remark};
     if (!askedCategory(entry.category)) return;
-    UpdateCalcPrice(db_, entry, today());
+    WrittenOrShown(session_.user(), session_.title(),
+                   [&] { UpdateCalcPrice(db_, entry, today()); });
     relist();
 }
 
@@ -253,7 +255,8 @@ void CalcPriceDialogLogic::DeleteEntry() {
                 "削除していいですか") != Answer::Yes) {
         return;
     }
-    UnitPriceMaster(db_).Delete(kCalcPriceGroup, entries_[*chosen_].id);
+    WrittenOrShown(session_.user(), session_.title(),
+                   [&] { UnitPriceMaster(db_).Delete(kCalcPriceGroup, entries_[*chosen_].id); });
     relist();
 }
 
@@ -267,7 +270,9 @@ void CalcPriceDialogLogic::RenameCategory() {
                 "「" + *typed + "」に変更していいですか") != Answer::Yes) {
         return;
     }
-    if (UnitPriceMaster(db_).RenameCategory(category_, *typed, today()) >= 0) category_ = *typed;
+    if (WrittenOrShown(session_.user(), session_.title(),
+                       [&] { UnitPriceMaster(db_).RenameCategory(category_, *typed, today()); }))
+        category_ = *typed;
     relist();
 }
 

@@ -7,6 +7,7 @@
 #include "common/text.h"
 #include "core/calculation.h"
 #include "database/unit_prices.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -131,7 +132,8 @@ void DataSelectLogic::apply(const std::string& chosen) {
 void DataSelectLogic::AddText() {
     auto typed = session_.user().prompt({session_.title(), "名称を入力してください。", ""});
     if (!typed) return;
-    AddSelectionText(db_, group_, *typed, today());
+    WrittenOrShown(session_.user(), session_.title(),
+                   [&] { AddSelectionText(db_, group_, *typed, today()); });
     relist();
 }
 
@@ -140,7 +142,8 @@ void DataSelectLogic::UpdateText(std::optional<std::size_t> row) {
     auto typed =
         session_.user().prompt({session_.title(), "名称を入力してください。", rows_[*row].text});
     if (!typed) return;
-    UpdateSelectionText(db_, rows_[*row].id, *typed, today());
+    WrittenOrShown(session_.user(), session_.title(),
+                   [&] { UpdateSelectionText(db_, rows_[*row].id, *typed, today()); });
     relist();
 }
 
@@ -150,7 +153,8 @@ void DataSelectLogic::DeleteText(std::optional<std::size_t> row) {
                 "削除していいですか") != Answer::Yes) {
         return;
     }
-    UnitPriceMaster(db_).Delete(group_, rows_[*row].id);
+    WrittenOrShown(session_.user(), session_.title(),
+                   [&] { UnitPriceMaster(db_).Delete(group_, rows_[*row].id); });
     relist();
 }
 

@@ -11,6 +11,7 @@
 #include "database/databases.h"
 #include "database/numbering.h"
 #include "editing/actions.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -61,7 +62,8 @@ bool EnsureEstimateNumber(Session& session) {
         ShowNotice(session.user(), session.title(), "確認", "宛先が選択されていません。");
         return false;
     }
-    const std::optional<std::string> number = NextEstimateNumber(databases, settings, client);
+    const std::optional<std::string> number =
+        IssueEstimateNumber(databases, settings, client, session.title());
     if (!number) return false;
     h.set(header::EstimateNumber, *number);
     CoverChanged(session);

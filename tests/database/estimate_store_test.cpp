@@ -2,6 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <latch>
+#include <thread>
+
 #include "common/cp932.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -89,7 +93,7 @@ TEST_F(DatabaseTest, DuplicateWithItsOwnSeries) {
     request.numbering = DuplicateRequest::Numbering::Series;
     request.tag = "複製;タグ";
     request.date = CalendarDate{2027, 4, 1};
-    auto made = store.Duplicate({"A-1", "A-2"}, request, {}, "");
+    auto made = store.Duplicate({"A-1", "A-2"}, request, {}, "").value();
     EXPECT_EQ(made, (std::vector<std::string>{"MA00001", "MA00002"}));
     EXPECT_EQ(rows("SELECT number FROM estconf WHERE conf='ESTCOPY'")[0][0], "3");
     auto copy = rows(
@@ -106,8 +110,9 @@ TEST_F(DatabaseTest, DuplicateWithItsOwnSeries) {
     EXPECT_EQ(image.header.get(header::DateMonth), 4);
 
     // Again from 1: MA00001 exists, so nothing is copied.
-    EXPECT_TRUE(store.Duplicate({"A-1"}, request, {}, "").empty());
-    EXPECT_EQ(user.lastMessage(), "番号が重複しています\r\nMA00001");
+    auto clash = store.Duplicate({"A-1"}, request, {}, "");
+    EXPECT_FALSE(clash.has_value());
+    EXPECT_EQ(clash.notice(), "番号が重複しています\r\nMA00001");
 }
 
 TEST_F(DatabaseTest, DuplicateWithAPrefixOrAutomaticNumbers) {
@@ -116,12 +121,13 @@ TEST_F(DatabaseTest, DuplicateWithAPrefixOrAutomaticNumbers) {
     DuplicateRequest prefix;
     prefix.numbering = DuplicateRequest::Numbering::Prefix;
     prefix.affix = "R-";
-    EXPECT_EQ(store.Duplicate({"A-100"}, prefix, {}, ""), (std::vector<std::string>{"R-A-100"}));
+    EXPECT_EQ(store.Duplicate({"A-100"}, prefix, {}, "").value(),
+              (std::vector<std::string>{"R-A-100"}));
     std::string data = rows("SELECT data FROM estimate WHERE estnumber='R-A-100'")[0][0];
     EXPECT_NE(data.find("\r\n[NUMBER]=R-A-100\r\n"), std::string::npos);
 
     DuplicateRequest automatic;
-    EXPECT_EQ(store.Duplicate({"A-100"}, automatic, {true, false}, ""),
+    EXPECT_EQ(store.Duplicate({"A-100"}, automatic, {true, false}, "").value(),
               (std::vector<std::string>{"KT00001"}));
 }
 
@@ -144,7 +150,8 @@ TEST_F(DatabaseTest, DuplicateRewritesOnlyTheCoverLines) {
     request.validity = "3ヶ月";
     request.tag = "複製";
     request.date = CalendarDate{2027, 4, 1};
-    ASSERT_EQ(store.Duplicate({"A-100"}, request, {}, ""), (std::vector<std::string>{"R-A-100"}));
+    ASSERT_EQ(store.Duplicate({"A-100"}, request, {}, "").value(),
+              (std::vector<std::string>{"R-A-100"}));
     auto text = [&](const char* number) {
         return ParseEstimateText(
             EncodeCp932(rows("SELECT data FROM estimate WHERE estnumber=?", {number})[0][0]),
@@ -175,8 +182,9 @@ TEST_F(DatabaseTest, DuplicateRewritesOnlyTheCoverLines) {
         SCOPED_TRACE(r.says);
         request.affix = r.affix;
         request.tag = r.tag;
-        EXPECT_TRUE(store.Duplicate({"A-100"}, request, {}, "").empty());
-        EXPECT_NE(user.lastMessage().find(r.says), std::string::npos) << user.lastMessage();
+        auto refused = store.Duplicate({"A-100"}, request, {}, "");
+        EXPECT_FALSE(refused.has_value());
+        EXPECT_NE(refused.notice().find(r.says), std::string::npos) << refused.notice();
     }
     EXPECT_EQ(rows("SELECT count(*) FROM estimate")[0][0], "2");
 }
@@ -247,6 +255,71 @@ TEST_F(DatabaseTest, ListFiltersSortsAndPages) {
     EXPECT_EQ(ListedClients(databases).size(), 2u);
     EXPECT_EQ(ListOrderClause(8), " order by ALLGTOTAL desc");
     EXPECT_EQ(ListOrderClause(14), "");
+}
+
+// A write that fails in the middle of a duplication takes back the copies already written and
+// leaves both counters as they were: the copy series and the shared estimate series.
+TEST_F(DatabaseTest, ADuplicateThatFailsHalfwayLeavesNothingBehind) {
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 10; ++i) {
+        sources.push_back("S-" + std::to_string(i));
+        openEstimate(sources.back());
+        ASSERT_TRUE(store.Save(workspace));
+    }
+    store.CopySeries();
+    // The disk fills up at the sixth copy.
+    databases.ExecStatement(databases.paths().estimate,
+                            "CREATE TRIGGER full BEFORE INSERT ON estimate "
+                            "WHEN (SELECT count(*) FROM estimate) >= 15 "
+                            "BEGIN SELECT RAISE(ABORT, 'database or disk is full'); END");
+    auto counters = [&] {
+        return rows(
+            "SELECT conf,number FROM estconf WHERE conf IN ('ESTCOPY','QUORVEL') "
+            "ORDER BY conf");
+    };
+    const auto before = counters();
+    for (auto numbering :
+         {DuplicateRequest::Numbering::Series, DuplicateRequest::Numbering::Automatic}) {
+        SCOPED_TRACE(static_cast<int>(numbering));
+        DuplicateRequest request;
+        request.numbering = numbering;
+        EXPECT_THROW(store.Duplicate(sources, request, {true, false}, ""), DatabaseError);
+        EXPECT_EQ(rows("SELECT count(*) FROM estimate")[0][0], "10");
+        EXPECT_EQ(counters(), before);
+    }
+    EXPECT_TRUE(user.shown().empty());
+}
+
+// Two installations save an estimate under the same new number at the same moment, neither
+// allowed to replace a stored one: one of them stores it, the other is told it exists.
+TEST_F(DatabaseTest, TwoSavesOfOneNewNumberStoreItOnce) {
+    for (int round = 0; round < 5; ++round) {
+        const std::string number = "C-" + std::to_string(round);
+        std::array<EstimateDocument, 2> documents;
+        std::vector<std::unique_ptr<Workspace>> spaces;
+        for (std::size_t i = 0; i < documents.size(); ++i) {
+            spaces.push_back(std::make_unique<Workspace>(
+                documents[i], folder / ("work" + std::to_string(i)) / number));
+            EstimateImage image = testing::SampleEstimate();
+            image.header.set(header::EstimateNumber, number);
+            image.header.set(header::Site1, "installation " + std::to_string(i));
+            spaces[i]->Unpack(image);
+            spaces[i]->RestoreHead("WRK");
+        }
+        std::atomic<int> stored = 0;
+        std::latch start(2);
+        std::vector<std::thread> threads;
+        for (auto& space : spaces) {
+            threads.emplace_back([&, space = space.get()] {
+                start.arrive_and_wait();
+                if (store.Save(*space, EstimateStore::Existing::Keep)) ++stored;
+            });
+        }
+        for (std::thread& thread : threads)
+            thread.join();
+        EXPECT_EQ(stored, 1) << number;
+        EXPECT_EQ(rows("SELECT count(*) FROM estimate WHERE estnumber=?", {number})[0][0], "1");
+    }
 }
 
 }  // namespace

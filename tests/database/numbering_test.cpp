@@ -49,8 +49,9 @@ TEST_F(DatabaseTest, PerClientSeries) {
     NumberingSettings perClient{true, true};
     EXPECT_EQ(NextEstimateNumber(databases, perClient, "7").value(), "T0004");
     EXPECT_EQ(databases.QueryRows(databases.paths().address, "SELECT sex FROM address")[0][0], "4");
-    EXPECT_FALSE(NextEstimateNumber(databases, perClient, "").has_value());
-    EXPECT_EQ(user.lastMessage(), "得意先が選択されていません。");
+    auto noClient = NextEstimateNumber(databases, perClient, "");
+    EXPECT_FALSE(noClient.has_value());
+    EXPECT_EQ(noClient.notice(), "得意先が選択されていません。");
     EXPECT_EQ(rows("SELECT number FROM estconf")[0][0], "0");  // the shared series is untouched
 }
 
@@ -100,8 +101,9 @@ TEST_F(DatabaseTest, ANumberThatDoesNotFitIsNotIssued) {
                             "WHERE conf='QUORVEL'");
     NumberingSettings shared{true, false};
     EXPECT_EQ(NextEstimateNumber(databases, shared, "").value(), "ABCDEFGHIJ99");
-    EXPECT_FALSE(NextEstimateNumber(databases, shared, "").has_value());
-    EXPECT_EQ(user.lastMessage(), "見積番号は 12 バイト (全角 6 文字) までです。\r\nABCDEFGHIJ100");
+    auto tooLong = NextEstimateNumber(databases, shared, "");
+    EXPECT_FALSE(tooLong.has_value());
+    EXPECT_EQ(tooLong.notice(), "見積番号は 12 バイト (全角 6 文字) までです。\r\nABCDEFGHIJ100");
     EXPECT_EQ(rows("SELECT number FROM estconf WHERE conf='QUORVEL'")[0][0], "99");
 }
 

@@ -1,17 +1,13 @@
 #include <gtest/gtest.h>
 
-#include "common/compiler.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/outside_tools.h"
 #include "core/records.h"
 #include "core/session.h"
-#include "database/unit_price_files.h"
-#include "database/unit_price_picker.h"
+#include "database/unit_price_fixture.h"
 #include "database/unit_price_transfer.h"
 #include "database/unit_prices.h"
-#include "support/started_session.h"
-#include "support/temp_folder.h"
 
 namespace quorvel {
 namespace {
@@ -28,7 +24,9 @@ std::string CodeRecord(const UnitPrice& p) {
     return FormatCommand(code);
 }
 
-using testing::TempFolder;
+using testing::M;
+using testing::UnitPriceTest;
+using testing::Valve;
 
 UnitPriceFilter Filter(std::string category, std::string name, std::string text,
                        std::string nameText, std::string specText) {
@@ -49,59 +47,6 @@ UnitPriceFilter Category(std::string category, std::string name = "") {
 UnitPriceFilter Texts(std::string name, std::string spec, std::string category = "") {
     return Filter(std::move(category), "", "", std::move(name), std::move(spec));
 }
-
-Money M(const char* text) {
-    return *Money::fromPlainText(text);
-}
-
-UnitPrice Valve() {
-    UnitPrice p;
-    p.group = kRegisteredPrices;
-    p.category = "弁類";
-    p.name = "仕切弁";
-    p.specification = "10K 20A";
-    p.unit = "個";
-    p.flag = 30;
-    p.labourFactor = M("0.15");
-    p.costPrice = M("2450.5");
-    p.submittedPrice = M("3260");
-    p.listPrice = M("4500");
-    p.costExtra = M("600");
-    p.submittedExtra = M("800.25");
-    p.amountText = "御支給品";
-    return p;
-}
-
-// A started session whose database folder holds a fresh estimate database.
-class UnitPriceTest : public ::testing::Test {
-  protected:
-    UnitPriceTest()
-        : session(testing::StartSession(folder.path(), user, recordingLaunches())),
-          databases(DatabasePaths::In(folder / "db"), user, "Quorvel"),
-          master(databases) {
-        std::filesystem::create_directories(folder / "db");
-        databases.Prepare(folder / "no program folder", {});
-    }
-
-    SessionHooks recordingLaunches() {
-        SessionHooks hooks;
-        hooks.startProgram = [this](const std::filesystem::path& program,
-                                    const std::vector<std::string>& arguments) {
-            launches.push_back({program, arguments});
-            return true;
-        };
-        return hooks;
-    }
-
-    std::string add(UnitPrice p) { return master.Add(p, "2026/12/12").value(); }
-
-    TempFolder folder;
-    ScriptedUser user;
-    std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> launches;
-    std::unique_ptr<Session> session;
-    Databases databases;
-    UnitPriceMaster master;
-};
 
 TEST(UnitPriceRecords, EveryFieldOfTheDirectAndCodeRecords) {
     const UnitPrice p = Valve();
@@ -343,7 +288,7 @@ TEST_F(UnitPriceTest, RegisteringSelectedLinesSplitsNameAndSpecification) {
     EXPECT_EQ(user.lastMessage(), "現在は内訳モードです。");
 }
 
-TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureShowsError) {
+TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureThrows) {
     const std::string id = add(Valve());
     UnitPrice spec = Valve();
     spec.group = kSpecificationPrices;
@@ -354,66 +299,7 @@ TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureShowsError) {
     EXPECT_TRUE(master.Delete(kRegisteredPrices, id));
     EXPECT_FALSE(master.Find(kRegisteredPrices, id));
     Connection(databases.paths().estimate).executeScript("DROP TABLE tanka;");
-    EXPECT_FALSE(master.Add(Valve(), "2026/12/12"));
-    EXPECT_EQ(user.lastMessage(), "ERROR");
-}
-
-TEST_F(UnitPriceTest, PickerChangesOnlyAVisiblePickedRowAndKeepsItsNotesInTheSessionList) {
-    const std::string valve = add(Valve());
-    UnitPricePickerLogic picker(*session, databases, kRegisteredPrices);
-    picker.amountNames = {"御支給品", "別途工事"};
-    picker.Open("弁");
-    ASSERT_EQ(picker.rows().size(), 1u);
-    EXPECT_FALSE(picker.Change("2026/12/13"));  // nothing picked yet
-    EXPECT_EQ(user.lastMessage(), kNoRowPicked);
-    picker.Pick(valve);
-    picker.fields.amountText = "自社支給";
-    ASSERT_TRUE(picker.Change("2026/12/13"));
-    EXPECT_EQ(session->inputLists().amountTexts().front(), "自社支給");
-    // A search that hides the picked row leaves nothing for 修正登録 to change.
-    picker.Search("ない");
-    EXPECT_FALSE(picker.Change("2026/12/13"));
-    // A note that is one of the amount-column names stays out of the user's own notes; the new
-    // row, shown, is the picked one.
-    picker.Search("弁");
-    picker.fields.name = "新しい弁";
-    picker.fields.amountText = "別途工事";
-    ASSERT_TRUE(picker.AddNew("2026/12/13"));
-    EXPECT_EQ(session->inputLists().amountTexts().front(), "自社支給");
-    EXPECT_EQ(picker.Choose().value(),
-              ParseCommand("[code];新しい弁;10K 20A;個;2450.5;3260;0;0;600;800.25;0.15;6;別途工事;")
-                  .preset);
-    PickerHistory saved(folder / "work" / "conf", "CD_");
-    saved.Load();
-    EXPECT_EQ(saved.entries(PickerHistory::Name), (std::vector<std::string>{"新しい弁", "仕切弁"}));
-}
-
-TEST_F(UnitPriceTest, HistoriesAndColumnWidthsInTheConfFolder) {
-    const auto conf = folder / "work" / "conf";
-    PickerHistory history(conf, "CD_");
-    history.Load();
-    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
-    for (int i = 0; i < 35; ++i)
-        history.Push("c" + std::to_string(i), "", "s");
-    QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
-    history.Push("c3", "名称", "");
-    history.Save();
-    PickerHistory again(conf, "CD_");
-    again.Load();
-    ASSERT_EQ(again.entries(PickerHistory::Category).size(), kPickerHistoryLength);
-    EXPECT_EQ(again.entries(PickerHistory::Category)[0], "c3");
-    EXPECT_EQ(again.entries(PickerHistory::Category)[1], "c34");
-    EXPECT_EQ(again.entries(PickerHistory::Name), (std::vector<std::string>{"名称"}));
-    EXPECT_EQ(again.entries(PickerHistory::Specification), (std::vector<std::string>{"s"}));
-    EXPECT_TRUE(FileExists(conf / "CD_ITEMSIZE.lst"));
-
-    SaveGridWidths(conf, {40, 260});
-    EXPECT_EQ(*ReadFileBytes(conf / "grid_code.ini"),
-              "[Version]=2.00\r\n[StrColGrid1_Colwidths[0]]=40\r\n"
-              "[StrColGrid1_Colwidths[1]]=260\r\n");
-    WriteFileAtomically(conf / "grid_code.ini",
-                        "[StrColGrid1_Colwidths[0]]=x\r\n[StrColGrid1_Colwidths[1]]=70\r\n");
-    EXPECT_EQ(LoadGridWidths(conf, {40, 260, 102}), (std::vector<int>{50, 70, 102}));
+    EXPECT_THROW(master.Add(Valve(), "2026/12/12"), DatabaseError);
 }
 
 TEST_F(UnitPriceTest, OutsideToolsStartWithTheirArgumentWhenPresent) {

@@ -31,7 +31,6 @@ class CalcWindows : public ::testing::Test {
   protected:
     CalcWindows() {
         session = testing::StartSession(root.path(), user);
-        Databases databases(DatabasePaths::In(root / "db"), user, "Quorvel");
         databases.Prepare(root / "program", {});
         AddCalcPrice(databases, {"", "諸経費", "雑材料費", "配管", "%", M("5"), M("6"), 0, "率"},
                      "2026/12/12");
@@ -60,11 +59,12 @@ class CalcWindows : public ::testing::Test {
 
     testing::TempFolder root;
     ScriptedUser user;
+    Databases databases{DatabasePaths::In(root / "db"), user, "Quorvel"};
     std::unique_ptr<Session> session;
 };
 
 TEST_F(CalcWindows, ACatalogueEntryIsPickedAndTransferredByKeys) {
-    CalcPriceWindow window(*session);
+    CalcPriceWindow window(*session, databases);
     session->selection() = {4, 4};
     WhenDialogShows<CalcPriceWindow>([&](CalcPriceWindow* w) {
         EXPECT_EQ(w->windowTitle(), QStringLiteral("選択範囲に対して単価計算"));
@@ -99,7 +99,7 @@ TEST_F(CalcWindows, ACatalogueEntryIsPickedAndTransferredByKeys) {
 }
 
 TEST_F(CalcWindows, ARefusedRateKeepsTheDialogAndEscClosesIt) {
-    CalcPriceWindow window(*session);
+    CalcPriceWindow window(*session, databases);
     session->selection() = {2, 2};
     WhenDialogShows<CalcPriceWindow>([&](CalcPriceWindow* w) {
         EXPECT_TRUE(child<QWidget>(w, "rangeBox")->isVisible());
@@ -117,7 +117,7 @@ TEST_F(CalcWindows, ARefusedRateKeepsTheDialogAndEscClosesIt) {
 }
 
 TEST_F(CalcWindows, ModeFourShowsTheQuantitiesAndWritesAnOrdinaryLine) {
-    CalcPriceWindow window(*session);
+    CalcPriceWindow window(*session, databases);
     session->selection() = {4, 4};
     WhenDialogShows<CalcPriceWindow>([&](CalcPriceWindow* w) {
         EXPECT_FALSE(child<QWidget>(w, "rangeBox")->isVisible());
@@ -138,7 +138,7 @@ TEST_F(CalcWindows, ModeFourShowsTheQuantitiesAndWritesAnOrdinaryLine) {
 }
 
 TEST_F(CalcWindows, TheSectionNameListNamesRowsInTurn) {
-    DataSelectWindow window(*session);
+    DataSelectWindow window(*session, databases);
     session->ShowSheet(0);
     session->selection() = {1, 1};
     WhenDialogShows<DataSelectWindow>([&](DataSelectWindow* w) {
@@ -163,7 +163,7 @@ TEST_F(CalcWindows, TheSectionNameListNamesRowsInTurn) {
 }
 
 TEST_F(CalcWindows, TheNoteListWritesANoteLineWithItsQuantityChoice) {
-    DataSelectWindow window(*session);
+    DataSelectWindow window(*session, databases);
     session->selection() = {4, 4};
     WhenDialogShows<DataSelectWindow>([&](DataSelectWindow* w) {
         EXPECT_FALSE(child<QComboBox>(w, "sectionNumber")->isVisible());

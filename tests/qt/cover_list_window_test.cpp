@@ -16,12 +16,12 @@
 #include "core/cover_template.h"
 #include "core/session.h"
 #include "core/work_files.h"
-#include "database/cover_list_dialog.h"
 #include "database/databases.h"
 #include "dialog_driver.h"
 #include "estimate/cover_entry_dialog.h"
 #include "estimate/cover_page.h"
 #include "estimate/estimate_window.h"
+#include "forms/cover_list_dialog.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 
@@ -55,7 +55,7 @@ class CoverListWindowTest : public ::testing::Test {
         databases->ExecStatement(databases->paths().address,
                                  "UPDATE address SET club='T', class='5', sex=3 WHERE ID=?",
                                  {person});
-        page = std::make_unique<CoverPage>(*session);
+        page = std::make_unique<CoverPage>(*session, *databases);
         page->load();
     }
 

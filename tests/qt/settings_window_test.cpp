@@ -198,7 +198,7 @@ TEST(SettingsWindowRun, RegisterWritesTheStores) {
             w->reject();
         }
     });
-    EXPECT_TRUE(RunSettingsWindow(session, nullptr));
+    EXPECT_TRUE(RunSettingsWindow(session, databases, nullptr));
     const fs::path& work = session.folders().work;
     EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "施工場所");
     EXPECT_EQ(ReadConfValue(work, "[TITLE2]").value(), "工事");

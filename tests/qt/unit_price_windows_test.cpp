@@ -13,12 +13,12 @@
 #include "core/records.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "database/unit_price_picker.h"
 #include "database/unit_prices.h"
 #include "dialog_driver.h"
 #include "estimate/estimate_window.h"
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
+#include "forms/unit_price_picker.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 
@@ -82,7 +82,7 @@ class UnitPriceWindowsTest : public ::testing::Test {
 };
 
 TEST_F(UnitPriceWindowsTest, SidePanelListsTransfersWithTheQuantityKeysAndSearches) {
-    SidePanel panel(*session);
+    SidePanel panel(*session, *databases);
     panel.show();
     UnitPriceTab* tab = panel.registeredTab();
     EXPECT_EQ(texts(tab->categories()), (QStringList{"鋼管", "弁類"}));
@@ -138,7 +138,7 @@ TEST_F(UnitPriceWindowsTest, SidePanelListsTransfersWithTheQuantityKeysAndSearch
 }
 
 TEST_F(UnitPriceWindowsTest, CodePickerSearchesEditsTransfersAndChooses) {
-    UnitPricePickerWindow picker(*session, kRegisteredPrices);
+    UnitPricePickerWindow picker(*session, *databases, kRegisteredPrices);
     bool ran = false;
     WhenDialogShows<UnitPricePickerWindow>([&](UnitPricePickerWindow* w) {
         // Preset from the side panel's search.
@@ -193,7 +193,7 @@ TEST_F(UnitPriceWindowsTest, CodePickerSearchesEditsTransfersAndChooses) {
 }
 
 TEST_F(UnitPriceWindowsTest, SpecificationPickerBrowsesAndDeletes) {
-    UnitPricePickerWindow picker(*session, kSpecificationPrices);
+    UnitPricePickerWindow picker(*session, *databases, kSpecificationPrices);
     WhenDialogShows<UnitPricePickerWindow>([&](UnitPricePickerWindow* w) {
         EXPECT_EQ(w->objectName(), "Tftreetanka_dlg");
         // Both texts from the side panel narrow every level.

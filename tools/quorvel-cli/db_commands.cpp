@@ -14,9 +14,9 @@
 #include "core/workspace.h"
 #include "database/cover_lists.h"
 #include "database/estimate_list.h"
-#include "database/estimate_list_export.h"
 #include "database/estimate_store.h"
 #include "database/numbering.h"
+#include "forms/estimate_list_export.h"
 #include "loaded_estimate.h"
 #include "scratch_folder.h"
 #include "settings/settings_files.h"
@@ -135,7 +135,7 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
         if (!settings.autoNumbering)
             throw std::runtime_error("見積番号がありません (--number で指定します)");
         auto issued = NextEstimateNumber(db, settings, document.header.get(header::ClientId));
-        if (!issued) return 1;
+        if (!issued) throw std::runtime_error(issued.notice());
         document.header.set(header::EstimateNumber, *issued);
     }
     EstimateStore store(db);
@@ -297,9 +297,10 @@ int duplicate(const Databases& db, const std::vector<std::string>& args, std::os
     if (numbers.empty()) throw UsageError("NUMBER がありません");
     reportMissing(store, numbers, err);
     auto made = store.Duplicate(numbers, request, LoadNumberingSettings(db), "");
-    for (const std::string& number : made)
+    if (!made) throw std::runtime_error(made.notice());
+    for (const std::string& number : *made)
         out << number << '\n';
-    return made.size() == numbers.size() ? 0 : 1;
+    return made->size() == numbers.size() ? 0 : 1;
 }
 
 std::string entryJson(const CoverListEntry& e) {
@@ -453,13 +454,15 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
                 throw UsageError("next-number [--client ID]");
             NumberingSettings settings = LoadNumberingSettings(db);
             settings.perClient = !client.empty();
-            auto number = NextEstimateNumber(db, settings, client);
-            if (!number) return 1;
             // A counter that could not be stored would issue the same number again.
-            if (!user.shown().empty()) {
+            Outcome<std::string> number = Refusal{};
+            try {
+                number = NextEstimateNumber(db, settings, client);
+            } catch (const DatabaseError&) {
                 err << "quorvel-cli db: 見積番号の連番を保存できませんでした\n";
                 return 1;
             }
+            if (!number) throw std::runtime_error(number.notice());
             out << *number << '\n';
             return 0;
         }

@@ -1,4 +1,4 @@
-#include "database/unit_price_picker.h"
+#include "forms/unit_price_picker.h"
 
 #include <algorithm>
 
@@ -6,6 +6,7 @@
 #include "common/user_interaction.h"
 #include "core/session.h"
 #include "database/unit_price_transfer.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -96,7 +97,8 @@ void UnitPricePickerLogic::Pick(const std::string& id) {
 bool UnitPricePickerLogic::AddNew(const std::string& today) {
     UnitPrice price = fields;
     price.group = group_;
-    auto id = master_.Add(price, today);
+    std::optional<std::string> id;
+    WrittenOrShown(session_.user(), session_.title(), [&] { id = master_.Add(price, today); });
     if (id) {
         remember(price);
         pickedId_ = *id;
@@ -113,7 +115,9 @@ bool UnitPricePickerLogic::Change(const std::string& today) {
     UnitPrice price = fields;
     price.id = pickedId_;
     price.group = group_;
-    const bool changed = master_.Update(price, today);
+    bool changed = false;
+    WrittenOrShown(session_.user(), session_.title(),
+                   [&] { changed = master_.Update(price, today); });
     if (changed) remember(price);
     list();
     return changed;
@@ -134,7 +138,9 @@ bool UnitPricePickerLogic::Remove() {
     const auto at = std::find_if(rows_.begin(), rows_.end(),
                                  [&](const UnitPrice& p) { return p.id == pickedId_; }) -
                     rows_.begin();
-    const bool removed = master_.Delete(group_, pickedId_);
+    bool removed = false;
+    WrittenOrShown(session_.user(), session_.title(),
+                   [&] { removed = master_.Delete(group_, pickedId_); });
     pickedId_.clear();
     list();
     // The row now in the deleted one's place is the picked one.

@@ -11,8 +11,8 @@
 #include <vector>
 
 #include "core/command.h"
-#include "database/unit_price_files.h"
 #include "database/unit_prices.h"
+#include "forms/unit_price_files.h"
 
 namespace quorvel {
 

@@ -1,28 +1,14 @@
-#include "database/list_print.h"
-
-#include <optional>
+#include "forms/list_print.h"
 
 #include "common/files.h"
 #include "common/text.h"
 #include "core/print_launch.h"
 #include "core/session.h"
+#include "database/estimate_store.h"
 
 namespace quorvel {
 
 namespace fs = std::filesystem;
-
-namespace {
-
-// The estimate text stored under the number; nullopt when no row has it.
-std::optional<std::string> StoredEstimateText(const Databases& databases,
-                                              const std::string& number) {
-    auto rows = databases.QueryRows(databases.paths().estimate,
-                                    "SELECT data FROM estimate where estnumber=?", {number});
-    if (rows.empty()) return std::nullopt;
-    return rows[0][0];
-}
-
-}  // namespace
 
 bool PrintListedEstimates(Session& session, const Databases& databases,
                           const std::vector<std::string>& numbers) {
@@ -40,7 +26,7 @@ bool PrintListedEstimates(Session& session, const Databases& databases,
         std::error_code ignored;
         fs::create_directories(PrintDataFolder(work), ignored);
         for (std::size_t i = 0; i < numbers.size(); ++i) {
-            if (auto text = StoredEstimateText(databases, numbers[i]))
+            if (auto text = EstimateStore(databases).StoredText(numbers[i]))
                 WriteTextLines(files[i], SplitLines(*text));
         }
     } catch (const std::exception& e) {

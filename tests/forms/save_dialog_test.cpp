@@ -1,9 +1,9 @@
-#include "database/save_dialog.h"
+#include "forms/save_dialog.h"
 
 #include <gtest/gtest.h>
 
+#include "database/database_fixture.h"
 #include "database/estimate_list.h"
-#include "database_fixture.h"
 
 namespace quorvel {
 namespace {

@@ -1,12 +1,12 @@
-#include "database/estimate_list_page.h"
+#include "forms/estimate_list_form.h"
 
 #include <gtest/gtest.h>
 
 #include "common/compiler.h"
 #include "common/cp932.h"
 #include "common/files.h"
-#include "database/duplicate_dialog.h"
-#include "database_fixture.h"
+#include "database/database_fixture.h"
+#include "forms/duplicate_dialog.h"
 
 namespace quorvel {
 namespace {
@@ -290,7 +290,7 @@ TEST_F(DatabaseTest, DuplicateWindowSeriesMakesNumberedCopies) {
     logic.start = "8";
     auto request = logic.Request().request;
     ASSERT_TRUE(request);
-    auto made = store.Duplicate({"P001", "P003"}, *request, {}, "");
+    auto made = store.Duplicate({"P001", "P003"}, *request, {}, "").value();
     EXPECT_EQ(made, (std::vector<std::string>{"CP0008", "CP0009"}));
     logic.Open(store, {2026, 12, 12});
     EXPECT_EQ(logic.header, "CP");

@@ -1,4 +1,4 @@
-#include "database/estimate_list_export.h"
+#include "forms/estimate_list_export.h"
 
 #include <gtest/gtest.h>
 

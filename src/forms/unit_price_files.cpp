@@ -1,4 +1,4 @@
-#include "database/unit_price_files.h"
+#include "forms/unit_price_files.h"
 
 #include "common/conf_file.h"
 #include "common/files.h"

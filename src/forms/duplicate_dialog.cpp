@@ -1,4 +1,4 @@
-#include "database/duplicate_dialog.h"
+#include "forms/duplicate_dialog.h"
 
 #include <charconv>
 

@@ -1,4 +1,4 @@
-#include "database/estimate_list_page.h"
+#include "forms/estimate_list_form.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,8 +1,9 @@
-#include "database/cover_list_dialog.h"
+#include "forms/cover_list_dialog.h"
 
 #include <algorithm>
 
 #include "common/user_interaction.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -60,7 +61,9 @@ bool CoverListDialogLogic::Register(const CoverListEntry& entry) {
         std::time_t t = std::time(nullptr);
         now = *std::localtime(&t);
     }
-    const bool saved = SaveCoverListEntry(db_, list_, entry, now).has_value();
+    bool saved = false;
+    WrittenOrShown(db_.user(), "",
+                   [&] { saved = SaveCoverListEntry(db_, list_, entry, now).has_value(); });
     relist();
     return saved;
 }
@@ -79,7 +82,7 @@ void TakeClientChoice(const Databases& databases, const NumberingSettings& setti
                 "新規見積番号を取得しますか？") != Answer::Yes) {
         return;
     }
-    if (auto number = NextEstimateNumber(databases, settings, choice.id)) {
+    if (auto number = IssueEstimateNumber(databases, settings, choice.id, windowTitle)) {
         header.set(header::EstimateNumber, *number);
     }
 }
@@ -89,7 +92,8 @@ bool CoverNumberButton(const Databases& databases, const NumberingSettings& sett
     const std::string current = header.get(header::EstimateNumber);
     if (settings.autoNumbering) {
         if (!current.empty()) return false;
-        auto number = NextEstimateNumber(databases, settings, header.get(header::ClientId));
+        auto number =
+            IssueEstimateNumber(databases, settings, header.get(header::ClientId), windowTitle);
         if (!number) return false;
         header.set(header::EstimateNumber, *number);
         return true;

@@ -1,7 +1,8 @@
-#include "database/save_dialog.h"
+#include "forms/save_dialog.h"
 
 #include "common/text.h"
 #include "core/estimate_date.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel {
 
@@ -57,7 +58,7 @@ void SaveDialogLogic::NewNumber() {
                 "得意先が選択されていません。");
         return;
     }
-    if (auto number = NextEstimateNumber(db_, settings_, clientId())) takeNumber(*number);
+    if (auto number = IssueEstimateNumber(db_, settings_, clientId(), title_)) takeNumber(*number);
     newNumberEnabled_ = false;
 }
 
@@ -86,7 +87,7 @@ bool SaveDialogLogic::Save() {
             int answer = AskUser(user, title_, "確認", MessageIcon::Question, Buttons::YesNo,
                                  "保存には見積番号が必要です。見積番号を取得しますか？");
             if (answer == Answer::Yes) {
-                if (auto number = NextEstimateNumber(db_, settings_, clientId())) {
+                if (auto number = IssueEstimateNumber(db_, settings_, clientId(), title_)) {
                     takeNumber(*number);
                 }
                 newNumberEnabled_ = false;
@@ -97,11 +98,16 @@ bool SaveDialogLogic::Save() {
                 "保存には見積番号が必要です。見積番号を入力してください。");
         return false;
     }
+    auto overwriteAnswered = [&] {
+        return AskUser(user, title_, "確認", MessageIcon::Question,
+                       Buttons::YesNo | Buttons::SafeDefault,
+                       number_ + "\r\n" + "データは既に存在します。上書き保存しますか？") ==
+               Answer::Yes;
+    };
+    auto existing = EstimateStore::Existing::Keep;
     if (store_.Exists(number_)) {
-        int answer = AskUser(user, title_, "確認", MessageIcon::Question,
-                             Buttons::YesNo | Buttons::SafeDefault,
-                             number_ + "\r\n" + "データは既に存在します。上書き保存しますか？");
-        if (answer != Answer::Yes) return false;
+        if (!overwriteAnswered()) return false;
+        existing = EstimateStore::Existing::Replace;
     }
     // Stored without a status, the estimate would match none of the list's status filters.
     const int status = doc_.header.get(header::Status);
@@ -109,11 +115,20 @@ bool SaveDialogLogic::Save() {
         doc_.header.set(header::Status, StatusOrDraft(status));
         workspace_.SaveItems(Checkpoint::Work);
     }
-    // A write that failed has shown "ERROR"; it must not count as saved, so the estimate stays
-    // marked as changed.
-    if (store_.Save(workspace_)) {
-        command_ = "WM_SAVECOMP;";
-        ShowNotice(user, title_, "確認", "データを保存しました。");
+    // A write that failed must not count as saved, so the estimate stays marked as changed.
+    try {
+        bool saved = store_.Save(workspace_, existing);
+        // Another installation stored the number since it was looked up: asked again.
+        if (!saved && existing == EstimateStore::Existing::Keep && store_.Exists(number_)) {
+            if (!overwriteAnswered()) return false;
+            saved = store_.Save(workspace_, EstimateStore::Existing::Replace);
+        }
+        if (saved) {
+            command_ = "WM_SAVECOMP;";
+            ShowNotice(user, title_, "確認", "データを保存しました。");
+        }
+    } catch (const DatabaseError&) {
+        ShowStatementFailure(user, title_);
     }
     return true;
 }

@@ -1,0 +1,38 @@
+#include "editing/storage_notices.h"
+
+namespace quorvel {
+
+void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle) {
+    ShowNotice(user, windowTitle, "確認", kStatementFailedNotice);
+}
+
+void ShowRefusal(UserInteraction& user, const std::string& notice) {
+    ShowNotice(user, "", "確認", notice);
+}
+
+bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
+                    const std::function<void()>& write) {
+    try {
+        write();
+        return true;
+    } catch (const DatabaseError&) {
+        ShowStatementFailure(user, windowTitle);
+        return false;
+    }
+}
+
+std::optional<std::string> IssueEstimateNumber(const Databases& databases,
+                                               const NumberingSettings& settings,
+                                               const std::string& clientId,
+                                               const std::string& windowTitle) {
+    try {
+        auto number = NextEstimateNumber(databases, settings, clientId);
+        if (number) return *number;
+        ShowRefusal(databases.user(), number.notice());
+    } catch (const DatabaseError&) {
+        ShowStatementFailure(databases.user(), windowTitle);
+    }
+    return std::nullopt;
+}
+
+}  // namespace quorvel

@@ -1,0 +1,31 @@
+#pragma once
+
+// Storage shows nothing itself: what it refuses, or a statement that failed, is shown here by
+// the dialog, page or command that asked.
+
+#include <functional>
+#include <optional>
+#include <string>
+
+#include "common/user_interaction.h"
+#include "database/databases.h"
+#include "database/numbering.h"
+
+namespace quorvel {
+
+// "ERROR", the notice of a statement that failed.
+void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle);
+// A refusal's own notice.
+void ShowRefusal(UserInteraction& user, const std::string& notice);
+
+// Runs a write of stored data; a statement that fails is shown. False then.
+bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
+                    const std::function<void()>& write);
+
+// The next estimate number; nullopt after showing why there is none.
+std::optional<std::string> IssueEstimateNumber(const Databases& databases,
+                                               const NumberingSettings& settings,
+                                               const std::string& clientId,
+                                               const std::string& windowTitle);
+
+}  // namespace quorvel
