@@ -304,7 +304,7 @@ TEST_F(DatabaseTest, TwoSavesOfOneNewNumberStoreItOnce) {
             image.header.set(header::EstimateNumber, number);
             image.header.set(header::Site1, "installation " + std::to_string(i));
             spaces[i]->Unpack(image);
-            spaces[i]->RestoreHead("WRK");
+            spaces[i]->RestoreHead(Checkpoint::Work);
         }
         std::atomic<int> stored = 0;
         std::latch start(2);
