@@ -22,11 +22,12 @@ class QPushButton;
 namespace quorvel {
 
 class CoverListDialogLogic;
+class CurrentSettings;
 class Databases;
 class Session;
 
-// The captions of the two titled cover fields ([TITLE1], [TITLE2] of Quorvel.conf).
-std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder);
+// The captions of the two titled cover fields ([TITLE1], [TITLE2] of the settings).
+std::pair<std::string, std::string> CoverTitleCaptions(const CurrentSettings& settings);
 
 class CoverPage : public QWidget {
     Q_OBJECT
@@ -85,9 +86,6 @@ class CoverPage : public QWidget {
     QDateEdit* date_ = nullptr;
     QLabel* number_ = nullptr;
     QPushButton* numberButton_ = nullptr;
-    // The button's caption follows the numbering setting, read once after every caption change
-    // rather than at every redraw (the database may be busy on another installation).
-    bool numberCaptionRead_ = false;
     std::unique_ptr<Databases> databases_;
     std::unique_ptr<CoverListDialogLogic> listLogic_;
     QLabel* totalSubmitted_ = nullptr;

@@ -167,7 +167,7 @@ std::vector<std::string> DuplicateWindow::run(const Databases& databases,
     if (exec() != QDialog::Accepted) return {};
     auto outcome = logic_.Request();
     if (!outcome.request) return {};
-    return store.Duplicate(numbers, *outcome.request, LoadNumberingSettings(databases),
+    return store.Duplicate(numbers, *outcome.request, NumberingSettings::Of(session_.settings()),
                            session_.document().header.get(header::ClientId));
 }
 

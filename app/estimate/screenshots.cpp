@@ -26,7 +26,7 @@
 #include "estimate/settings_window.h"
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel {
 namespace {
@@ -80,7 +80,7 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
     // client as it shows while numbers are issued per client.
     const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
                               session.title());
-    NumberingSettings perClient = LoadNumberingSettings(databases);
+    NumberingSettings perClient = NumberingSettings::Of(session.settings());
     perClient.autoNumbering = perClient.perClient = true;
     CoverListDialogLogic lists(databases, perClient);
     const QString title = QString::fromStdString(session.title());

@@ -11,6 +11,7 @@
 #include "database/unit_price_transfer.h"
 #include "editing/actions.h"
 #include "scratch_folder.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel::cli {
 
@@ -123,9 +124,10 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
         out << '\n';
         return true;
     };
-    Session session({workFolder.value_or(scratch.path() / "work"),
-                     databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()},
-                    user, std::move(hooks));
+    const Folders folders{workFolder.value_or(scratch.path() / "work"),
+                          databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()};
+    hooks.loadSettings = StoredSettingsReader(folders, user);
+    Session session(folders, user, std::move(hooks));
     session.PrepareMainWindow("");
     session.FirstShow();
     if (!session.OpenEstimateFile(PathFromText(files[0]))) return 1;
