@@ -137,7 +137,7 @@ void BM_CliPdfBaseline(benchmark::State& state) {
     Fixture& f = fixture();
     const QString pdf = QString::fromStdString(PathText(f.work / "cli.pdf"));
     const print::Style style = print::ReadStyle(f.style);
-    const print::CoverValues cover = print::ReadCoverValues(f.printData, f.work / "conf" / "none");
+    const print::CoverValues cover = print::ReadCoverValues(f.printData, CurrentSettings());
     for (auto _ : state) {
         print::Renderer renderer(style, PathText(f.style.filename()));
         renderer.setCoverValues(cover);
