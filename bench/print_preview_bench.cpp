@@ -24,6 +24,7 @@
 #include "printview/preview_image.h"
 #include "qt/painter_canvas.h"
 #include "sample_line.h"
+#include "settings_stores/settings_files.h"
 
 namespace {
 
@@ -69,6 +70,13 @@ struct Fixture {
     ~Fixture() { fs::remove_all(work); }
 };
 
+// The estimate program's settings, read as the print window reads them at its first show.
+CurrentSettings EstimateSettingsOf(const print::PrintSession& session) {
+    std::exception_ptr failure;
+    return ReadPrintSettings(session.folders().estimateSettingsFile(),
+                             session.folders().companyFile(), failure);
+}
+
 Fixture& fixture() {
     static Fixture f;
     return f;
@@ -79,7 +87,7 @@ void PreviewOf(benchmark::State& state, int page) {
     Fixture& f = fixture();
     print::PrintSession session(f.argument, f.work);
     print::PrintPreview preview(session);
-    preview.start();
+    preview.start(EstimateSettingsOf(session));
     preview.loadStyle();
     print::RecordingCanvas skipped(96, 96, false);
     for (int p = 1; p < page; ++p)
@@ -110,7 +118,7 @@ void BM_PrintRunPdf(benchmark::State& state) {
     for (auto _ : state) {
         print::PrintSession session(f.argument, f.work);
         print::PrintPreview preview(session);
-        preview.start();
+        preview.start(EstimateSettingsOf(session));
         preview.loadStyle();
         QPdfWriter writer(pdf);
         writer.setResolution(kPdfDpi);
@@ -129,7 +137,7 @@ void BM_CliPdfBaseline(benchmark::State& state) {
     Fixture& f = fixture();
     const QString pdf = QString::fromStdString(PathText(f.work / "cli.pdf"));
     const print::Style style = print::ReadStyle(f.style);
-    const print::CoverValues cover = print::ReadCoverValues(f.printData, f.work / "conf" / "none");
+    const print::CoverValues cover = print::ReadCoverValues(f.printData, CurrentSettings());
     for (auto _ : state) {
         print::Renderer renderer(style, PathText(f.style.filename()));
         renderer.setCoverValues(cover);

@@ -37,6 +37,7 @@
 #include "estimate/estimate_window.h"
 #include "qt/japanese_fonts.h"
 #include "sample_line.h"
+#include "settings_stores/settings_files.h"
 
 namespace {
 
@@ -141,8 +142,9 @@ class LargeSection {
         }
         user_.setDefaultAnswer(Answer::No);
         const fs::path root = PathFromText(root_.path().toStdString());
-        session_ = std::make_unique<Session>(Folders{root / "work", root / "db", ProgramFolder()},
-                                             user_, hooks);
+        const Folders folders{root / "work", root / "db", ProgramFolder()};
+        hooks.loadSettings = StoredSettingsReader(folders, user_);
+        session_ = std::make_unique<Session>(folders, user_, hooks);
         session_->PrepareMainWindow("");
         if (window_) window_->attachSession(*session_);
         session_->FirstShow();
@@ -320,7 +322,9 @@ void OpenAndRename(benchmark::State& state, bool withWindow, bool rename) {
         window = std::make_unique<EstimateWindow>();
         hooks.changed = [&] { window->sessionChanged(); };
     }
-    Session session(Folders{folder / "work", folder / "db", ProgramFolder()}, user, hooks);
+    const Folders folders{folder / "work", folder / "db", ProgramFolder()};
+    hooks.loadSettings = StoredSettingsReader(folders, user);
+    Session session(folders, user, hooks);
     session.PrepareMainWindow("");
     if (window) window->attachSession(session);
     session.FirstShow();

@@ -1,12 +1,12 @@
 // Settings files are edited by hand and copied between installations: whatever they hold, every
-// reader of them (calculation defaults, single keys, the network folder, window placements)
-// must answer without a crash.
+// reader of them (the settings and the calculation defaults taken from them, the network folder,
+// window placements) must answer without a crash.
 
+#include <unistd.h>
 #include <cstddef>
 #include <cstdint>
 #include <filesystem>
 #include <string_view>
-#include <unistd.h>
 
 #include "common/conf_file.h"
 #include "common/files.h"
@@ -32,10 +32,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const fs::path& work = WorkFolder();
     for (const char* name : {"Quorvel.conf", "Network_conf.conf", "FQuorvel.ini"})
         quorvel::WriteFileAtomically(work / "conf" / name, bytes);
-    quorvel::LoadCalcDefaults(work);
     try {
-        for (const char* key : {"[Tax_Value]", "[Data_Dir]", "[TITLE1]", "[KETA]", "[GENGAKU]"})
-            quorvel::ReadConfValue(work, key);
+        quorvel::CurrentSettings settings;
+        if (auto conf = quorvel::ConfFile::read(work / "conf" / "Quorvel.conf")) {
+            settings.readProgramFile(*conf);
+            settings.readRowText(std::string(bytes));
+            settings.readCompanyFile(*conf);
+        }
+        quorvel::CalcDefaultsOf(settings);
+        settings.keptValue("[Data_Dir]");
         quorvel::ReadNetworkFolder(work);
         quorvel::LoadWindowPlacement(work / "conf", "FQuorvel");
     } catch (const quorvel::FormatError&) {

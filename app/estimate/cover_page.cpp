@@ -10,7 +10,6 @@
 #include <QVBoxLayout>
 
 #include "common/amount_text.h"
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "core/calculation.h"
 #include "core/cover_template.h"
@@ -55,15 +54,8 @@ class DateBox : public QDateEdit {
 
 }  // namespace
 
-std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder) {
-    auto caption = [&](const char* key, const char* fallback) {
-        try {
-            return ReadConfValue(workFolder, key).value_or(fallback);
-        } catch (const std::exception&) {
-            return std::string(fallback);  // an unreadable settings file: the usual caption
-        }
-    };
-    return {caption("[TITLE1]", "受渡場所"), caption("[TITLE2]", "物件名称")};
+std::pair<std::string, std::string> CoverTitleCaptions(const CurrentSettings& settings) {
+    return {settings.value("[TITLE1]"), settings.value("[TITLE2]")};
 }
 
 CoverPage::CoverPage(Session& session, Databases& databases, QWidget* parent)
@@ -198,11 +190,10 @@ QComboBox* CoverPage::field(const char* key) const {
 }
 
 void CoverPage::loadCaptions() {
-    const auto [title1, title2] = CoverTitleCaptions(session_.folders().work);
+    const auto [title1, title2] = CoverTitleCaptions(session_.settings());
     setCaption(texts_[2], Q(title1) + QStringLiteral("1"));
     setCaption(texts_[3], Q(title1) + QStringLiteral("2"));
     setCaption(texts_[4], Q(title2));
-    numberCaptionRead_ = false;
 }
 
 void CoverPage::load() {
@@ -220,17 +211,10 @@ void CoverPage::load() {
         text.box->setEditText(Q(h.get(text.field)));
     }
     honorific_->setEditText(Q(h.get(header::Honorific)));
-    // The button says whether it issues numbers; the databases are read once they exist.
-    try {
-        if (!numberCaptionRead_ && FileExists(databases().paths().estimate)) {
-            numberCaptionRead_ = true;
-            numberButton_->setText(LoadNumberingSettings(databases()).autoNumbering
-                                       ? QStringLiteral("自動見積番号")
-                                       : QStringLiteral("見積番号"));
-        }
-    } catch (const std::exception&) {
-        // A database that cannot be read: the button keeps its caption.
-    }
+    // The button says whether it issues numbers.
+    numberButton_->setText(NumberingSettings::Of(session_.settings()).autoNumbering
+                               ? QStringLiteral("自動見積番号")
+                               : QStringLiteral("見積番号"));
     number_->setText(Q(h.get(header::EstimateNumber)));
     const EstimateDate shownDate = HeaderDate(h);
     const QDate date(shownDate.year, shownDate.month, shownDate.day);
@@ -317,11 +301,11 @@ void CoverPage::pickFor(const char* key) {
     if (text.list == kAddressBook) {
         heading = QStringLiteral("宛先名称");
     } else if (text.list <= 2) {
-        const auto [title1, title2] = CoverTitleCaptions(session_.folders().work);
+        const auto [title1, title2] = CoverTitleCaptions(session_.settings());
         heading = Q(text.list == 1 ? title1 : title2);
     }
     try {
-        const NumberingSettings settings = LoadNumberingSettings(databases());
+        const NumberingSettings settings = NumberingSettings::Of(session_.settings());
         CoverListDialogLogic& logic = listLogic();
         logic.setSettings(settings);
         logic.Open(text.list, text.box->currentText().toStdString());
@@ -345,7 +329,8 @@ void CoverPage::numberButton() {
     commit();
     try {
         HeaderBlock& h = session_.document().header;
-        if (CoverNumberButton(databases(), LoadNumberingSettings(databases()), h, session_.title()))
+        if (CoverNumberButton(databases(), NumberingSettings::Of(session_.settings()), h,
+                              session_.title()))
             headerChanged();
     } catch (const std::exception& e) {
         ShowNotice(session_.user(), session_.title(), "確認", e.what());

@@ -22,11 +22,12 @@ class QPushButton;
 namespace quorvel {
 
 class CoverListDialogLogic;
+class CurrentSettings;
 class Databases;
 class Session;
 
-// The captions of the two titled cover fields ([TITLE1], [TITLE2] of Quorvel.conf).
-std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder);
+// The captions of the two titled cover fields ([TITLE1], [TITLE2] of the settings).
+std::pair<std::string, std::string> CoverTitleCaptions(const CurrentSettings& settings);
 
 class CoverPage : public QWidget {
     Q_OBJECT

@@ -17,7 +17,6 @@
 #include <QUrl>
 #include <QVBoxLayout>
 
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
@@ -263,20 +262,14 @@ void EstimateListPage::withDatabases(const std::function<void(const Databases&)>
 
 void EstimateListPage::ensureLoaded() {
     const auto& work = session_.folders().work;
-    const auto [title1, title2] = CoverTitleCaptions(work);
+    const auto [title1, title2] = CoverTitleCaptions(session_.settings());
     model_.setCaptions(title1, title2);
     if (loaded_) {
         writeHeaders();
         return;
     }
     loaded_ = true;
-    std::string option = "0";
-    try {
-        option = ReadConfValue(work, "[FILE_OPT2]").value_or("0");
-    } catch (const std::exception&) {
-        // An unreadable settings file: the client is shown, as by default.
-    }
-    model_.setShowClient(option == "0");
+    model_.setShowClient(session_.settings().index("[FILE_OPT2]") == 0);
     act([&] { settings_ = LoadListSettings(work, model_.showClient()); });
     if (settings_.widths.empty()) settings_ = DefaultListSettings(model_.showClient());
     applyColumns();

@@ -31,14 +31,12 @@
 #include <ctime>
 #include <iostream>
 
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/calculation.h"
 #include "core/outside_tools.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "database/settings_store.h"
 #include "database/unit_price_transfer.h"
 #include "editing/actions.h"
 #include "editing/data_select_dialog.h"
@@ -107,14 +105,6 @@ const QStringList kLineOnly = {
     "ActionMidSUm",        "ActionRangesum1", "ActionRangesum2", "ActionComment",
     "ActionProperty",      "ViewSubmitted",   "ViewCost",        "ViewExtraCost",
     "ViewExtraSubmitted",  "ViewExtraToggle", "ActionCsvOut"};
-
-std::optional<std::string> Setting(const std::filesystem::path& work, const char* key) {
-    try {
-        return ReadConfValue(work, key);
-    } catch (const std::exception&) {
-        return std::nullopt;  // an unreadable settings file: the defaults
-    }
-}
 
 // The commands of the calculated-price dialog, in the order of its modes.
 const QStringList kCalcModes = {"ActionCalcRate", "ActionCalcLabour", "ActionCalcExtra",
@@ -272,11 +262,11 @@ void EstimateWindow::setGridOptions(const GridOptions& options) {
 GridOptions EstimateWindow::standardGridOptions() const {
     GridOptions options;
     if (!session_) return options;
-    const auto& work = session_->folders().work;
-    if (auto split = Setting(work, "[EDIT_OPT2]")) options.split = split->empty() || *split == "0";
-    if (auto zebra = Setting(work, "[EDIT_OPT10]")) options.zebra = *zebra == "1";
-    if (auto sign = Setting(work, "[GENGAKU]"); sign && !sign->empty())
-        options.discountSign = *sign;
+    const CurrentSettings& settings = session_->settings();
+    options.split = settings.index("[EDIT_OPT2]") == 0;
+    options.zebra = settings.index("[EDIT_OPT10]") == 1;
+    if (const std::string& sign = settings.value("[GENGAKU]"); !sign.empty())
+        options.discountSign = sign;
     options.amounts = AmountView::Submitted;
     options.prices = PriceView::UnitPrice;
     return options;
@@ -907,17 +897,10 @@ UnitPricePickerWindow* EstimateWindow::picker(int group) const {
 }
 
 // The captions the settings give the unit-price tabs and the four calculated-price buttons
-// ([tankaBtnName1] to [tankaBtnName6]); their defaults until the estimate database is there, so
-// nothing is created before the factory database has been copied.
+// ([tankaBtnName1] to [tankaBtnName6]); their defaults until the estimate database's settings
+// are read at the first show.
 void EstimateWindow::applyUnitPriceCaptions() {
-    CurrentSettings settings;
-    try {
-        if (FileExists(databases_->paths().estimate)) {
-            if (auto row = LoadSettingsRow(*databases_)) settings.readRowText(row->notes);
-        }
-    } catch (const std::exception&) {
-        // The defaults stand.
-    }
+    const CurrentSettings& settings = session_->settings();
     for (int i = 0; i < 2 && i < sidePanel_->count(); ++i) {
         sidePanel_->setTabText(i, Q(settings.value("[tankaBtnName" + std::to_string(i + 1) + "]")));
     }

@@ -40,7 +40,6 @@ constexpr const char* kChoices[] = {
     "数量実数+経費対象外",
     "数量小数+経費対象外",
 };
-constexpr const char* kDefaultUnits[] = {"ｍ", "㎡", "式", "日", "台", "ケ", "本", "枚", "kg"};
 constexpr int kEstimateGroup = 11999;  // 積算転記
 constexpr int kGroupCodes[] = {11999, 14999, 17999, 20999, 23999, 26999};
 constexpr int kFirstNumberTag = 4;  // tags 4 to 10 are numbers
@@ -119,16 +118,6 @@ QLabel* Heading(const QString& text, QWidget* parent) {
     label->setAlignment(Qt::AlignCenter);
     label->setFrameStyle(QFrame::Panel | QFrame::Raised);
     return label;
-}
-
-std::string SettingOr(const std::filesystem::path& workFolder, const std::string& key,
-                      const std::string& fallback) {
-    try {
-        if (auto value = ReadConfValue(workFolder, key)) return *value;
-    } catch (const std::exception&) {
-        // An unreadable settings file: the captions keep their defaults.
-    }
-    return fallback;
 }
 
 }  // namespace
@@ -382,14 +371,11 @@ void LineEntryDialog::saveLists() {
 }
 
 void LineEntryDialog::readCaptions() {
-    const auto& work = session_.folders().work;
+    const CurrentSettings& settings = session_.settings();
     for (int i = 0; i < 9; ++i)
-        unitButtons_[i]->setText(
-            Q(SettingOr(work, "[CI_" + std::to_string(i + 1) + "]", kDefaultUnits[i])));
-    for (int i = 0; i < 6; ++i) {
-        const std::string n = std::to_string(i + 1);
-        groupButtons_[i]->setText(Q(SettingOr(work, "[GROUP_NAME" + n + "]", "Group" + n)));
-    }
+        unitButtons_[i]->setText(Q(settings.value("[CI_" + std::to_string(i + 1) + "]")));
+    for (int i = 0; i < 6; ++i)
+        groupButtons_[i]->setText(Q(settings.value("[GROUP_NAME" + std::to_string(i + 1) + "]")));
 }
 
 void LineEntryDialog::openAt(int row, const std::optional<LinePreset>& preset) {

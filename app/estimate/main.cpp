@@ -28,7 +28,7 @@
 #include "qt/single_instance.h"
 #include "qt/translations.h"
 #include "quorvel_version.h"
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 
 namespace {
 
@@ -161,16 +161,21 @@ int main(int argc, char* argv[]) {
     quorvel::Folders folders{quorvel::ResolveWorkFolder(), {}, quorvel::ExecutableFolder()};
     std::unique_ptr<quorvel::Databases> databases;
     std::unique_ptr<quorvel::Session> sessionHolder;
-    quorvel::CurrentSettings settings;
     quorvel::SessionHooks hooks;
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
         databases->Prepare(s.folders().program, s.editions());
+    };
+    hooks.loadSettings = [&] {
+        quorvel::Session& s = *sessionHolder;
         try {
-            settings = quorvel::LoadSettings(s.folders().work, *databases);
+            if (databases) return quorvel::LoadSettings(s.folders().work, *databases);
+            return quorvel::LoadProgramSettings(s.folders().work);
         } catch (const std::exception& e) {
-            // Settings that cannot be read: the defaults, and the user knows.
-            quorvel::ShowNotice(*user, s.title(), "確認", e.what());
+            // Settings that cannot be read: the defaults, and the user knows (once, when the
+            // databases are there).
+            if (databases) quorvel::ShowNotice(*user, s.title(), "確認", e.what());
+            return quorvel::CurrentSettings();
         }
     };
     hooks.saveThroughDialog = [&]() -> bool {
@@ -179,7 +184,7 @@ int main(int argc, char* argv[]) {
         // Without dialogs the logic runs alone; the console user answers its questions.
         quorvel::EstimateStore store(*databases);
         quorvel::SaveDialogLogic dialog(*databases, store, s.workspace(), s.document(),
-                                        quorvel::LoadNumberingSettings(*databases), s.title());
+                                        quorvel::NumberingSettings::Of(s.settings()), s.title());
         dialog.Open();
         bool closed = dialog.Save();
         if (!closed && !dialog.number().empty()) dialog.Save();  // a number was just issued
@@ -228,7 +233,9 @@ int main(int argc, char* argv[]) {
     if (!app.guarded([&] { session.FirstShow(); })) {
         app.guarded([&] { session.NewEstimate(false); });
     }
-    quorvel::ApplyStatusBarRule(window, settings);
+    // The settings of the estimate database are read now that it is there.
+    window.applyUnitPriceCaptions();
+    quorvel::ApplyStatusBarRule(window, session.settings());
 
     quorvel::MessageChannelServer channel;
     auto* intake = new quorvel::CommandIntake(session, window);

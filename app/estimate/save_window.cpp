@@ -34,7 +34,7 @@ QString qs(const std::string& text) {
 SaveWindow::SaveWindow(SaveDialogLogic& logic, Session& session, QWidget* parent)
     : QDialog(parent), logic_(logic), session_(session) {
     setWindowTitle(qs(session_.title()));
-    std::tie(title1Caption_, title2Caption_) = CoverTitleCaptions(session_.folders().work);
+    std::tie(title1Caption_, title2Caption_) = CoverTitleCaptions(session_.settings());
 
     auto* grid = new QGridLayout;
     const auto shown = logic_.ShownFields(title1Caption_, title2Caption_);
@@ -155,7 +155,7 @@ std::string RunSaveWindow(Databases& databases, Session& session, QWidget* paren
     try {
         EstimateStore store(databases);
         SaveDialogLogic logic(databases, store, session.workspace(), session.document(),
-                              LoadNumberingSettings(databases), session.title());
+                              NumberingSettings::Of(session.settings()), session.title());
         logic.Open();
         SaveWindow window(logic, session, parent);
         window.exec();

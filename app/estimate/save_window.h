@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "settings/folder_history.h"
+#include "settings_stores/folder_history.h"
 
 class QComboBox;
 class QLineEdit;

@@ -26,7 +26,7 @@
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
 #include "forms/cover_list_dialog.h"
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel {
 namespace {
@@ -80,7 +80,7 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
 
     // The cover data lists over the address book and a master list, and the entry dialog of a
     // client as it shows while numbers are issued per client.
-    NumberingSettings perClient = LoadNumberingSettings(databases);
+    NumberingSettings perClient = NumberingSettings::Of(session.settings());
     perClient.autoNumbering = perClient.perClient = true;
     CoverListDialogLogic lists(databases, perClient);
     const QString title = QString::fromStdString(session.title());

@@ -19,7 +19,7 @@
 #include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel {
 
@@ -406,7 +406,10 @@ bool RunSettingsWindow(Session& session, Databases& databases, QWidget* parent) 
     SettingsWindow window(
         settings, session.user(), {folders.program, folders.database, session.editions().piping},
         [&] { return SaveSettings(settings, folders.work, databases); }, parent);
-    return window.exec() == QDialog::Accepted;
+    if (window.exec() != QDialog::Accepted) return false;
+    // What was registered is what the program reads from now on.
+    session.ReloadSettings();
+    return true;
 }
 
 void ApplyStatusBarRule(QMainWindow& window, const CurrentSettings& settings) {

@@ -70,7 +70,7 @@ class SettingsWindow : public QDialog {
 };
 
 // The menu's 環境設定: the settings as stored now, in the window; 登　録 writes them. True
-// when they were registered.
+// when they were registered; the session has then read them again.
 bool RunSettingsWindow(Session& session, Databases& databases, QWidget* parent);
 
 // The status bar at the window's first show: hidden when the settings say so or the screen is

@@ -15,7 +15,6 @@
 #include <ctime>
 
 #include "common/amount_text.h"
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/session.h"
@@ -24,7 +23,6 @@
 #include "forms/unit_price_files.h"
 #include "forms/unit_price_picker.h"
 #include "settings/current_settings.h"
-#include "settings/settings_files.h"
 
 namespace quorvel {
 
@@ -180,7 +178,7 @@ UnitPricePickerWindow::UnitPricePickerWindow(Session& session, Databases& databa
     form->addRow(QStringLiteral("仕様＆型番"), spec_);
     form->addRow(QStringLiteral("単　位"), unit_);
     // The unit buttons: the nine units of the settings.
-    const CurrentSettings settings = LoadProgramSettings(session.folders().work);
+    const CurrentSettings& settings = session.settings();
     auto* units = new QGridLayout;
     for (int i = 0; i < 9; ++i) {
         const QString unit = Q(settings.value("[CI_" + std::to_string(i + 1) + "]"));
@@ -256,7 +254,7 @@ int UnitPricePickerWindow::open(const QString& text, const QString& specText) {
     for (int i = 0; i < kColumns; ++i)
         grid_->setColumnWidth(i, widths[i]);
     // The note list: the four amount-column names first, then the user's own notes.
-    const CurrentSettings settings = LoadProgramSettings(session_.folders().work);
+    const CurrentSettings& settings = session_.settings();
     logic_->amountNames.clear();
     for (int i = 1; i <= 4; ++i)
         logic_->amountNames.push_back(settings.value("[KINGAKU_NAME" + std::to_string(i) + "]"));

@@ -27,6 +27,7 @@
 #include "preview_image.h"
 #include "qt/painter_canvas.h"
 #include "qt/qt_user_interaction.h"
+#include "settings_stores/settings_files.h"
 #include "style_chooser_window.h"
 
 namespace quorvel {
@@ -237,10 +238,22 @@ void PreviewWindow::startUp() {
     if (started_) return;
     started_ = true;
     setWindowTitle(kCaption);
+    // The estimate program's settings are read once, here; the rest starts even when they
+    // cannot be.
+    std::exception_ptr failure;
+    const CurrentSettings estimateSettings = ReadPrintSettings(
+        session_->folders().estimateSettingsFile(), session_->folders().companyFile(), failure);
     try {
-        preview_->start();
-    } catch (const std::exception& e) {
-        showError(e);
+        preview_->start(estimateSettings);
+    } catch (const std::exception&) {
+        if (!failure) failure = std::current_exception();
+    }
+    if (failure) {
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception& e) {
+            showError(e);
+        }
     }
     for (const std::string& name : session_->printList().names())
         printList_->addItem(Q(name));

@@ -64,12 +64,6 @@ void WriteConfFile(const fs::path& path,
     WriteTextLines(path, lines);
 }
 
-std::optional<std::string> ReadConfValue(const fs::path& workFolder, std::string_view key) {
-    auto conf = ConfFile::read(workFolder / "conf" / "Quorvel.conf");
-    if (!conf) return std::nullopt;
-    return conf->first(key);
-}
-
 std::string ReadNetworkFolder(const fs::path& folder) {
     auto conf = ConfFile::read(folder / "conf" / "Network_conf.conf");
     if (!conf) return {};

@@ -46,11 +46,6 @@ class ConfFile {
 void WriteConfFile(const std::filesystem::path& path,
                    const std::vector<std::pair<std::string, std::string>>& settings);
 
-// The value of the first line with the key in the work folder's conf/Quorvel.conf; nullopt when
-// the file or the key is missing (callers keep their default).
-std::optional<std::string> ReadConfValue(const std::filesystem::path& workFolder,
-                                         std::string_view key);
-
 // The value of the last [Network_Dir] line of folder/conf/Network_conf.conf; empty when the file
 // or the key is missing.
 std::string ReadNetworkFolder(const std::filesystem::path& folder);

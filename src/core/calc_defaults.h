@@ -2,9 +2,8 @@
 
 // The calculation settings a new estimate starts from, as the settings file keeps them.
 
-#include <filesystem>
-
 #include "core/document.h"
+#include "settings/current_settings.h"
 
 namespace quorvel {
 
@@ -17,9 +16,10 @@ struct CalcDefaults {
     bool addSectionTitleLine = true;
 };
 
-// Defaults, then every whole line of the work folder's Quorvel.conf that names a choice
-// ("[CALC_OPT1]=2" ...). A missing or unreadable file leaves the defaults.
-CalcDefaults LoadCalcDefaults(const std::filesystem::path& workFolder);
+// The calculation's own starting values, then the choice of every calculation key the settings
+// were given by their store. A key the store lacks keeps the starting value, not the settings
+// window's default: an estimate calculates as it always has when the settings file is older.
+CalcDefaults CalcDefaultsOf(const CurrentSettings& settings);
 
 // Puts the defaults into the document: the current settings, the estimate options and the
 // header's [KETA] and [CUTLEVEL].

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <array>
 
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "core/outside_tools.h"
 #include "core/session.h"
@@ -75,17 +74,17 @@ std::string ReleaseVersionText() {
     return std::string("Release Version ") + QUORVEL_VERSION;
 }
 
-std::string PrintStyleSetting(const fs::path& workFolder) {
-    std::string style = ReadConfValue(workFolder, "[Print_Dir]").value_or("");
+std::string PrintStyleSetting(const fs::path& workFolder, const CurrentSettings& settings) {
+    std::string style = settings.value("[Print_Dir]");
     const fs::path factoryStyle = workFolder / "style" / PathFromText(kFactoryStyleName);
     if (style.empty() && FileExists(factoryStyle)) style = PathText(factoryStyle);
     return style;
 }
 
-LaunchParameters PrintLaunchOf(const fs::path& workFolder) {
+LaunchParameters PrintLaunchOf(const fs::path& workFolder, const CurrentSettings& settings) {
     const std::string work = PathText(workFolder);
-    return {ReadConfValue(workFolder, "[GENGAKU]").value_or("△"), work, work,
-            PrintStyleSetting(workFolder), ReleaseVersionText()};
+    return {settings.value("[GENGAKU]"), work, work, PrintStyleSetting(workFolder, settings),
+            ReleaseVersionText()};
 }
 
 fs::path PrintDataFolder(const fs::path& workFolder) {
@@ -102,8 +101,9 @@ fs::path PrintDataFile(const fs::path& workFolder, const std::string& number) {
 }
 
 bool StartPrintProgram(Session& session, int fields) {
-    return StartProgramBeside(session, kPrintProgram,
-                              {PrintLaunchOf(session.folders().work).format(fields)});
+    return StartProgramBeside(
+        session, kPrintProgram,
+        {PrintLaunchOf(session.folders().work, session.settings()).format(fields)});
 }
 
 void ShowPrintDataError(Session& session, const std::exception& error) {

@@ -9,6 +9,8 @@
 #include <string_view>
 #include <vector>
 
+#include "settings/current_settings.h"
+
 namespace quorvel {
 
 class Session;
@@ -42,14 +44,16 @@ std::string ReleaseVersionText();
 
 // The layout style the estimate program prints with: [Print_Dir] of its settings; while that
 // is empty, the work folder's factory style when it is there (as the settings window fills it).
-std::string PrintStyleSetting(const std::filesystem::path& workFolder);
+std::string PrintStyleSetting(const std::filesystem::path& workFolder,
+                              const CurrentSettings& settings);
 
 // The factory portrait style, in the program's style folder and copied into every work folder.
 inline constexpr std::string_view kFactoryStyleName = "A4縦STYLE01blue.sle";
 
 // The five fields the estimate program starts the print program with: [GENGAKU] of its
 // settings, the work folder as both folders, the style and the version label.
-LaunchParameters PrintLaunchOf(const std::filesystem::path& workFolder);
+LaunchParameters PrintLaunchOf(const std::filesystem::path& workFolder,
+                               const CurrentSettings& settings);
 
 std::filesystem::path PrintDataFolder(const std::filesystem::path& workFolder);
 

@@ -3,7 +3,6 @@
 #include <ctime>
 
 #include "common/amount_text.h"
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/calculation.h"
@@ -95,22 +94,29 @@ void Session::PrepareMainWindow(const std::string& commandLineFile) {
     std::error_code ignored;
     fs::create_directories(folders_.database, ignored);
     commandLineFile_ = commandLineFile;
-    std::string dataDir;
-    try {
-        dataDir = ReadConfValue(folders_.work, "[Data_Dir]").value_or("");
-    } catch (const FormatError&) {
-        dataDir.clear();
-    }
+    // What the window shows before the first show comes from the settings files already.
+    ReloadSettings();
+    takeDataFolder();
+}
+
+void Session::takeDataFolder() {
+    const std::string dataDir = settings_.keptValue("[Data_Dir]").value_or("");
     dataFolder_ = dataDir.empty() ? folders_.work / "quorvel_data" : PathFromText(dataDir);
+    std::error_code ignored;
     fs::create_directories(dataFolder_, ignored);
 }
 
 void Session::loadCalcDefaults() {
-    ApplyCalcDefaults(document_, LoadCalcDefaults(folders_.work));
+    ApplyCalcDefaults(document_, CalcDefaultsOf(settings_));
+}
+
+void Session::ReloadSettings() {
+    if (hooks_.loadSettings) settings_ = hooks_.loadSettings();
 }
 
 void Session::FirstShow() {
     if (hooks_.prepareDatabases) hooks_.prepareDatabases();
+    ReloadSettings();
     workspace_.RetireWorkFiles();
     document_.NewDocument(today());
     loadCalcDefaults();

@@ -17,6 +17,7 @@
 #include "core/input_lists.h"
 #include "core/scoped_edit.h"
 #include "core/workspace.h"
+#include "settings/current_settings.h"
 
 namespace quorvel {
 
@@ -24,6 +25,11 @@ namespace quorvel {
 struct SessionHooks {
     // Copies and creates the database files (start-up).
     std::function<void()> prepareDatabases;
+    // Reads the settings from their stores: when the main window is prepared (before the
+    // databases are ready: what the files hold), at the first show once the databases are
+    // ready, and after the settings window registered new ones. Left empty, every setting
+    // keeps its default.
+    std::function<CurrentSettings()> loadSettings;
     // Runs the save dialog (database mode): true after a save, false after a cancel.
     std::function<bool()> saveThroughDialog;
     // A take-off row received while the take-off page is shown.
@@ -63,6 +69,10 @@ class Session {
     void PrepareMainWindow(const std::string& commandLineFile);
     // Databases, settings and the first estimate (the command-line file when there is one).
     void FirstShow();
+    // The settings of this run, as last loaded (see SessionHooks::loadSettings).
+    const CurrentSettings& settings() const { return settings_; }
+    // After 登　録: the settings read again from their stores.
+    void ReloadSettings();
 
     // 新規作成: asks to save a changed estimate first; false when the user stays.
     bool NewEstimate(bool ask = true);
@@ -143,6 +153,7 @@ class Session {
     bool askToSaveChanges(int buttons);
     void resetToNewEstimate();
     void loadCalcDefaults();
+    void takeDataFolder();
     void changed();
     void commitPendingInput();
     void importSection(const std::string& file, int k);
@@ -167,6 +178,7 @@ class Session {
     std::string lastFileName_;
     std::string lastFolder_;
     std::string openedFile_;
+    CurrentSettings settings_;
     std::filesystem::path dataFolder_;
     int sheet_ = 1;
     Page page_ = Page::Estimate;

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "common/conf_file.h"
 #include "common/cp932.h"
 #include "common/text.h"
 #include "core/records.h"
@@ -39,19 +38,9 @@ std::optional<std::string> EstimateNumberProblem(const std::string& number) {
     return std::nullopt;
 }
 
-NumberingSettings NumberingSettings::FromSettingsText(const std::string& notes) {
-    ConfFile conf = ConfFile::fromLines(SplitLines(notes));
-    NumberingSettings settings;
-    settings.autoNumbering = !conf.first("[EDIT_OPT1]") || conf.hasLine("[EDIT_OPT1]=TRUE");
-    settings.perClient = conf.hasLine("[NUMBER_OPT4]=TRUE");
-    settings.askOnClientPick = conf.hasLine("[NUMBER_OPT5]=TRUE");
-    return settings;
-}
-
-NumberingSettings LoadNumberingSettings(const Databases& databases) {
-    auto rows = databases.QueryRows(databases.paths().estimate,
-                                    "SELECT notes FROM estconf where conf=?", {"QUORVEL"});
-    return NumberingSettings::FromSettingsText(rows.empty() ? std::string() : rows[0][0]);
+NumberingSettings NumberingSettings::Of(const CurrentSettings& settings) {
+    return {settings.isOn("[EDIT_OPT1]"), settings.isOn("[NUMBER_OPT4]"),
+            settings.isOn("[NUMBER_OPT5]")};
 }
 
 std::string SeriesNumber(const std::string& header, long long width, long long counter) {

@@ -7,6 +7,7 @@
 
 #include "database/databases.h"
 #include "database/outcome.h"
+#include "settings/current_settings.h"
 
 namespace quorvel {
 
@@ -16,12 +17,9 @@ struct NumberingSettings {
     // Picking a client for an estimate without a number offers a new number ([NUMBER_OPT5]).
     bool askOnClientPick = false;
 
-    // From the settings text kept with the shared series ("[EDIT_OPT1]=TRUE" ...). A text
-    // without an [EDIT_OPT1] line numbers automatically, as the settings form starts.
-    static NumberingSettings FromSettingsText(const std::string& notes);
+    // The three switches of the settings row ([EDIT_OPT1], [NUMBER_OPT4], [NUMBER_OPT5]).
+    static NumberingSettings Of(const CurrentSettings& settings);
 };
-
-NumberingSettings LoadNumberingSettings(const Databases& databases);
 
 // Header, then zeros up to the width (when the width leaves room), then the counter.
 std::string SeriesNumber(const std::string& header, long long width, long long counter);

@@ -3,7 +3,6 @@
 #include <algorithm>
 #include <ctime>
 
-#include "common/conf_file.h"
 #include "common/text.h"
 #include "database/unit_prices.h"
 #include "editing/line_entry.h"
@@ -137,13 +136,11 @@ bool CalcPriceDialogLogic::OpenLine(int row) {
 void CalcPriceDialogLogic::show(int mode) {
     mode_ = mode >= 1 && mode <= 4 ? mode : 1;
     for (int i = 0; i < 6; ++i) {
-        const std::string n = std::to_string(i + 1);
-        std::optional<std::string> name;
-        try {
-            name = ReadConfValue(session_.folders().work, "[GROUP_NAME" + n + "]");
-        } catch (const std::exception&) {
-        }
-        groupNames_[static_cast<std::size_t>(i)] = name && !name->empty() ? *name : "Group" + n;
+        const std::string key = "[GROUP_NAME" + std::to_string(i + 1) + "]";
+        const std::string& name = session_.settings().value(key);
+        // A group left without a name shows the name it starts with.
+        groupNames_[static_cast<std::size_t>(i)] =
+            name.empty() ? std::string(FindSettingKey(key)->defaultValue) : name;
     }
     fields_.allGroups = true;
     category_.clear();

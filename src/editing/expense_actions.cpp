@@ -4,7 +4,6 @@
 #include <algorithm>
 
 #include "common/amount_text.h"
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/session.h"
@@ -31,23 +30,16 @@ Money requiredAmount(const std::string& text) {
     return ParseAmount(text);
 }
 
-// [Tax_Value] of Quorvel.conf; nullopt, after the conversion error, when it is missing or no
-// number.
+// [Tax_Value] as the settings file holds it; nullopt, after the conversion error, when it is no
+// number. A file without the key gives no rate: a tax row is never written from a rate the user
+// has not set, not even the settings window's default.
 std::optional<Money> taxRate(Session& session) {
+    const CurrentSettings& settings = session.settings();
     try {
-        return requiredAmount(ReadConfValue(session.folders().work, "[Tax_Value]").value_or(""));
+        return requiredAmount(settings.holds("[Tax_Value]") ? settings.value("[Tax_Value]") : "");
     } catch (const std::runtime_error& e) {
         showConversionError(session, e);
         return std::nullopt;
-    }
-}
-
-bool confHasLine(Session& session, const std::string& line) {
-    try {
-        auto conf = ConfFile::read(session.folders().work / "conf" / "Quorvel.conf");
-        return conf && conf->hasLine(line);
-    } catch (const FormatError&) {
-        return false;
     }
 }
 
@@ -92,7 +84,7 @@ void discount(Session& session) {
         showConversionError(session, e);
         return;
     }
-    bool fromCost = confHasLine(session, "[CALC_OPT5]=TRUE");
+    bool fromCost = session.settings().isOn("[CALC_OPT5]");
     SectionEdit(session, [&] {
         SectionRecord& row = growTo(doc, target);
         row.set(section::Kind, SectionKind::Discount);

@@ -3,7 +3,6 @@
 #include <algorithm>
 
 #include "common/amount_text.h"
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/work_files.h"
@@ -65,15 +64,8 @@ void LineEntryLogic::Show(int row, const std::optional<LinePreset>& preset,
                           const std::array<std::string, 6>& groupNames) {
     groupNames_ = groupNames;
     std::vector<std::string> names;
-    for (int i = 1; i <= 4; ++i) {
-        std::optional<std::string> value;
-        try {
-            value =
-                ReadConfValue(session_.folders().work, "[KINGAKU_NAME" + std::to_string(i) + "]");
-        } catch (const FormatError&) {
-        }
-        names.push_back(value.value_or(""));
-    }
+    for (int i = 1; i <= 4; ++i)
+        names.push_back(session_.settings().value("[KINGAKU_NAME" + std::to_string(i) + "]"));
     amountTexts_ = names;
     kingakuNames_ = 4;
     listAmountTexts();

@@ -44,7 +44,7 @@ bool EnsureEstimateNumber(Session& session) {
     const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
                               session.title());
     databases.Prepare(session.folders().program, session.editions());
-    const NumberingSettings settings = LoadNumberingSettings(databases);
+    const NumberingSettings settings = NumberingSettings::Of(session.settings());
     if (!settings.autoNumbering) {
         if (Ask(session, MessageIcon::Information, Buttons::Yes,
                 "印刷には見積番号が必要です。見積番号を入力してください。") == Answer::Yes &&

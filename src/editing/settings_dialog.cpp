@@ -74,7 +74,7 @@ CalcSettingsDialog::CalcSettingsDialog(Session& session) : session_(session) {
     choices_[GrandTotalLevel] =
         levelChoice(Money::fromInteger(doc.header.get(header::AdjustmentUnit)));
     choices_[GrandTotalRounding] = roundingChoice(doc.header.get(header::RoundingOffset));
-    grandTotalExpenseOffset_ = LoadCalcDefaults(session.folders().work).breakdownExpenseOffset;
+    grandTotalExpenseOffset_ = CalcDefaultsOf(session.settings()).breakdownExpenseOffset;
     choices_[GrandTotalExpenseRounding] = roundingChoice(grandTotalExpenseOffset_);
     choices_[TaxRounding] = roundingChoice(doc.options.taxOffset);
 }

@@ -8,7 +8,6 @@
 #include <string>
 #include <vector>
 
-#include "common/conf_file.h"
 #include "common/text.h"
 #include "core/calculation.h"
 #include "core/session.h"
@@ -35,22 +34,14 @@ constexpr int kStructuralGroup = 99999;
 // ---------------------------------------------------------------------------------------------
 // Shared helpers
 
-// A sum-line text of the settings, or its factory text when none is set.
-std::string SumLineText(Session& session, const char* key, const char* factoryText) {
-    try {
-        return ReadConfValue(session.folders().work, key).value_or(factoryText);
-    } catch (const std::runtime_error&) {
-        return factoryText;  // an unreadable settings file leaves the factory texts
-    }
-}
 std::string SmallSumName(Session& s) {
-    return SumLineText(s, "[SmallSumName]", "［小　計］");
+    return s.settings().value("[SmallSumName]");
 }
 std::string MidSumName(Session& s) {
-    return SumLineText(s, "[MidSumName]", "【中　計】");
+    return s.settings().value("[MidSumName]");
 }
 std::string AllSumName(Session& s) {
-    return SumLineText(s, "[AllSumName]", "【合　計】");
+    return s.settings().value("[AllSumName]");
 }
 
 Money Row(int row) {

@@ -91,31 +91,14 @@ void WritePrintViewSettings(const fs::path& settingsFile, bool statusBar,
                                 });
 }
 
-CompanyValues ReadCompanyValues(const fs::path& companyFile) {
-    CompanyValues values;
-    auto conf = ConfFile::read(companyFile);
-    if (!conf) return values;
-    const std::pair<std::string_view, std::string*> keys[] = {
-        {"[OFFICE_NAME2]", &values.officeName2},
-        {"[SERVICE]", &values.service},
-        {"[ZIPCODE]", &values.zipCode},
-        {"[ADDRESS1]", &values.address1},
-        {"[ADDRESS2]", &values.address2},
-        {"[TEL]", &values.tel},
-        {"[FAX]", &values.fax},
-        {"[URL]", &values.url},
-        {"[EMAIL]", &values.email},
+CompanyValues CompanyValuesOf(const CurrentSettings& settings) {
+    auto value = [&](const char* key) {
+        return settings.holds(key) ? settings.value(key) : std::string();
     };
-    for (const ConfLine& line : conf->lines()) {
-        if (line.key == "[OFFICE_NAME1]") {
-            values.officeName1 = line.value;
-            continue;
-        }
-        for (const auto& [key, target] : keys) {
-            if (line.key == key) *target = Trim(line.value);
-        }
-    }
-    return values;
+    return {value("[OFFICE_NAME1]"), value("[OFFICE_NAME2]"), value("[SERVICE]"),
+            value("[ZIPCODE]"),      value("[ADDRESS1]"),     value("[ADDRESS2]"),
+            value("[TEL]"),          value("[FAX]"),          value("[URL]"),
+            value("[EMAIL]")};
 }
 
 PrintList PrintList::scan(const fs::path& printDataFolder) {

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "core/print_launch.h"
+#include "settings/current_settings.h"
 
 namespace quorvel::print {
 
@@ -73,9 +74,9 @@ struct CompanyValues {
     friend bool operator==(const CompanyValues&, const CompanyValues&) = default;
 };
 
-// Empty values when the file is missing; every value but the first office name is trimmed.
-// Throws FormatError for a file that is not CP932 text.
-CompanyValues ReadCompanyValues(const std::filesystem::path& companyFile);
+// The company data of the estimate program's settings: a value its file did not hold is empty
+// (the print program prints no sample company); every value but the first office name trimmed.
+CompanyValues CompanyValuesOf(const CurrentSettings& settings);
 
 // ASCII letters in upper case, every other byte as it is.
 std::string FoldAscii(std::string_view text);

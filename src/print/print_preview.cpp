@@ -25,26 +25,11 @@ PrintPreview::PrintPreview(PrintSession& session) : session_(session) {}
 
 PrintPreview::~PrintPreview() = default;
 
-void PrintPreview::start() {
+void PrintPreview::start(const CurrentSettings& estimateSettings) {
     session_.listPrintData();
-    std::exception_ptr failure;
-    try {
-        company_ = ReadCompanyValues(session_.folders().companyFile());
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    honorificSeparator_.clear();  // none when the settings cannot be read
-    try {
-        honorificSeparator_ = ReadHonorificSeparator(session_.folders().estimateSettingsFile());
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    try {
-        choosePrintData(session_.firstPrintData().value_or(""));
-    } catch (...) {
-        if (!failure) failure = std::current_exception();
-    }
-    if (failure) std::rethrow_exception(failure);
+    company_ = CompanyValuesOf(estimateSettings);
+    honorificSeparator_ = HonorificSeparatorOf(estimateSettings);
+    choosePrintData(session_.firstPrintData().value_or(""));
 }
 
 bool PrintPreview::loadStyle() {

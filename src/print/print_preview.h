@@ -42,11 +42,11 @@ class PrintPreview {
 
     PrintSession& session() { return session_; }
 
-    // The window's first show: lists the print data and makes the first one current, reads the
-    // company values and the honorific separator, and the cover of the current print data.
-    // Throws FormatError or FileError for a company file or print data that cannot be read;
-    // everything else is done then.
-    void start();
+    // The window's first show: lists the print data and makes the first one current, takes the
+    // company values and the honorific separator from the estimate program's settings (as the
+    // run read them), and reads the cover of the current print data. Throws FormatError or
+    // FileError for print data that cannot be read; everything else is done then.
+    void start(const CurrentSettings& estimateSettings);
 
     // Reads the current style when it names a file (false, and no style, otherwise), sets
     // page 1 and keeps the style text as unchanged. Throws FileError and FormatError as

@@ -6,7 +6,6 @@
 #include <tuple>
 
 #include "common/amount_text.h"
-#include "common/conf_file.h"
 #include "common/text.h"
 #include "core/estimate_image.h"
 #include "core/estimate_text.h"
@@ -149,18 +148,15 @@ CoverValues CoverValuesOf(const EstimateImage& image, std::string_view honorific
     return v;
 }
 
-std::string ReadHonorificSeparator(const std::filesystem::path& estimateSettingsFile) {
-    std::optional<std::string> printSpace;
-    if (auto settings = ConfFile::read(estimateSettingsFile)) {
-        printSpace = settings->first("[Print_Space]");
-    }
-    return HonorificSeparator(printSpace);
+std::string HonorificSeparatorOf(const CurrentSettings& settings) {
+    if (!settings.holds("[Print_Space]")) return {};
+    return HonorificSeparator(settings.value("[Print_Space]"));
 }
 
 CoverValues ReadCoverValues(const std::filesystem::path& printDataFile,
-                            const std::filesystem::path& estimateSettingsFile) {
+                            const CurrentSettings& settings) {
     EstimateImage image = ReadEstimateTextFile(printDataFile);
-    return CoverValuesOf(image, ReadHonorificSeparator(estimateSettingsFile));
+    return CoverValuesOf(image, HonorificSeparatorOf(settings));
 }
 
 std::string EraYearText(std::string_view year, std::string_view month, std::string_view day) {

@@ -89,9 +89,8 @@ struct CoverValues {
 // or no setting, none.
 std::string HonorificSeparator(const std::optional<std::string>& printSpace);
 
-// The separator of the estimate program's settings file; none when the file or the setting is
-// missing. Throws FormatError for a file that is not CP932 text.
-std::string ReadHonorificSeparator(const std::filesystem::path& estimateSettingsFile);
+// The separator of the estimate program's settings; none when its file did not hold the setting.
+std::string HonorificSeparatorOf(const CurrentSettings& settings);
 
 // Joins the honorific to the last addressee line that is not empty, after the separator; nothing
 // without an honorific.
@@ -101,10 +100,10 @@ void JoinHonorific(CoverValues& values, std::string_view honorificSeparator);
 // addressee line that is not empty.
 CoverValues CoverValuesOf(const EstimateImage& image, std::string_view honorificSeparator);
 
-// Reads the print data file and the separator from the estimate program's settings file (a
-// missing settings file means no separator). Throws FileError and FormatError as the readers do.
+// Reads the print data file, with the separator of the estimate program's settings. Throws
+// FileError and FormatError as the reader does.
 CoverValues ReadCoverValues(const std::filesystem::path& printDataFile,
-                            const std::filesystem::path& estimateSettingsFile);
+                            const CurrentSettings& settings);
 
 // Which pass DrawPage draws. Callers draw the form of a page and then its items on the same
 // canvas.

@@ -53,6 +53,10 @@ int CurrentSettings::index(std::string_view key) const {
     return ParseInteger(v, i) ? i : 0;
 }
 
+std::optional<std::string> CurrentSettings::keptValue(std::string_view key) const {
+    return ConfFile::fromLines(keptProgramLines_).first(key);
+}
+
 void CurrentSettings::setOn(std::string_view key, bool on) {
     slot(key) = on ? "TRUE" : "FALSE";
 }
@@ -115,6 +119,8 @@ std::optional<std::string> CurrentSettings::set(std::string_view key, const std:
 void CurrentSettings::readLines(const std::vector<ConfLine>& lines, SettingStore store,
                                 std::vector<std::string>& kept) {
     kept.clear();
+    for (const SettingKey& k : SettingKeys())
+        if (k.store == store) held_.erase(std::string(k.key));
     std::set<std::string, std::less<>> seen;
     for (const ConfLine& line : lines) {
         const SettingKey* k = FindSettingKey(line.key);
@@ -125,9 +131,11 @@ void CurrentSettings::readLines(const std::vector<ConfLine>& lines, SettingStore
         if (seen.contains(line.key)) continue;
         switch (k->form) {
             case SettingForm::WholeLine:
-                // Only the complete lines count; the first of them wins.
-                if (line.value != "TRUE" && line.value != "FALSE") continue;
-                slot(line.key) = line.value;
+                // Tested as a whole line: on only with a complete KEY=TRUE line, wherever it
+                // stands; any other line of the key makes it off.
+                slot(line.key) = line.value == "TRUE" ? "TRUE" : "FALSE";
+                held_.insert(line.key);
+                if (line.value != "TRUE") continue;
                 break;
             case SettingForm::Index: {
                 int i = 0;
@@ -146,6 +154,7 @@ void CurrentSettings::readLines(const std::vector<ConfLine>& lines, SettingStore
                                      : line.value;
         }
         seen.insert(line.key);
+        held_.insert(line.key);
     }
 }
 

@@ -1,11 +1,13 @@
 #pragma once
 
 // CurrentSettings: the values of every setting of the settings table, read from and written to
-// their stores' texts. The program reads its current settings here; the settings window edits
-// them; settings_files.h loads and saves them.
+// their stores' texts. A run loads them once (settings_stores/settings_files.h) and hands them
+// down; every part of the program reads its settings here, a key it was not given at its
+// table default. The settings window edits them.
 
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -26,6 +28,11 @@ class CurrentSettings {
     bool isOn(std::string_view key) const { return value(key) == "TRUE"; }
     // The position of the current choice of an index or choice key.
     int index(std::string_view key) const;
+    // Whether the key's store gave it a value when last read (else it holds its default).
+    bool holds(std::string_view key) const { return held_.contains(key); }
+    // The value of the first line with the key among the Quorvel.conf lines no key of the
+    // table names ([Data_Dir]); nullopt when there is none.
+    std::optional<std::string> keptValue(std::string_view key) const;
 
     // Sets a key from text as a user types it: TRUE/FALSE, a choice's number (or, for a choice
     // key, its text), an amount, a whole number; the password as typed (stored hashed, an empty
@@ -68,6 +75,7 @@ class CurrentSettings {
                                         const std::vector<std::string>& kept) const;
 
     std::map<std::string, std::string, std::less<>> values_;
+    std::set<std::string, std::less<>> held_;
     std::vector<std::string> keptProgramLines_;
     std::vector<std::string> keptRowLines_;
     std::string storedCounter_;

@@ -9,6 +9,7 @@
 #include "database/databases.h"
 #include "database/settings_store.h"
 #include "settings/password.h"
+#include "settings_stores/settings_files.h"
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
 #include "support/test_environment.h"

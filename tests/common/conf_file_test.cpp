@@ -37,16 +37,12 @@ TEST(ConfFile, MatchingRules) {
     EXPECT_FALSE(conf.hasLine("[CALC_OPT2]=10"));
 }
 
-TEST(ConfFile, ReadConfValueTakesTheFirstMatchAndNetworkFolderTheLast) {
+TEST(ConfFile, NetworkFolderTakesTheLastMatch) {
     TempFolder work;
-    EXPECT_FALSE(ReadConfValue(work.path(), "[Data_Dir]").has_value());
     EXPECT_EQ(ReadNetworkFolder(work.path()), "");
 
-    writeLines(work / "conf" / "Quorvel.conf", {"[Data_Dir]=/first", "[Data_Dir]=/second"});
     writeLines(work / "conf" / "Network_conf.conf",
                {"[Network_Dir]=//server/one", "[Other]=x", "[Network_Dir]=//server/二"});
-    EXPECT_EQ(ReadConfValue(work.path(), "[Data_Dir]").value(), "/first");
-    EXPECT_FALSE(ReadConfValue(work.path(), "[Missing]").has_value());
     EXPECT_EQ(ReadNetworkFolder(work.path()), "//server/二");
 }
 

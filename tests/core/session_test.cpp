@@ -88,7 +88,7 @@ TEST_F(SessionTest, FirstStartGivesAnEmptyEstimateAndItsFolders) {
     fs::create_directories(root / "program" / "conf");
     WriteFileAtomically(root / "program" / "conf" / "Quorvel.conf", "[Tax_Value]=10\r\n");
     Session& s = start();
-    EXPECT_EQ(ReadConfValue(root / "work", "[Tax_Value]"), "10");
+    EXPECT_EQ(ConfFile::read(root / "work" / "conf" / "Quorvel.conf")->first("[Tax_Value]"), "10");
     EXPECT_TRUE(fs::is_directory(root / "work" / "temp"));
     EXPECT_TRUE(fs::is_directory(root / "work" / "quorvel_data"));
     EXPECT_EQ(s.title(), "積算・見積ソフト「Quorvel」");

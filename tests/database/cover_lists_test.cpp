@@ -140,7 +140,7 @@ TEST(NumberingSettings, MissingAutomaticLineMeansOnAndTheClientPickQuestion) {
          {Case{"", true, false, false}, Case{"[TITLE1]=x\r\n[NUMBER_OPT5]=TRUE", true, false, true},
           Case{"[EDIT_OPT1]=FALSE\r\n[NUMBER_OPT4]=TRUE", false, true, false},
           Case{"[EDIT_OPT1]=TRUE\r\n[NUMBER_OPT5]=FALSE", true, false, false}}) {
-        auto s = NumberingSettings::FromSettingsText(c.text);
+        auto s = testing::NumberingOfRowText(c.text);
         EXPECT_EQ(s.autoNumbering, c.automatic) << c.text;
         EXPECT_EQ(s.perClient, c.perClient) << c.text;
         EXPECT_EQ(s.askOnClientPick, c.askOnPick) << c.text;

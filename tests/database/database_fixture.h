@@ -6,10 +6,18 @@
 #include "core/workspace.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
+#include "database/numbering.h"
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::testing {
+
+// The numbering switches of the settings row's text, as the settings read it.
+inline NumberingSettings NumberingOfRowText(const std::string& text) {
+    CurrentSettings settings;
+    settings.readRowText(text);
+    return NumberingSettings::Of(settings);
+}
 
 // A database folder with freshly created files, an open estimate in a work folder of its own and
 // a clock that says 2026-12-12 09:30:00.

@@ -108,12 +108,11 @@ TEST_F(DatabaseTest, ANumberThatDoesNotFitIsNotIssued) {
 }
 
 TEST(NumberingSettings, FromTheSettingsText) {
-    auto s = NumberingSettings::FromSettingsText(
-        "[TITLE1]=x\r\n[EDIT_OPT1]=TRUE\r\n[NUMBER_OPT4]=FALSE");
+    auto s = testing::NumberingOfRowText("[TITLE1]=x\r\n[EDIT_OPT1]=TRUE\r\n[NUMBER_OPT4]=FALSE");
     EXPECT_TRUE(s.autoNumbering);
     EXPECT_FALSE(s.perClient);
-    EXPECT_TRUE(NumberingSettings::FromSettingsText("[NUMBER_OPT4]=TRUE").perClient);
-    EXPECT_FALSE(NumberingSettings::FromSettingsText("[EDIT_OPT1]=true").autoNumbering);
+    EXPECT_TRUE(testing::NumberingOfRowText("[NUMBER_OPT4]=TRUE").perClient);
+    EXPECT_FALSE(testing::NumberingOfRowText("[EDIT_OPT1]=true").autoNumbering);
 }
 
 // Two installations take numbers from one series at the same moment.

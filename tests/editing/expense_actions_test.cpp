@@ -429,7 +429,10 @@ TEST_F(ExpenseTest, DiscountTakesTheCostColumnOnlyWithCalcOpt5True) {
         fs::create_directories(folder / "work" / "conf");
         fs::create_directories(folder / "program");
         WriteTextLines(folder / "work" / "conf" / "Quorvel.conf", c.conf);
-        Session s({folder / "work", folder / "db", folder / "program"}, scripted);
+        const Folders folders{folder / "work", folder / "db", folder / "program"};
+        SessionHooks hooks;
+        hooks.loadSettings = StoredSettingsReader(folders, scripted);
+        Session s(folders, scripted, hooks);
         s.PrepareMainWindow("");
         s.FirstShow();
         s.selection() = {1, 1};

@@ -166,6 +166,7 @@ TEST_F(PrintTest, AnEstimateWithoutNumberAsksForOneFirst) {
         SCOPED_TRACE(c.settings + " / " + c.client);
         open("", c.client);
         numbering(c.settings);
+        session->ReloadSettings();
         user = ScriptedUser();
         if (c.answer) user.queueAnswer(c.answer);
         launches.clear();
@@ -301,6 +302,7 @@ TEST_F(PrintTest, TheLaunchArgumentNamesTheWorkFolderTwiceTheStyleAndTheVersion)
             fs::create_directories(factoryStyle.parent_path());
             WriteFileAtomically(factoryStyle, "");
         }
+        session->ReloadSettings();
         launches.clear();
         run("ActionPrint2Execute");
         ASSERT_EQ(launches.size(), 1u);

@@ -183,6 +183,7 @@ TEST_F(StructuralLines, NamesComeFromTheSettingsOrTheFactoryTexts) {
 
     WriteConfFile(root / "work" / "conf" / "Quorvel.conf",
                   {{"[SmallSumName]", "工区小計"}, {"[AllSumName]", "総合計"}});
+    session->ReloadSettings();
     run("ActionSmallSum", 2, 2);
     run("ActionSumline", 3, 3);
     EXPECT_EQ(doc().lines[2].get(line::Name), "工区小計");

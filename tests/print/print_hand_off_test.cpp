@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "common/files.h"
+#include "settings_stores/settings_files.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::print {
@@ -144,6 +145,15 @@ TEST(PrintViewSettings, WrittenLinesInTheirOrderAndReadBack) {
     }
     // Written as CP932 with CR LF, as the other program's settings files are.
     EXPECT_EQ(*ReadFileBytes(file), "[Version]=2.01\r\n[Status_bar]=False\r\n[LastFile]=\r\n");
+}
+
+// The company values of the estimate program's company file, as the print program reads them.
+CompanyValues ReadCompanyValues(const fs::path& companyFile) {
+    std::exception_ptr failure;
+    const CurrentSettings settings =
+        ReadPrintSettings(companyFile.parent_path() / "Quorvel.conf", companyFile, failure);
+    if (failure) std::rethrow_exception(failure);
+    return CompanyValuesOf(settings);
 }
 
 TEST(CompanyValues, TrimmedExceptTheFirstOfficeName) {

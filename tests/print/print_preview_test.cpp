@@ -245,7 +245,7 @@ TEST(PrintPreview, NextPageStepsThroughTheDocumentAndAfterTheLastShowsTheFirst) 
     WritePrintData(site.printData / "R7-1.dat", "R7-1", "配管", 5);
     PrintSession session(site.argument(), site.temp / "program");
     PrintPreview preview(session);
-    preview.start();
+    preview.start(CurrentSettings());
     ASSERT_TRUE(preview.loadStyle());
 
     auto draw = [&](DrawMode mode) {
@@ -283,7 +283,7 @@ TEST(PrintPreview, PrintRunPutsEveryListedFileInOneJobInListOrder) {
     WriteTextLines(site.printData / "print_Data.dat", {"1;代価表;"});
     PrintSession session(site.argument(), site.temp / "program");
     PrintPreview preview(session);
-    preview.start();
+    preview.start(CurrentSettings());
     ASSERT_TRUE(preview.loadStyle());
     EXPECT_EQ(session.printList().names(), (std::vector<std::string>{"A.dat", "B.dat", "C.dat"}));
 
@@ -317,7 +317,7 @@ TEST(PrintPreview, AFailingPageAbandonsTheJobNamingFileAndPage) {
     WritePrintData(site.printData / "C.dat", "NO-C", "丙", 1);
     PrintSession session(site.argument(), site.temp / "program");
     PrintPreview preview(session);
-    preview.start();
+    preview.start(CurrentSettings());
     ASSERT_TRUE(preview.loadStyle());
 
     RecordingPrinter printer;
@@ -350,7 +350,7 @@ TEST(PrintPreview, WithoutAStyleNothingIsDrawnOrPrinted) {
         SCOPED_TRACE(c.style);
         PrintSession session(site.argument(), site.temp / "program");
         PrintPreview preview(session);
-        preview.start();
+        preview.start(CurrentSettings());
         const bool loaded = preview.chooseStyle(c.style);
         EXPECT_EQ(loaded, c.readiness == PrintReadiness::Ready);
         EXPECT_EQ(preview.printReadiness(), c.readiness);
@@ -366,7 +366,7 @@ TEST(PrintPreview, PaperFromPrinterSetupChangesTheStyleUntilSaved) {
     PrintSite site;
     PrintSession session(site.argument(), site.temp / "program");
     PrintPreview preview(session);
-    preview.start();
+    preview.start(CurrentSettings());
     EXPECT_EQ(preview.paperNumber(), kA4Paper);  // before any style
     ASSERT_TRUE(preview.loadStyle());
     EXPECT_FALSE(preview.styleModified());

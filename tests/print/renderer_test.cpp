@@ -12,6 +12,7 @@
 #include "core/estimate_text.h"
 #include "print/recording_canvas.h"
 #include "print/style_file.h"
+#include "settings_stores/settings_files.h"
 #include "support/temp_folder.h"
 
 namespace quorvel::print {
@@ -467,14 +468,17 @@ TEST(CoverText, ReadFromPrintDataFileWithTheSettingsSeparator) {
     image.welfareSubmitted = Money::fromInteger(1200);
     WriteEstimateTextFile(folder / "data.dat", image, {.printData = true});
 
-    CoverValues withoutSettings = ReadCoverValues(folder / "data.dat", folder / "Quorvel.conf");
+    auto settings = [&] {
+        std::exception_ptr failure;
+        return ReadPrintSettings(folder / "Quorvel.conf", folder / "USER_DATA.conf", failure);
+    };
+    CoverValues withoutSettings = ReadCoverValues(folder / "data.dat", settings());
     EXPECT_EQ(withoutSettings.addressee1, "山田建設御中");
     EXPECT_EQ(withoutSettings.number, "B-7");
     EXPECT_EQ(withoutSettings.welfareSubmitted, Money::fromInteger(1200));
 
     WriteConfFile(folder / "Quorvel.conf", {{"[Print_Space]", "2"}});
-    EXPECT_EQ(ReadCoverValues(folder / "data.dat", folder / "Quorvel.conf").addressee1,
-              "山田建設　御中");
+    EXPECT_EQ(ReadCoverValues(folder / "data.dat", settings()).addressee1, "山田建設　御中");
 }
 
 TEST(CoverText, CoverElementsDrawWithTheirFontPitchAndColour) {

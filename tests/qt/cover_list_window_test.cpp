@@ -67,9 +67,11 @@ class CoverListWindowTest : public ::testing::Test {
         entry.honorific = honorific;
         return SaveCoverListEntry(*databases, kAddressBook, entry, Noon()).value();
     }
+    // The settings row as another installation registered it, read again as after 登　録.
     void numberingSettings(const std::string& notes) {
         databases->ExecStatement(databases->paths().estimate,
                                  "UPDATE estconf SET notes=? WHERE conf=?", {notes, "QUORVEL"});
+        session->ReloadSettings();
     }
     // Picks the row of the tab in the list window the button opens.
     void pick(const char* key, const QString& tab, int row) {

@@ -337,6 +337,7 @@ TEST_F(LineEntryWindow, AmountsAreExactProductsOfWhatWasTyped) {
 TEST_F(LineEntryWindow, ButtonCaptionsComeFromTheSettings) {
     WriteConfFile(root / "work" / "conf" / "Quorvel.conf",
                   {{"[CI_1]", "本体"}, {"[GROUP_NAME2]", "配管材"}});
+    session->ReloadSettings();
     session->Intake("WM_DATAWRITE;配管;;ｍ;1;1;0;0;1;1;0;0;10;14999;;;;;;;;;");
     drive(1, [&] {
         EXPECT_EQ(child<QPushButton>("ci1")->text(), "本体");

@@ -645,7 +645,7 @@ TEST_F(MainWindowTest, CalculatedPriceButtonsOfTheSidePanel) {
         EXPECT_EQ(shown, mode) << action;
     }
 
-    // Once the databases are there, a window takes its captions from the stored row.
+    // Once the settings are read again, a window takes its captions from the stored row.
     auto row = LoadSettingsRow(databases);
     ASSERT_TRUE(row);
     // The row as seeded may not name the button yet; the first line of a key counts.
@@ -656,6 +656,7 @@ TEST_F(MainWindowTest, CalculatedPriceButtonsOfTheSidePanel) {
         row->notes = "[tankaBtnName3]=掛率計算\r\n" + row->notes;
     }
     ASSERT_TRUE(StoreSettingsRow(databases, *row, false));
+    session->ReloadSettings();
     EstimateWindow second;
     second.attachSession(*session);
     EXPECT_EQ(second.findChild<QPushButton*>(QStringLiteral("CalcButton1"))->text(),

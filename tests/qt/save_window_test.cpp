@@ -13,6 +13,7 @@
 #include "core/session.h"
 #include "database/databases.h"
 #include "dialog_driver.h"
+#include "settings_stores/settings_files.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -47,8 +48,9 @@ class SaveWindowTest : public ::testing::Test {
                                                     user, session->title());
             databases->Prepare(session->folders().program, session->editions());
         };
-        session = std::make_unique<Session>(Folders{root / "work", root / "db", root / "program"},
-                                            user, hooks);
+        const Folders folders{root / "work", root / "db", root / "program"};
+        hooks.loadSettings = StoredSettingsReader(folders, user);
+        session = std::make_unique<Session>(folders, user, hooks);
         session->PrepareMainWindow("");
         session->FirstShow();
     }

@@ -23,10 +23,11 @@
 #include "database/databases.h"
 #include "database/settings_store.h"
 #include "dialog_driver.h"
+#include "editing/line_entry.h"
 #include "estimate/estimate_window.h"
 #include "qt/qt_user_interaction.h"
 #include "settings/password.h"
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 
@@ -185,9 +186,12 @@ TEST(SettingsWindowRun, RegisterWritesTheStores) {
     Databases databases(DatabasePaths::In(root / "db"), user, "Quorvel");
     SessionHooks hooks;
     hooks.prepareDatabases = [&] { databases.Prepare(root / "program", {}); };
-    Session session(Folders{root / "work", root / "db", root / "program"}, user, hooks);
+    const Folders folders{root / "work", root / "db", root / "program"};
+    hooks.loadSettings = StoredSettingsReader(folders, user);
+    Session session(folders, user, hooks);
     session.PrepareMainWindow("");
     session.FirstShow();
+    EXPECT_EQ(session.settings().value("[TITLE1]"), "受渡場所");
 
     user.queuePrompt("施工場所");
     WhenDialogShows<SettingsWindow>([](SettingsWindow* w) {
@@ -199,6 +203,9 @@ TEST(SettingsWindowRun, RegisterWritesTheStores) {
         }
     });
     EXPECT_TRUE(RunSettingsWindow(session, databases, nullptr));
+    // The run reads what was registered from now on.
+    EXPECT_EQ(session.settings().value("[TITLE1]"), "施工場所");
+    EXPECT_EQ(session.settings().value("[TITLE2]"), "工事");
     const fs::path& work = session.folders().work;
     EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "施工場所");
     EXPECT_EQ(ReadConfValue(work, "[TITLE2]").value(), "工事");
@@ -218,7 +225,9 @@ TEST(SettingsWindowRun, MenuCommandAppliesRowColoursAtOnce) {
     SessionHooks hooks;
     hooks.prepareDatabases = [&] { databases.Prepare(root / "program", {}); };
     hooks.changed = [&] { window.sessionChanged(); };
-    Session session(Folders{root / "work", root / "db", root / "program"}, user, hooks);
+    const Folders folders{root / "work", root / "db", root / "program"};
+    hooks.loadSettings = StoredSettingsReader(folders, user);
+    Session session(folders, user, hooks);
     session.PrepareMainWindow("");
     window.attachSession(session);
     session.FirstShow();
@@ -236,6 +245,41 @@ TEST(SettingsWindowRun, MenuCommandAppliesRowColoursAtOnce) {
     window.findChild<QAction*>("ActionConfig")->trigger();
     EXPECT_EQ(ReadConfValue(session.folders().work, "[EDIT_OPT10]").value(), "1");
     EXPECT_FALSE(window.grid()->showGrid());
+}
+
+// A key the settings file lacks reads as the default of the key table wherever it is shown:
+// the line entry's amount texts and the settings window's fields agree.
+TEST(SettingsWindowRun, AKeyTheFileLacksShowsItsTableDefaultEverywhere) {
+    testing::TempFolder root;
+    ScriptedUser user;
+    fs::create_directories(root / "work" / "conf");
+    WriteTextLines(root / "work" / "conf" / "Quorvel.conf",
+                   {"[TITLE1]=受渡場所", "[KINGAKU_NAME2]=支給材"});
+    fs::create_directories(root / "program");
+    Databases databases(DatabasePaths::In(root / "db"), user, "Quorvel");
+    SessionHooks hooks;
+    hooks.prepareDatabases = [&] { databases.Prepare(root / "program", {}); };
+    auto session = testing::StartSession(root.path(), user, hooks);
+    const std::vector<std::string> expected{"御支給品", "支給材", "撤去品流用", "別途見積"};
+
+    LineEntryLogic entry(*session);
+    entry.Create();
+    entry.Show(1);
+    ASSERT_GE(entry.amountTexts().size(), 4u);
+    EXPECT_EQ(
+        std::vector<std::string>(entry.amountTexts().begin(), entry.amountTexts().begin() + 4),
+        expected);
+    std::vector<std::string> shown;
+    WhenDialogShows<SettingsWindow>([&](SettingsWindow* w) {
+        for (int i = 1; i <= 4; ++i) {
+            const QString key = QStringLiteral("[KINGAKU_NAME%1]").arg(i);
+            auto* label = w->findChild<QLabel*>(key);
+            shown.push_back(label ? label->text().toStdString() : "(none)");
+        }
+        w->reject();
+    });
+    EXPECT_FALSE(RunSettingsWindow(*session, databases, nullptr));
+    EXPECT_EQ(shown, expected);
 }
 
 // The start-up password through the real prompt: masked, and the program ends on a wrong answer.

@@ -9,6 +9,7 @@
 
 #include "core/session.h"
 #include "estimate/estimate_window.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel::testing {
 
@@ -19,11 +20,13 @@ inline void StartShownSession(std::unique_ptr<Session>& session, EstimateWindow&
     hooks.changed = [&window] { window.sessionChanged(); };
     hooks.commitPendingInput = [&window] { window.commitPendingInput(); };
     hooks.today = [] { return EstimateDate{2026, 12, 12}; };
-    session = std::make_unique<Session>(Folders{root / "work", root / "db", QUORVEL_PROGRAM_FOLDER},
-                                        user, std::move(hooks));
+    const Folders folders{root / "work", root / "db", QUORVEL_PROGRAM_FOLDER};
+    if (!hooks.loadSettings) hooks.loadSettings = StoredSettingsReader(folders, user);
+    session = std::make_unique<Session>(folders, user, std::move(hooks));
     session->PrepareMainWindow("");
     window.attachSession(*session);
     session->FirstShow();
+    window.applyUnitPriceCaptions();
     window.show();
 }
 

@@ -2,13 +2,14 @@
 
 #include "common/cp932.h"
 #include "common/files.h"
+#include "core/calc_defaults.h"
 #include "database/numbering.h"
 #include "database/settings_store.h"
 #include "database_fixture.h"
 #include "settings/current_settings.h"
-#include "settings/folder_history.h"
 #include "settings/password.h"
-#include "settings/settings_files.h"
+#include "settings_stores/folder_history.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel {
 namespace {
@@ -106,6 +107,8 @@ TEST(CurrentSettings, ReadsEachFormFromItsLine) {
              Case{{"[CALC_OPT5]=true"}, "[CALC_OPT5]", "FALSE", -1},
              Case{{"[CALC_OPT5]=TRUE "}, "[CALC_OPT5]", "FALSE", -1},
              Case{{"[CALC_OPT5]=yes", "[CALC_OPT5]=TRUE"}, "[CALC_OPT5]", "TRUE", -1},
+             Case{{"[CALC_OPT5]=FALSE", "[CALC_OPT5]=TRUE"}, "[CALC_OPT5]", "TRUE", -1},
+             Case{{"[status_bar]=true"}, "[status_bar]", "FALSE", -1},
              Case{{"[status_bar]=FALSE"}, "[status_bar]", "FALSE", -1},
              Case{{"[TITLE1]=A=B"}, "[TITLE1]", "A=B", -1},
              Case{{"[TITLE1]=first", "[TITLE1]=second"}, "[TITLE1]", "first", -1},
@@ -117,6 +120,49 @@ TEST(CurrentSettings, ReadsEachFormFromItsLine) {
         if (c.index >= 0) {
             EXPECT_EQ(settings.index(c.key), c.index) << c.lines.front();
         }
+    }
+}
+
+// The calculation starts from its own values; only a key the file holds moves it.
+TEST(CurrentSettings, CalculationDefaultsTakeTheKeysTheFileHolds) {
+    // Offsets in ten-thousandths: 5000 is 0.5 (四捨五入), 9000 is 0.9 (切り上げ).
+    struct Case {
+        std::vector<std::string> lines;
+        int quantityFactor, amountOffset, totalLevel, totalOffset, taxOffset, grandTotalLevel;
+        bool sectionTitleLine;
+    };
+    for (const Case& c : {
+             Case{{}, 10, 5000, 1, 0, 5000, 1, true},
+             Case{{"[CALC_OPT1]=2", "[CALC_OPT2]=1", "[CALC_OPT7]=0"},
+                  1000,
+                  9000,
+                  1,
+                  5000,
+                  5000,
+                  1,
+                  true},
+             Case{{"[CALC_OPT3]=6", "[ACALC_OPT3]=7"}, 10, 5000, 1000000, 0, 5000, 7, true},
+             Case{{"[Tax_Opt1]=0.9", "[Items_Opt_1]=FALSE"}, 10, 5000, 1, 0, 9000, 1, false},
+             Case{{"[Tax_Opt1]=1", "[CALC_OPT1]=1", "[CALC_OPT1]=2"},
+                  100,
+                  5000,
+                  1,
+                  0,
+                  5000,
+                  1,
+                  true},
+         }) {
+        SCOPED_TRACE(c.lines.empty() ? std::string("no lines") : c.lines.front());
+        CurrentSettings settings;
+        settings.readProgramFile(ConfFile::fromLines(c.lines));
+        const CalcDefaults d = CalcDefaultsOf(settings);
+        EXPECT_EQ(d.settings.quantityDecimals, Money::fromInteger(c.quantityFactor));
+        EXPECT_EQ(d.settings.amountOffset, Money::fromRaw(c.amountOffset));
+        EXPECT_EQ(d.settings.totalLevel, Money::fromInteger(c.totalLevel));
+        EXPECT_EQ(d.settings.totalOffset, Money::fromRaw(c.totalOffset));
+        EXPECT_EQ(d.taxOffset, Money::fromRaw(c.taxOffset));
+        EXPECT_EQ(d.grandTotalLevel, c.grandTotalLevel);
+        EXPECT_EQ(d.addSectionTitleLine, c.sectionTitleLine);
     }
 }
 
@@ -219,6 +265,9 @@ TEST_F(SettingsFilesTest, FirstStartWritesTheDefaults) {
     EXPECT_EQ(lines("USER_DATA.conf")[3], "[ZIPCODE]=555-5555");
     EXPECT_EQ(lines("Network_conf.conf"), std::vector<std::string>{"[Network_Dir]="});
     EXPECT_EQ(settings.value("header"), "AA");
+    // The first estimate calculates with what was written, as every later start reads it.
+    EXPECT_EQ(CalcDefaultsOf(settings).settings.quantityDecimals, Money::fromInteger(100));
+    EXPECT_EQ(CalcDefaultsOf(settings).settings.totalLevel, Money::fromInteger(8));
 }
 
 TEST_F(SettingsFilesTest, FirstStartKeepsTheNetworkFolderAndTheCounter) {
@@ -372,6 +421,15 @@ TEST_F(SettingsFilesTest, PasswordOfAnOlderFileIsAcceptedThenStoredHashed) {
     LoadSettings(work, databases);
     EXPECT_EQ(bytes("Quorvel.conf").find("kanri03"), std::string::npos);
     EXPECT_TRUE(PasswordMatches(ReadConfValue(work, "[EDIT_OPT5]").value(), "kanri03"));
+}
+
+TEST_F(SettingsFilesTest, ReadConfValueTakesTheFirstMatch) {
+    EXPECT_FALSE(ReadConfValue(work, "[Data_Dir]").has_value());
+    WriteTextLines(file("Quorvel.conf"), {"[Data_Dir]=/first", "[Data_Dir]=/second"});
+    EXPECT_EQ(ReadConfValue(work, "[Data_Dir]").value(), "/first");
+    EXPECT_FALSE(ReadConfValue(work, "[Missing]").has_value());
+    // The model keeps the line it has no key for, and reads it the same way.
+    EXPECT_EQ(LoadProgramSettings(work).keptValue("[Data_Dir]"), "/first");
 }
 
 TEST_F(SettingsFilesTest, RowTextAndColumnsAreRead) {

@@ -2,12 +2,14 @@
 
 // A session started the way the estimating program starts it, in a fresh work folder under a
 // test's temporary root, with the date fixed. The program folder is root/program (created
-// empty) unless the test names one.
+// empty) unless the test names one. Its settings are what the work folder's stores hold (read
+// again by ReloadSettings), unless the test gives its own hook.
 
 #include <filesystem>
 #include <memory>
 
 #include "core/session.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel::testing {
 
@@ -19,8 +21,9 @@ inline std::unique_ptr<Session> StartSession(const std::filesystem::path& root,
         std::filesystem::create_directories(program);
     }
     if (!hooks.today) hooks.today = [] { return EstimateDate{2026, 12, 12}; };
-    auto session = std::make_unique<Session>(Folders{root / "work", root / "db", program}, user,
-                                             std::move(hooks));
+    const Folders folders{root / "work", root / "db", program};
+    if (!hooks.loadSettings) hooks.loadSettings = StoredSettingsReader(folders, user);
+    auto session = std::make_unique<Session>(folders, user, std::move(hooks));
     session->PrepareMainWindow("");
     session->FirstShow();
     return session;

@@ -13,6 +13,7 @@
 #include "editing/line_entry.h"
 #include "editing/grid_cells.h"
 #include "scratch_folder.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel::cli {
 
@@ -229,9 +230,10 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
         out << '\n';
         return true;
     };
-    Session session({workFolder.value_or(scratch.path() / "work"),
-                     databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()},
-                    user, std::move(hooks));
+    const Folders folders{workFolder.value_or(scratch.path() / "work"),
+                          databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()};
+    hooks.loadSettings = StoredSettingsReader(folders, user);
+    Session session(folders, user, std::move(hooks));
     session.PrepareMainWindow("");
     session.FirstShow();
     if (!session.OpenEstimateFile(PathFromText(files[0]))) return 1;

@@ -19,7 +19,7 @@
 #include "forms/estimate_list_export.h"
 #include "loaded_estimate.h"
 #include "scratch_folder.h"
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 #include "tanka_commands.h"
 
 namespace quorvel::cli {

@@ -11,6 +11,7 @@
 #include "editing/section_csv.h"
 #include "loaded_estimate.h"
 #include "scratch_folder.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel::cli {
 
@@ -72,7 +73,10 @@ int PartsLoad(const std::vector<std::string>& a, const fs::path& workFolder, std
     }
     ScratchFolder scratch;
     ConsoleUser user(err);
-    Session session({scratch.path() / "work", scratch.path() / "db", ExecutableFolder()}, user);
+    const Folders folders{scratch.path() / "work", scratch.path() / "db", ExecutableFolder()};
+    SessionHooks hooks;
+    hooks.loadSettings = StoredSettingsReader(folders, user);
+    Session session(folders, user, hooks);
     session.PrepareMainWindow("");
     session.FirstShow();
     if (!session.OpenEstimateFile(PathFromText(a[0]))) return 1;

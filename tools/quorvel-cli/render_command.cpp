@@ -5,7 +5,6 @@
 #include <string>
 
 #include "cli_commands.h"
-#include "common/conf_file.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/platform.h"
@@ -19,6 +18,7 @@
 #include "print/style_file.h"
 #include "qt/painter_canvas.h"
 #include "scratch_folder.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel::cli {
 
@@ -53,10 +53,10 @@ fs::path FactoryStyleFile() {
 
 fs::path DefaultStyleFile(const fs::path& workFolder) {
     std::error_code ignored;
-    if (std::optional<std::string> chosen = ReadConfValue(workFolder, "[Print_Dir]")) {
-        const fs::path path = PathFromText(*chosen);
-        if (!chosen->empty() && fs::is_regular_file(path, ignored)) return path;
-    }
+    const std::string chosen = LoadProgramSettings(workFolder).value("[Print_Dir]");
+    if (const fs::path path = PathFromText(chosen);
+        !chosen.empty() && fs::is_regular_file(path, ignored))
+        return path;
     // What the settings dialog puts in an empty [Print_Dir].
     const fs::path workStyle = workFolder / "style" / PathFromText(kFactoryStyleName);
     if (fs::is_regular_file(workStyle, ignored)) return workStyle;
@@ -111,13 +111,16 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         // The settings the two programs take from the work folder: the discount mark the
         // estimate program hands over at launch, the separator the print program reads itself.
         const print::PrintFolders folders{workFolder, workFolder};
-        const std::string discountMark = PrintLaunchOf(workFolder).discountMark;
+        const std::string discountMark =
+            PrintLaunchOf(workFolder, LoadProgramSettings(workFolder)).discountMark;
+        std::exception_ptr failure;
+        const CurrentSettings printSettings = ReadPrintSettings(
+            folders.estimateSettingsFile(), company.value_or(folders.companyFile()), failure);
+        if (failure) std::rethrow_exception(failure);
         print::Renderer renderer(layout, PathText(styleFile.filename()));
-        renderer.setCoverValues(
-            print::CoverValuesOf(estimate.workspace().CollectImage(false),
-                                 print::ReadHonorificSeparator(folders.estimateSettingsFile())));
-        renderer.setCompanyValues(
-            print::ReadCompanyValues(company.value_or(folders.companyFile())));
+        renderer.setCoverValues(print::CoverValuesOf(estimate.workspace().CollectImage(false),
+                                                     print::HonorificSeparatorOf(printSettings)));
+        renderer.setCompanyValues(print::CompanyValuesOf(printSettings));
         renderer.setPictureFolders({styleFile.parent_path(), workFolder / "style"});
         // The rows come from print data, which leaves hidden lines out.
         ScratchFolder scratch;

@@ -11,7 +11,7 @@
 #include "core/session.h"
 #include "core/totals_report.h"
 #include "database/databases.h"
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel::cli {
 
@@ -52,11 +52,11 @@ std::string CalcJson(const CalcDefaults& d) {
            ",\"addSectionTitleLine\":" + (d.addSectionTitleLine ? "true" : "false") + "}";
 }
 
-void PrintSettings(const CurrentSettings& settings, const fs::path& work, std::ostream& out) {
+void PrintSettings(const CurrentSettings& settings, std::ostream& out) {
     out << '{';
     for (const SettingKey& k : SettingKeys())
         out << JsonString(std::string(k.key)) << ": " << JsonString(settings.value(k.key)) << ", ";
-    out << "\"calc\": " << CalcJson(LoadCalcDefaults(work)) << "}\n";
+    out << "\"calc\": " << CalcJson(CalcDefaultsOf(settings)) << "}\n";
 }
 
 }  // namespace
@@ -80,7 +80,7 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
         CurrentSettings settings = LoadSettings(folders.work, databases);
 
         if (args[0] == "show") {
-            PrintSettings(settings, folders.work, out);
+            PrintSettings(settings, out);
             return 0;
         }
         if (args[0] == "password") {

@@ -3,10 +3,18 @@
 // Loading and saving CurrentSettings: Quorvel.conf, USER_DATA.conf and Network_conf.conf in the
 // work folder's conf folder, and the row QUORVEL of the estimate database's estconf table.
 
+#include <exception>
 #include <filesystem>
+#include <functional>
 
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "common/folders.h"
 #include "common/user_interaction.h"
 #include "database/databases.h"
+#include "database/numbering.h"
 #include "settings/current_settings.h"
 
 namespace quorvel {
@@ -17,8 +25,17 @@ std::filesystem::path SettingsFilePath(const std::filesystem::path& workFolder, 
 void LoadCompanyData(CurrentSettings& settings, const std::filesystem::path& workFolder);
 
 // Quorvel.conf alone (defaults when it is missing), for what is needed before the databases are
-// ready: the start-up password.
+// ready (the start-up password) and for the runs that have no databases.
 CurrentSettings LoadProgramSettings(const std::filesystem::path& workFolder);
+
+// The value of the first line with the key in the work folder's Quorvel.conf as it stands;
+// nullopt when the file or the key is missing.
+std::optional<std::string> ReadConfValue(const std::filesystem::path& workFolder,
+                                         std::string_view key);
+
+// The numbering switches of the settings row as the database holds them now, for the runs that
+// hold no settings of their own. Throws DatabaseError.
+NumberingSettings LoadNumberingSettings(const Databases& databases);
 
 // Start-up, once the databases are ready: company data, Quorvel.conf, the row and the network
 // folder. Without Quorvel.conf (a first start) the defaults are written: the row's header,
@@ -28,6 +45,26 @@ CurrentSettings LoadProgramSettings(const std::filesystem::path& workFolder);
 // hashed at once. An empty [Print_Dir] names the work folder's factory style when it is there.
 // Throws FormatError for a settings file that is not CP932 text.
 CurrentSettings LoadSettings(const std::filesystem::path& workFolder, const Databases& databases);
+
+// What the stores hold, read without writing anything (for runs that are not the estimate
+// program's start): the files of the work folder as far as they are there, and the row when
+// the estimate database is there and holds it. Throws FormatError for a settings file that is
+// not CP932 text.
+CurrentSettings ReadStoredSettings(const std::filesystem::path& workFolder,
+                                   const Databases* databases);
+
+// The estimate program's settings as the print program reads them, writing nothing: its
+// Quorvel.conf and its USER_DATA.conf, each when it is there. A file that cannot be read leaves
+// its keys unread and the other file is read all the same; the first failure (FormatError) is
+// handed back in `failure`.
+CurrentSettings ReadPrintSettings(const std::filesystem::path& programFile,
+                                  const std::filesystem::path& companyFile,
+                                  std::exception_ptr& failure);
+
+// The settings hook of a session that is not the estimate program's (the command line):
+// ReadStoredSettings of the folders; the defaults when a settings file cannot be read.
+std::function<CurrentSettings()> StoredSettingsReader(const Folders& folders,
+                                                      UserInteraction& user);
 
 // Before the settings window shows: the company data and the row's counter read again, so the
 // window shows the counter as it is now.

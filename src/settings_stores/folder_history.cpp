@@ -1,4 +1,4 @@
-#include "settings/folder_history.h"
+#include "settings_stores/folder_history.h"
 
 #include <algorithm>
 

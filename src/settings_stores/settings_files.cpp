@@ -1,4 +1,4 @@
-#include "settings/settings_files.h"
+#include "settings_stores/settings_files.h"
 
 #include "common/files.h"
 #include "common/text.h"
@@ -31,6 +31,18 @@ CurrentSettings LoadProgramSettings(const fs::path& workFolder) {
     return settings;
 }
 
+std::optional<std::string> ReadConfValue(const fs::path& workFolder, std::string_view key) {
+    auto conf = ConfFile::read(SettingsFilePath(workFolder, SettingStore::Program));
+    if (!conf) return std::nullopt;
+    return conf->first(key);
+}
+
+NumberingSettings LoadNumberingSettings(const Databases& databases) {
+    CurrentSettings settings;
+    if (auto row = LoadSettingsRow(databases)) settings.readRowText(row->notes);
+    return NumberingSettings::Of(settings);
+}
+
 void SaveProgramSettings(const CurrentSettings& settings, const fs::path& workFolder) {
     WriteTextLines(SettingsFilePath(workFolder, SettingStore::Program), settings.programLines());
 }
@@ -47,6 +59,21 @@ void WriteNetworkFile(const CurrentSettings& settings, const fs::path& workFolde
                   {{"[Network_Dir]", settings.value("[Network_Dir]")}});
 }
 
+// No style chosen yet: the factory style, when the work folder has it.
+void TakeFactoryStyle(CurrentSettings& settings, const fs::path& workFolder) {
+    settings.set("[Print_Dir]", PrintStyleSetting(workFolder, settings));
+}
+
+void ReadRow(CurrentSettings& settings, const Databases& databases) {
+    if (auto row = LoadSettingsRow(databases)) {
+        settings.readRowText(row->notes);
+        settings.set("header", row->header);
+        int width = 0;
+        settings.set("keta", ParseInteger(row->width, width) ? row->width : "0");
+        settings.takeStoredCounter(row->counter);
+    }
+}
+
 }  // namespace
 
 CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databases) {
@@ -61,25 +88,62 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
         SaveProgramSettings(settings, workFolder);
         if (!FileExists(SettingsFilePath(workFolder, SettingStore::Network)))
             WriteNetworkFile(settings, workFolder);
+        // From now on the file holds every key, as a later start will read it.
+        settings.readProgramFile(ConfFile::fromLines(settings.programLines()));
         return settings;
     }
     settings.readProgramFile(*conf);
-    // No style chosen yet: the factory style, when the work folder has it.
-    const fs::path factoryStyle = workFolder / "style" / PathFromText(kFactoryStyleName);
-    if (settings.value("[Print_Dir]").empty() && FileExists(factoryStyle))
-        settings.set("[Print_Dir]", PathText(factoryStyle));
+    TakeFactoryStyle(settings, workFolder);
     if (settings.passwordNeedsHash()) {
         settings.hashStoredPassword();
         SaveProgramSettings(settings, workFolder);
     }
-    if (auto row = LoadSettingsRow(databases)) {
-        settings.readRowText(row->notes);
-        settings.set("header", row->header);
-        int width = 0;
-        settings.set("keta", ParseInteger(row->width, width) ? row->width : "0");
-        settings.takeStoredCounter(row->counter);
+    ReadRow(settings, databases);
+    return settings;
+}
+
+CurrentSettings ReadStoredSettings(const fs::path& workFolder, const Databases* databases) {
+    std::exception_ptr failure;
+    CurrentSettings settings =
+        ReadPrintSettings(SettingsFilePath(workFolder, SettingStore::Program),
+                          SettingsFilePath(workFolder, SettingStore::Company), failure);
+    if (failure) std::rethrow_exception(failure);
+    settings.set("[Network_Dir]", ReadNetworkFolder(workFolder));
+    try {
+        if (databases && FileExists(databases->paths().estimate)) ReadRow(settings, *databases);
+    } catch (const DatabaseError&) {
+        // A database without its settings row yet: the row's keys keep their defaults.
     }
     return settings;
+}
+
+CurrentSettings ReadPrintSettings(const fs::path& programFile, const fs::path& companyFile,
+                                  std::exception_ptr& failure) {
+    CurrentSettings settings;
+    failure = nullptr;
+    try {
+        if (auto company = ConfFile::read(companyFile)) settings.readCompanyFile(*company);
+    } catch (const FormatError&) {
+        failure = std::current_exception();
+    }
+    try {
+        if (auto conf = ConfFile::read(programFile)) settings.readProgramFile(*conf);
+    } catch (const FormatError&) {
+        if (!failure) failure = std::current_exception();
+    }
+    return settings;
+}
+
+std::function<CurrentSettings()> StoredSettingsReader(const Folders& folders,
+                                                      UserInteraction& user) {
+    return [folders, &user] {
+        try {
+            const Databases databases(DatabasePaths::In(folders.database), user, "");
+            return ReadStoredSettings(folders.work, &databases);
+        } catch (const std::exception&) {
+            return CurrentSettings();
+        }
+    };
 }
 
 void RefreshSettings(CurrentSettings& settings, const fs::path& workFolder,
