@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "estimate/frame/window_page.h"
 
 class QComboBox;
 class QDateEdit;
@@ -21,6 +22,8 @@ class QPushButton;
 
 namespace quorvel {
 
+class CommandDispatcher;
+class CommandTable;
 class CoverListDialogLogic;
 class Databases;
 class Session;
@@ -28,13 +31,21 @@ class Session;
 // The captions of the two titled cover fields ([TITLE1], [TITLE2] of Quorvel.conf).
 std::pair<std::string, std::string> CoverTitleCaptions(const std::filesystem::path& workFolder);
 
-class CoverPage : public QWidget {
+class CoverPage : public QWidget, public WindowPage {
     Q_OBJECT
 
   public:
     explicit CoverPage(Session& session, QWidget* parent = nullptr);
     // The window is going away: boxes that lose the focus from now on commit nothing.
     void detach() { loading_ = true; }
+
+    QWidget* pageWidget() override { return this; }
+    void refreshPage() override { load(); }
+    void commitPendingInput() override { commit(); }
+    PageState pageState() const override { return OnCover; }
+    void pageShown() override { load(); }
+    // 表紙テンプレートとして保存 / 表紙テンプレートを読み込む.
+    void registerCommands(CommandTable& table, CommandDispatcher& dispatcher);
 
     // Reads every field and total from the open estimate.
     void load();

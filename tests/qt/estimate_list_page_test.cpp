@@ -1,4 +1,4 @@
-#include "estimate/estimate_list_page.h"
+#include "estimate/list/estimate_list_page.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +27,7 @@
 #include "database/estimate_list_page.h"
 #include "database/estimate_store.h"
 #include "dialog_driver.h"
-#include "estimate/duplicate_window.h"
+#include "estimate/list/duplicate_window.h"
 #include "estimate/estimate_window.h"
 #include "estimate/side_panel.h"
 #include "settle.h"

@@ -1,4 +1,4 @@
-#include "estimate/estimate_list_page.h"
+#include "estimate/list/estimate_list_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -25,7 +25,7 @@
 #include "database/list_print.h"
 #include "editing/edit_frame.h"
 #include "estimate/cover_page.h"
-#include "estimate/duplicate_window.h"
+#include "estimate/list/duplicate_window.h"
 
 namespace quorvel {
 
