@@ -39,6 +39,7 @@ EstimateWindow::EstimateWindow(QWidget* parent) : QMainWindow(parent) {
 EstimateWindow::~EstimateWindow() {
     session_ = nullptr;
     if (cover_) cover_->detach();
+    if (sheet_) sheet_->detach();
 }
 
 void EstimateWindow::setStatusPanels(const std::vector<std::string>& texts) {

@@ -64,6 +64,8 @@ class EstimateWindow : public QMainWindow {
     void runAction(const QString& name);
     // The window's command with this id, or nullptr.
     QAction* action(const QString& name) const { return commands_.action(name); }
+    // What the window's commands do, by id.
+    const CommandDispatcher& dispatcher() const { return dispatcher_; }
     LineEntryDialog* lineEntryDialog() const;
     SidePanel* sidePanel() const;
     PartsPanel* partsPanel() const;

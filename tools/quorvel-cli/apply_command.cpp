@@ -133,6 +133,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     int lineNumber = 0;
     std::string line;
     CalcScript calcScript(session);
+    const CommandDispatcher commands;
     try {
         while (std::getline(script, line)) {
             ++lineNumber;
@@ -187,10 +188,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             } else if (word == "redo") {
                 session.Redo();
             } else {
-                const ActionTable& actions = MainWindowActions();
-                auto action = actions.find(word);
-                if (action == actions.end()) throw ScriptError("不明な操作です: @" + word);
-                action->second(session);
+                // The window's menus and keys reach the same commands by the same names.
+                if (!commands.run(word, session)) throw ScriptError("不明な操作です: @" + word);
             }
         }
     } catch (const ScriptError& e) {

@@ -22,7 +22,7 @@
 #include "estimate/calc_price_window.h"
 #include "estimate/data_select_window.h"
 #include "estimate/line_entry_dialog.h"
-#include "estimate/sheet_tabs.h"
+#include "estimate/sheet/sheet_tabs.h"
 #include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
 

@@ -41,6 +41,8 @@ class SheetPage : public QWidget, public WindowPage {
     void refreshGrid(bool lineMode);
     // Binds the page to the running session: tabs, grid, dialogs.
     void attach(Session& session);
+    // The window is going away: the grid's and the tabs' last signals reach no session.
+    void detach() { session_ = nullptr; }
     // The page's commands and what they do.
     void registerCommands(CommandTable& table, CommandDispatcher& dispatcher);
     // The context menus the table built for the grid.
