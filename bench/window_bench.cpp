@@ -161,7 +161,7 @@ class LargeSection {
             window_->resize(1200, 800);
             window_->show();
             // The program starts on the cover page; the lines are on the sheet page.
-            window_->runAction(QStringLiteral("ShowSheetPage"));
+            window_->runAction(QString::fromLatin1(CommandId::ShowSheetPage));
             paints_ = new PaintCounter(window_->grid()->viewport());
         }
         for (int i = 0; i < 5; ++i)
@@ -331,7 +331,7 @@ void OpenAndRename(benchmark::State& state, bool withWindow, bool rename) {
     if (window) {
         window->resize(1200, 800);
         window->show();
-        window->runAction(QStringLiteral("ShowSheetPage"));
+        window->runAction(QString::fromLatin1(CommandId::ShowSheetPage));
     }
     int name = 0;
     for (auto _ : state) {
@@ -347,9 +347,9 @@ void OpenAndRename(benchmark::State& state, bool withWindow, bool rename) {
             session.selection() = {2, 2};
             user.queuePrompt("改名" + std::to_string(++name));
             if (window) {
-                window->runAction(QStringLiteral("ActionItemNameIn"));
+                window->runAction(QString::fromLatin1(CommandId::RenameSection));
             } else {
-                MainWindowActions().at("ActionItemNameIn")(session);
+                MainWindowActions().at(CommandId::RenameSection)(session);
             }
         }
         QCoreApplication::processEvents();

@@ -17,8 +17,10 @@
 #include "core/session.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
+#include "editing/actions.h"
 #include "estimate/cover_list_window.h"
 #include "forms/cover_list_dialog.h"
+#include "estimate/frame/command_table.h"
 
 namespace quorvel {
 namespace {
@@ -349,6 +351,22 @@ void CoverPage::loadTemplate() {
     HeaderBlock& h = session_.document().header;
     const HeaderBlock before = h;
     if (LoadCoverTemplate(session_.folders().work, h) && h != before) headerChanged();
+}
+
+// The cover texts an office starts its estimates with.
+void CoverPage::registerCommands(CommandTable& table, CommandDispatcher& dispatcher) {
+    table.add({CommandId::CoverTemplateLoad,
+               "表紙テンプレートを読み込む",
+               {},
+               {{Place::FileMenu, 3, 1}},
+               OnEstimate});
+    table.add({CommandId::CoverTemplateSave,
+               "表紙テンプレートとして保存",
+               {},
+               {{Place::FileMenu, 3, 2}},
+               OnEstimate});
+    dispatcher.add(CommandId::CoverTemplateLoad, [this](Session&) { loadTemplate(); });
+    dispatcher.add(CommandId::CoverTemplateSave, [this](Session&) { saveTemplate(); });
 }
 
 }  // namespace quorvel

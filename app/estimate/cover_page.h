@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "core/records.h"
+#include "estimate/frame/window_page.h"
 
 class QComboBox;
 class QDateEdit;
@@ -21,6 +22,8 @@ class QPushButton;
 
 namespace quorvel {
 
+class CommandDispatcher;
+class CommandTable;
 class CoverListDialogLogic;
 class CurrentSettings;
 class Databases;
@@ -29,13 +32,21 @@ class Session;
 // The captions of the two titled cover fields ([TITLE1], [TITLE2] of the settings).
 std::pair<std::string, std::string> CoverTitleCaptions(const CurrentSettings& settings);
 
-class CoverPage : public QWidget {
+class CoverPage : public QWidget, public WindowPage {
     Q_OBJECT
 
   public:
     CoverPage(Session& session, Databases& databases, QWidget* parent = nullptr);
     // The window is going away: boxes that lose the focus from now on commit nothing.
     void detach() { loading_ = true; }
+
+    QWidget* pageWidget() override { return this; }
+    void refreshPage() override { load(); }
+    void commitPendingInput() override { commit(); }
+    PageState pageState() const override { return OnCover; }
+    void pageShown() override { load(); }
+    // 表紙テンプレートとして保存 / 表紙テンプレートを読み込む.
+    void registerCommands(CommandTable& table, CommandDispatcher& dispatcher);
 
     // Reads every field and total from the open estimate.
     void load();

@@ -2,43 +2,39 @@
 
 #include <QElapsedTimer>
 #include <QMainWindow>
-#include <QStringList>
 #include <QTimer>
 #include <filesystem>
-#include <functional>
 #include <memory>
 #include <vector>
 
+#include "editing/actions.h"
 #include "editing/grid_cells.h"
+#include "estimate/frame/command_table.h"
 
 class QAction;
-class QComboBox;
 class QLabel;
-class QLineEdit;
-class QMenu;
 class QStackedWidget;
 class QTabWidget;
 class QTableView;
 
-class QPushButton;
-
 namespace quorvel {
 
 class CalcPriceWindow;
-class Databases;
 class CoverPage;
+class Databases;
 class DataSelectWindow;
 class EstimateListPage;
-class GridDelegate;
-class GridModel;
 class LineEntryDialog;
 class PartsPanel;
-class SheetTabs;
+class Session;
+class SheetPage;
+class SideDock;
 class SidePanel;
 class UnitPricePickerWindow;
-class Session;
+class WindowPage;
 
-// Main window of the estimating program.
+// Main window of the estimating program: a frame around its pages (the cover, the sheets, the
+// list), the side dock and the commands of the command table.
 class EstimateWindow : public QMainWindow {
     Q_OBJECT
 
@@ -55,8 +51,8 @@ class EstimateWindow : public QMainWindow {
     // Status bar panels 2 to 6 (panel 1 is the bar's own message area).
     void setStatusPanels(const std::vector<std::string>& texts);
 
-    // Binds the window to the running session: menus, tool buttons, shortcuts, the section tabs,
-    // the cover page and the dialogs. The session's change notice must call sessionChanged().
+    // Binds the window to the running session: pages, side dock, dialogs and commands. The
+    // session's change notice must call sessionChanged().
     // The pages and dialogs reach the databases through the run's one owner; without one the
     // window makes its own.
     void attachSession(Session& session, Databases& databases);
@@ -67,100 +63,61 @@ class EstimateWindow : public QMainWindow {
     // Reads everything the window shows from the session now.
     void refreshNow();
 
-    // Runs a command of the main window by its action name (what menus, buttons and keys do).
+    // Runs a command of the window by its id (what menus, buttons and keys do), where the page
+    // shown lets it work.
     void runAction(const QString& name);
-    // The window's command with this action name, or nullptr.
-    QAction* action(const QString& name) const { return actions_.value(name); }
-    LineEntryDialog* lineEntryDialog() const { return lineEntry_; }
-    SidePanel* sidePanel() const { return sidePanel_; }
+    // The window's command with this id, or nullptr.
+    QAction* action(const QString& name) const { return commands_.action(name); }
+    // What the window's commands do, by id.
+    const CommandDispatcher& dispatcher() const { return dispatcher_; }
+    LineEntryDialog* lineEntryDialog() const;
+    SidePanel* sidePanel() const;
+    PartsPanel* partsPanel() const;
     EstimateListPage* listPage() const { return list_; }
     // 見積一覧表: shows the list in place of the estimate (after asking when the estimate has
     // unsaved changes); closing it brings back the estimate, its menus and side panel tabs.
     void openList();
     void closeList();
     bool listShown() const;
-    PartsPanel* partsPanel() const { return partsPanel_; }
     // The unit-price picker of the group (1 登録単価, 10 仕様単価).
     UnitPricePickerWindow* picker(int group) const;
-    // Opens the group's picker with the search texts preset; on 選　択 the line entry dialog
-    // takes the picked row. The 仕様単価 picker refuses on the breakdown sheet.
+    // Opens the group's picker; the 仕様単価 picker refuses on the breakdown sheet.
     void openPicker(int group, const QString& text = {}, const QString& specText = {});
-    void applyUnitPriceCaptions();
-    CalcPriceWindow* calcPriceWindow() const { return calcPrice_; }
-    DataSelectWindow* dataSelectWindow() const { return dataSelect_; }
-    QTableView* grid() const { return grid_; }
-    // The row edit: the line entry dialog, or what the row's kind asks for.
-    void editRow();
+    CalcPriceWindow* calcPriceWindow() const;
+    DataSelectWindow* dataSelectWindow() const;
+    QTableView* grid() const;
     // Commits what is typed into a focused cover field and not yet confirmed.
     void commitPendingInput();
 
   protected:
-    bool eventFilter(QObject* watched, QEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void showEvent(QShowEvent* event) override;
 
   private:
-    GridView currentView() const;
-    GridOptions standardGridOptions() const;
-    bool coverShown() const;
-    void moveSheet(int step);
+    WindowPage* currentPage() const;
+    // Brings the page's menus, side tabs and command states up after a change of page.
+    void pageChanged();
+    void showPage(int tab);
     void updateCaption();
-    void applyColumnWidths();
-    void storeColumnWidths();
-    void setGridOptions(const GridOptions& options);
+    void registerCommands();
+    // The settings window registered new settings: the pages follow at once.
+    void settingsRegistered();
 
-    void buildMenus();
-    QAction* addCommand(const QString& name, const QString& label,
-                        const QList<QKeySequence>& keys = {});
-    void rebuildTabs();
-    void tabChosen(int index);
-    void selectSessionRows();
-    void gridSelectionChanged();
-    void updateModes();
-    void showGridMenu(const QPoint& position);
-    void showLineProperties();
-    // The selection list's window for the commands that pick a section name or a note.
-    std::function<void(int, const std::string&)> selectionList();
-    void saveWidthsCommand();
-    void resetWidthsCommand();
-
-    std::filesystem::path workFolder_;
-    ColumnWidths loadedWidths_;
-    bool widthsApplied_ = false;  // nothing is stored before the grid had its real width
     std::vector<QLabel*> statusPanels_;
-    QTableView* grid_ = nullptr;
-    GridModel* model_ = nullptr;
-    GridDelegate* delegate_ = nullptr;
-
     Session* session_ = nullptr;
     std::unique_ptr<Databases> ownDatabases_;
     Databases* databases_ = nullptr;
-    QTabWidget* pages_ = nullptr;
-    QStackedWidget* main_ = nullptr;  // the estimate's pages or the list
-    EstimateListPage* list_ = nullptr;
-    QMenu* listMenu_ = nullptr;
-    SheetTabs* tabs_ = nullptr;
+    SheetPage* sheet_ = nullptr;
     CoverPage* cover_ = nullptr;
-    LineEntryDialog* lineEntry_ = nullptr;
-    SidePanel* sidePanel_ = nullptr;
-    PartsPanel* partsPanel_ = nullptr;
-    std::vector<QPushButton*> calcButtons_;  // 単価計算, 歩掛計算, 付帯単価, 通常単価
-    UnitPricePickerWindow* codePicker_ = nullptr;
-    UnitPricePickerWindow* treePicker_ = nullptr;
-    CalcPriceWindow* calcPrice_ = nullptr;
-    DataSelectWindow* dataSelect_ = nullptr;
-    QHash<QString, QAction*> actions_;
-    QMenu* lineMenu_ = nullptr;     // the grid's context menu on a detail sheet
-    QMenu* sectionMenu_ = nullptr;  // the grid's context menu on the section list
-    QMenu* sectionListMenu_ = nullptr;
-    QMenu* convertMenu_ = nullptr;
-    bool syncing_ = false;  // the window is setting the grid from the session
+    EstimateListPage* list_ = nullptr;
+    QTabWidget* pages_ = nullptr;     // the cover and the sheets
+    QStackedWidget* main_ = nullptr;  // the estimate's pages or the list
+    SideDock* dock_ = nullptr;
+    CommandTable commands_;
+    CommandDispatcher dispatcher_;
     QTimer refreshTimer_;
     QElapsedTimer lastRefresh_;
     // The least time between two refreshes while notices keep coming, in milliseconds.
     static constexpr qint64 kRefreshGap = 40;
-    QStringList tabTitles_;
-    QList<int> tabSections_;  // the breakdown row of each tab; 0 for the section list
 };
 
 }  // namespace quorvel

@@ -1,11 +1,14 @@
 #pragma once
 
-// The main window's actions by name (ActionInsert, ActionSmallSum, ...), so the window, the
-// command-line tool and tests reach the same code.
+// The main window's commands by name (ActionInsert, ActionSmallSum, ...), so the window, the
+// command-line tool and tests reach the same code. The names are the constants of CommandId.
 
 #include <functional>
 #include <map>
 #include <string>
+#include <string_view>
+
+#include "editing/command_ids.h"
 
 namespace quorvel {
 
@@ -14,7 +17,7 @@ class Session;
 using Action = std::function<void(Session&)>;
 using ActionTable = std::map<std::string, Action, std::less<>>;
 
-// Every action that exists, by name.
+// Every action that needs no window, by name.
 const ActionTable& MainWindowActions();
 
 // Each group of editing commands adds its actions.
@@ -26,5 +29,25 @@ void RegisterPrintActions(ActionTable& table);
 
 // What an action of the line commands does on the breakdown sheet (section mode).
 void RunSectionModeAction(const std::string& name, Session& session);
+
+// Runs a command by name: the actions above, and the commands a front end adds by name (a
+// window's dialogs and views), which take the place of an action of the same name.
+class CommandDispatcher {
+  public:
+    CommandDispatcher() : table_(MainWindowActions()) {}
+
+    void add(std::string name, Action action) { table_[std::move(name)] = std::move(action); }
+    bool has(std::string_view name) const { return table_.find(name) != table_.end(); }
+    // False when there is no command of the name.
+    bool run(std::string_view name, Session& session) const {
+        const auto command = table_.find(name);
+        if (command == table_.end()) return false;
+        command->second(session);
+        return true;
+    }
+
+  private:
+    ActionTable table_;
+};
 
 }  // namespace quorvel

@@ -156,18 +156,18 @@ void sectionTax(Session& session) {
 void RegisterExpenseActions(ActionTable& table) {
     // Without a window nobody drives the dialog: it shows (after the command's refusals) and
     // closes. The window opens it through OpenExpenseDialog and keeps it while it is shown.
-    table["ActionKeihi"] = [](Session& session) {
+    table[CommandId::Expenses] = [](Session& session) {
         if (auto dialog = OpenExpenseDialog(session)) dialog->Close();
     };
-    table["ActionGengagu"] = discount;
-    table["ActionTax"] = [](Session& session) {
+    table[CommandId::Discount] = discount;
+    table[CommandId::Tax] = [](Session& session) {
         if (session.lineMode()) {
             lineTax(session);
         } else {
             sectionTax(session);
         }
     };
-    table["ActionKetain"] = [](Session& session) { RunCalcSettingsDialog(session, {}); };
+    table[CommandId::CalcSettings] = [](Session& session) { RunCalcSettingsDialog(session, {}); };
 }
 
 }  // namespace quorvel

@@ -295,7 +295,7 @@ void reenterLegalWelfare(Session& session) {
         return;
     deleteLines(session);
     const ActionTable& actions = MainWindowActions();
-    if (auto welfare = actions.find("Actionhoutei"); welfare != actions.end()) {
+    if (auto welfare = actions.find(CommandId::LegalWelfare); welfare != actions.end()) {
         welfare->second(session);
     }
 }
@@ -365,26 +365,26 @@ RowEditor EditorForRow(const EstimateDocument& document, int row) {
 }
 
 void RegisterLineActions(ActionTable& table) {
-    add(table, "ActionInsert", insertLines);
-    add(table, "ActionDelete", deleteLines);
-    add(table, "ActionErase", eraseLines);
-    add(table, "ActionMoveUp", [](Session& s) { moveLine(s, -1); });
-    add(table, "ActionMoveDown", [](Session& s) { moveLine(s, +1); });
-    add(table, "ActionCopy", [](Session& s) { copyLines(s); });
+    add(table, CommandId::Insert, insertLines);
+    add(table, CommandId::Delete, deleteLines);
+    add(table, CommandId::Erase, eraseLines);
+    add(table, CommandId::MoveUp, [](Session& s) { moveLine(s, -1); });
+    add(table, CommandId::MoveDown, [](Session& s) { moveLine(s, +1); });
+    add(table, CommandId::Copy, [](Session& s) { copyLines(s); });
     // Lines that did not reach the copy buffer are not deleted.
-    add(table, "ActionCut", [](Session& s) {
+    add(table, CommandId::Cut, [](Session& s) {
         if (copyLines(s)) deleteLines(s);
     });
-    add(table, "Actionpaste1", [](Session& s) { pasteBuffer(s, copyBufferPath(s), true); });
-    add(table, "ActionPaste2", [](Session& s) { pasteBuffer(s, copyBufferPath(s), false); });
-    add(table, "ActionFromClipboard", pasteClipboard);
-    add(table, "ActionallSelect", selectAll);
-    add(table, "ActionAllCancel", cancelSelection);
-    add(table, "ActionTopLine", selectFirst);
-    add(table, "ActionLastLine", selectLast);
-    add(table, "ActionItemNameIn", renameOpenSection);
-    add(table, "ActionItemname", pickSectionName);
-    add(table, "act_newdata", editTheRow);
+    add(table, CommandId::PasteInsert, [](Session& s) { pasteBuffer(s, copyBufferPath(s), true); });
+    add(table, CommandId::PasteOver, [](Session& s) { pasteBuffer(s, copyBufferPath(s), false); });
+    add(table, CommandId::FromClipboard, pasteClipboard);
+    add(table, CommandId::SelectAll, selectAll);
+    add(table, CommandId::CancelSelection, cancelSelection);
+    add(table, CommandId::TopLine, selectFirst);
+    add(table, CommandId::LastLine, selectLast);
+    add(table, CommandId::RenameSection, renameOpenSection);
+    add(table, CommandId::PickSectionName, pickSectionName);
+    add(table, CommandId::NewData, editTheRow);
 }
 
 }  // namespace quorvel

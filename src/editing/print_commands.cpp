@@ -172,18 +172,20 @@ bool PrintBreakdownTables(Session& session) {
 }
 
 void RegisterPrintActions(ActionTable& table) {
-    table["ActionPrint1Execute"] = [](Session& s) { PrintEstimate(s, PrintExtent::OpenSection); };
-    table["ActionPrint2Execute"] = [](Session& s) { PrintEstimate(s, PrintExtent::WholeEstimate); };
+    table[CommandId::PrintSection] = [](Session& s) { PrintEstimate(s, PrintExtent::OpenSection); };
+    table[CommandId::PrintEstimate] = [](Session& s) {
+        PrintEstimate(s, PrintExtent::WholeEstimate);
+    };
     // The grid's entry prints what its sheet shows: a section alone, or from the breakdown the
     // whole estimate.
-    table["PopupPrint"] = [](Session& s) {
+    table[CommandId::PrintSheet] = [](Session& s) {
         if (s.lineMode()) {
             PrintEstimate(s, PrintExtent::OpenSection);
         } else {
             PrintFromBreakdownSheet(s);
         }
     };
-    table["ActionEXdaikaprintExecute"] = [](Session& s) { PrintBreakdownTables(s); };
+    table[CommandId::PrintBreakdownTables] = [](Session& s) { PrintBreakdownTables(s); };
 }
 
 }  // namespace quorvel

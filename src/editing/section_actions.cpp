@@ -387,13 +387,20 @@ using SectionCommand = void (*)(Session&);
 
 const std::map<std::string, SectionCommand, std::less<>>& sectionCommands() {
     static const std::map<std::string, SectionCommand, std::less<>> commands{
-        {"ActionInsert", insertSection},       {"割　込", insertSection},
-        {"ActionDelete", deleteSection},       {"削　除", deleteSection},
-        {"ActionCopy", copySection},           {"ActionCut", cutSection},
-        {"ActionPaste2", pasteSection},        {"貼　付", pasteSection},
-        {"ActionallSelect", selectAll},        {"ActionLastLine", selectLast},
-        {"ActionItemNameIn", renameSelected},  {"ActionItemname", pickName},
-        {"act_newdata", newDataInSectionMode}, {"StrColGrid1DblClick", SectionDoubleClick},
+        {CommandId::Insert, insertSection},
+        {CommandId::SectionInsert, insertSection},
+        {CommandId::Delete, deleteSection},
+        {CommandId::SectionDelete, deleteSection},
+        {CommandId::Copy, copySection},
+        {CommandId::Cut, cutSection},
+        {CommandId::PasteOver, pasteSection},
+        {CommandId::SectionPaste, pasteSection},
+        {CommandId::SelectAll, selectAll},
+        {CommandId::LastLine, selectLast},
+        {CommandId::RenameSection, renameSelected},
+        {CommandId::PickSectionName, pickName},
+        {CommandId::NewData, newDataInSectionMode},
+        {CommandId::DoubleClick, SectionDoubleClick},
     };
     return commands;
 }
@@ -480,22 +487,24 @@ void RunSectionModeAction(const std::string& name, Session& session) {
 
 void RegisterSectionActions(ActionTable& table) {
     // The section list's context menu, shown on the breakdown sheet only.
-    for (const char* name : {"割　込", "削　除", "貼　付"}) {
+    for (const char* name :
+         {CommandId::SectionInsert, CommandId::SectionDelete, CommandId::SectionPaste}) {
         table[name] = [command = std::string(name)](Session& session) {
             if (!session.lineMode()) RunSectionModeAction(command, session);
         };
     }
-    table["取り消し"] = [](Session& session) {
+    table[CommandId::SectionUndo] = [](Session& session) {
         if (!session.lineMode()) session.Undo();
     };
     // The grid double-click: the row edit on a detail sheet, the section double-click here.
-    table["StrColGrid1DblClick"] = [](Session& session) {
+    table[CommandId::DoubleClick] = [](Session& session) {
         if (!session.lineMode()) {
-            RunSectionModeAction("StrColGrid1DblClick", session);
+            RunSectionModeAction(CommandId::DoubleClick, session);
             return;
         }
         const ActionTable& actions = MainWindowActions();
-        if (auto edit = actions.find("act_newdata"); edit != actions.end()) edit->second(session);
+        if (auto edit = actions.find(CommandId::NewData); edit != actions.end())
+            edit->second(session);
     };
 }
 

@@ -482,22 +482,22 @@ void PickNoteRow(Session& session, const SelectionListRunner& run) {
 }
 
 void RegisterStructuralActions(ActionTable& table) {
-    table["ActionSmallSum"] = SmallSum;
-    table["ActionMidSUm"] = MidSum;
-    table["ActionSumline"] = SumLine;
-    table["ActionRangesum1"] = [](Session& s) { RangeSum(s, LineKind::RangeSumHiding); };
-    table["ActionRangesum2"] = [](Session& s) { RangeSum(s, LineKind::RangeSumShowing); };
-    table["ActionSeparateItem"] = SeparateItem;
-    table["ActionItemMidsum"] = ItemMidSum;
-    table["ActionStructure"] = Structure;
+    table[CommandId::SmallSum] = SmallSum;
+    table[CommandId::MidSum] = MidSum;
+    table[CommandId::SumLine] = SumLine;
+    table[CommandId::RangeSumHiding] = [](Session& s) { RangeSum(s, LineKind::RangeSumHiding); };
+    table[CommandId::RangeSumShowing] = [](Session& s) { RangeSum(s, LineKind::RangeSumShowing); };
+    table[CommandId::SeparateItem] = SeparateItem;
+    table[CommandId::ItemMidSum] = ItemMidSum;
+    table[CommandId::Structure] = Structure;
     const auto withoutWindow = [](Session& session) {
         return [&session](int group, const std::string& current) {
             RunSelectionListWithoutWindow(session, group, current);
         };
     };
-    table["ActionComment"] = [withoutWindow](Session& s) { PickNoteLine(s, withoutWindow(s)); };
-    table["ActionItemcomment"] = [withoutWindow](Session& s) { PickNoteRow(s, withoutWindow(s)); };
-    table["ActionBikou"] = Remark;
+    table[CommandId::NoteLine] = [withoutWindow](Session& s) { PickNoteLine(s, withoutWindow(s)); };
+    table[CommandId::NoteRow] = [withoutWindow](Session& s) { PickNoteRow(s, withoutWindow(s)); };
+    table[CommandId::Remark] = Remark;
 }
 
 }  // namespace quorvel

@@ -462,6 +462,22 @@ TEST(Cli, ApplySelectsEveryRowTheGridOffers) {
     }
 }
 
+// The window's commands that need no window answer to their menu names in a script: the
+// context menu's delete and 取り消し as the window runs them.
+TEST(Cli, ApplyRunsTheWindowsCommandsByTheirNames) {
+    testing::TempFolder dir;
+    WriteEstimateTextFile(dir / "in.est2", twoSections());
+    CliRun r = apply({PathText(dir / "in.est2"), PathText(dir / "out.est2")},
+                     "@sheet 1\n@select 1\n@PopupDelete\n@ActionUndo\n"
+                     "@sheet 2\n@select 1\n@PopupDelete\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const EstimateImage result = ReadEstimateTextFile(dir / "out.est2");
+    ASSERT_EQ(result.sheets.count(1), 1u);
+    ASSERT_EQ(result.sheets.at(1).size(), 1u);
+    EXPECT_EQ(result.sheets.at(1)[0].get(line::Name), "配管用炭素鋼鋼管;SGP 20A");
+    EXPECT_TRUE(result.sheets.count(2) == 0 || result.sheets.at(2).empty());
+}
+
 // Every mistake ends the script at its line with status 2, and nothing is written.
 TEST(Cli, ApplyStopsAtTheFirstMistakeWithItsLine) {
     testing::TempFolder dir;

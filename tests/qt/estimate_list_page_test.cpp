@@ -1,4 +1,4 @@
-#include "estimate/estimate_list_page.h"
+#include "estimate/list/estimate_list_page.h"
 
 #include <gtest/gtest.h>
 
@@ -26,8 +26,8 @@
 #include "database/databases.h"
 #include "database/estimate_store.h"
 #include "dialog_driver.h"
-#include "estimate/duplicate_window.h"
 #include "estimate/estimate_window.h"
+#include "estimate/list/duplicate_window.h"
 #include "estimate/side_panel.h"
 #include "forms/estimate_list_form.h"
 #include "settle.h"

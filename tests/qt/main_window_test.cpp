@@ -33,7 +33,7 @@
 #include "estimate/estimate_window.h"
 #include "estimate/line_entry_dialog.h"
 #include "estimate/parts_panel.h"
-#include "estimate/sheet_tabs.h"
+#include "estimate/sheet/sheet_tabs.h"
 #include "estimate/side_panel.h"
 #include "settle.h"
 #include "shown_session.h"
@@ -289,6 +289,20 @@ TEST_F(MainWindowTest, SpareRowsBelowTheLastLine) {
     EXPECT_EQ(session->document().lineCount(), lines + 21);
     EXPECT_EQ(Cell(grid, lines + 21, 1), QStringLiteral("継手"));
     EXPECT_EQ(grid->model()->rowCount(), lines + 21 + 10 + 11);
+}
+
+// Every entry of the menus, the tool bar and the context menus does something: its id has a
+// command in the window's dispatcher, as a script's @id has in the command-line tool's.
+TEST_F(MainWindowTest, EveryEntryHasItsCommand) {
+    int entries = 0;
+    for (const QAction* entry : window.findChildren<QAction*>()) {
+        if (entry->objectName().isEmpty() || entry->isSeparator() || entry->menu()) continue;
+        if (!window.action(entry->objectName())) continue;  // a page's own buttons and menus
+        ++entries;
+        EXPECT_TRUE(window.dispatcher().has(entry->objectName().toStdString()))
+            << entry->objectName().toStdString();
+    }
+    EXPECT_GT(entries, 80);
 }
 
 // The line property box shows the line under the selection, with the notice heading.

@@ -245,6 +245,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     // Rows @AddGridRow and @AddGridRows added below the grid's spare ones, as the window's
     // commands add them; they go with a change between the breakdown and a detail sheet.
     int addedRows = 0;
+    const CommandDispatcher commands;
     try {
         while (std::getline(script, line)) {
             ++lineNumber;
@@ -309,10 +310,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             } else if (word == "redo") {
                 session.Redo();
             } else {
-                const ActionTable& actions = MainWindowActions();
-                auto action = actions.find(word);
-                if (action == actions.end()) throw ScriptError("不明な操作です: @" + word);
-                action->second(session);
+                // The window's menus and keys reach the same commands by the same names.
+                if (!commands.run(word, session)) throw ScriptError("不明な操作です: @" + word);
             }
         }
     } catch (const ScriptError& e) {

@@ -1,4 +1,4 @@
-#include "estimate/sheet_tabs.h"
+#include "estimate/sheet/sheet_tabs.h"
 
 #include <QMouseEvent>
 #include <QPainter>

@@ -1,4 +1,4 @@
-#include "estimate/duplicate_window.h"
+#include "estimate/list/duplicate_window.h"
 
 #include <QCheckBox>
 #include <QComboBox>

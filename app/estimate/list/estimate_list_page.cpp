@@ -1,4 +1,4 @@
-#include "estimate/estimate_list_page.h"
+#include "estimate/list/estimate_list_page.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -23,7 +23,7 @@
 #include "editing/edit_frame.h"
 #include "editing/storage_notices.h"
 #include "estimate/cover_page.h"
-#include "estimate/duplicate_window.h"
+#include "estimate/list/duplicate_window.h"
 #include "forms/estimate_list_export.h"
 #include "forms/list_print.h"
 

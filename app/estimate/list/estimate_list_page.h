@@ -12,6 +12,7 @@
 #include <string>
 #include <vector>
 
+#include "estimate/frame/window_page.h"
 #include "forms/estimate_list_form.h"
 
 class QComboBox;
@@ -25,6 +26,8 @@ class QTableWidget;
 
 namespace quorvel {
 
+class CommandDispatcher;
+class CommandTable;
 class Databases;
 class DuplicateWindow;
 class Session;
@@ -58,13 +61,24 @@ class ClientTagPanel : public QWidget {
     QListWidget* tags_ = nullptr;
 };
 
-class EstimateListPage : public QWidget {
+class EstimateListPage : public QWidget, public WindowPage {
     Q_OBJECT
 
   public:
     EstimateListPage(Session& session, Databases& databases, QWidget* parent = nullptr);
 
     ClientTagPanel* clientPanel() const { return panel_; }
+
+    QWidget* pageWidget() override { return this; }
+    // The list reads the database when it is brought to the front, not at every change of the
+    // estimate behind it.
+    void refreshPage() override { refresh(true); }
+    PageState pageState() const override { return OnList; }
+    QList<QWidget*> sideTabs() const override { return {panel_}; }
+    void pageShown() override;
+    // The list's menu, and the commands that bring the list to the front (`open`).
+    void registerCommands(CommandTable& table, CommandDispatcher& dispatcher,
+                          std::function<void()> open);
     QTableWidget* grid() const { return grid_; }
     EstimateListModel& model() { return model_; }
 

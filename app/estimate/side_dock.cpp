@@ -1,0 +1,154 @@
+#include "estimate/side_dock.h"
+
+#include <QGridLayout>
+#include <QPushButton>
+#include <QVBoxLayout>
+#include <ctime>
+
+#include "common/files.h"
+#include "common/text.h"
+#include "core/session.h"
+#include "database/databases.h"
+#include "database/unit_price_transfer.h"
+#include "editing/actions.h"
+#include "editing/edit_frame.h"
+#include "estimate/frame/command_table.h"
+#include "estimate/line_entry_dialog.h"
+#include "estimate/parts_panel.h"
+#include "estimate/side_panel.h"
+#include "estimate/unit_price_picker_window.h"
+#include "settings/current_settings.h"
+
+namespace quorvel {
+namespace {
+
+using Id = CommandId;
+
+QString Q(const std::string& text) {
+    return QString::fromStdString(text);
+}
+
+// Under the lists, the four calculated-price buttons open the dialog in their mode.
+const char* const kCalcButtons[] = {Id::CalcRate, Id::CalcLabour, Id::CalcExtra, Id::CalcNormal};
+
+const CommandRow kRows[] = {
+    {Id::RegisteredPicker, "登録単価", {}, {{Place::PricesMenu, 1, 1}}},
+    {Id::SpecificationPicker, "仕様単価", {}, {{Place::PricesMenu, 1, 2}}},
+    {Id::RegisterCode,
+     "カーソル行のデータを登録単価として登録",
+     {},
+     {{Place::PricesMenu, 1, 3}, {Place::LineMenu, 7, 1}}},
+    {Id::RegisterTree,
+     "カーソル行のデータを仕様単価として登録",
+     {},
+     {{Place::PricesMenu, 1, 4}, {Place::LineMenu, 7, 2}}},
+    {Id::StandardPrices, "標準単価登録", {}, {{Place::PricesMenu, 2, 1}}},
+    {Id::PipingPrices, "管材単価登録", {}, {{Place::PricesMenu, 2, 2}}},
+    {Id::VhsPrices, "VHS単価登録", {}, {{Place::PricesMenu, 2, 3}}},
+    {Id::AccessoryPrices, "付属単価登録", {}, {{Place::PricesMenu, 2, 4}}},
+};
+
+}  // namespace
+
+SideDock::SideDock(Session& session, Databases& databases, LineEntryDialog& lineEntry,
+                   std::function<void(const char*)> run, QWidget* parent)
+    : QDockWidget(QStringLiteral("サイドパネル"), parent),
+      session_(session),
+      databases_(databases),
+      lineEntry_(lineEntry) {
+    setObjectName(QStringLiteral("SidePanelDock"));
+    setFeatures(QDockWidget::NoDockWidgetFeatures);
+    setTitleBarWidget(new QWidget(this));
+    codePicker_ = new UnitPricePickerWindow(session, databases, kRegisteredPrices, parent);
+    treePicker_ = new UnitPricePickerWindow(session, databases, kSpecificationPrices, parent);
+    panel_ = new SidePanel(session, databases, parent);
+    auto* box = new QWidget(this);
+    auto* layout = new QVBoxLayout(box);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(panel_);
+    auto* buttons = new QGridLayout;
+    for (int i = 0; i < 4; ++i) {
+        auto* button = new QPushButton(box);
+        button->setObjectName(QStringLiteral("CalcButton%1").arg(i + 1));
+        button->setFocusPolicy(Qt::NoFocus);
+        const char* id = kCalcButtons[i];
+        connect(button, &QPushButton::clicked, this, [run, id] { run(id); });
+        buttons->addWidget(button, i / 2, i % 2);
+        calcButtons_.push_back(button);
+    }
+    layout->addLayout(buttons);
+    applyUnitPriceCaptions();
+    setWidget(box);
+    connect(panel_, &SidePanel::pickerWanted, this,
+            [this](int group, const QString& text, const QString& spec) {
+                openPicker(group, text, spec);
+            });
+    parts_ = new PartsPanel(session, nullptr, panel_);
+    panel_->addPage(parts_, QStringLiteral("パーツファイル"), false);
+}
+
+void SideDock::registerCommands(CommandTable& table, CommandDispatcher& dispatcher) {
+    for (const CommandRow& row : kRows)
+        table.add(row);
+    if (session_.editions().piping)
+        table.add({Id::Fittings, "付属品入力", {}, {{Place::PricesMenu, 2, 5}}});
+    dispatcher.add(Id::RegisteredPicker, [this](Session&) { openPicker(kRegisteredPrices); });
+    dispatcher.add(Id::SpecificationPicker, [this](Session&) { openPicker(kSpecificationPrices); });
+    for (const auto& [id, group] : {std::pair{Id::RegisterCode, kRegisteredPrices},
+                                    std::pair{Id::RegisterTree, kSpecificationPrices}}) {
+        dispatcher.add(id, [this, group = group](Session& s) {
+            const std::time_t now = std::time(nullptr);
+            RegisterSelectedLines(s, UnitPriceMaster(databases_), group,
+                                  ShortDate(*std::localtime(&now)));
+            panel_->reloadGroup(kRegisteredPrices);
+            panel_->reloadGroup(kSpecificationPrices);
+        });
+    }
+}
+
+UnitPricePickerWindow* SideDock::picker(int group) const {
+    return group == kRegisteredPrices ? codePicker_ : treePicker_;
+}
+
+// The captions the settings give the unit-price tabs and the four calculated-price buttons
+// ([tankaBtnName1] to [tankaBtnName6]); their defaults until the estimate database's settings
+// are read at the first show.
+void SideDock::applyUnitPriceCaptions() {
+    const CurrentSettings& settings = session_.settings();
+    for (int i = 0; i < 2 && i < panel_->count(); ++i) {
+        panel_->setTabText(i, Q(settings.value("[tankaBtnName" + std::to_string(i + 1) + "]")));
+    }
+    for (std::size_t i = 0; i < calcButtons_.size(); ++i) {
+        calcButtons_[i]->setText(Q(settings.value("[tankaBtnName" + std::to_string(i + 3) + "]")));
+    }
+}
+
+void SideDock::openPicker(int group, const QString& text, const QString& specText) {
+    Session& s = session_;
+    if (group == kSpecificationPrices && !s.lineMode()) {
+        s.user().beep();
+        Notice(s, "現在は内訳モードです。");
+        return;
+    }
+    UnitPricePickerWindow* window = picker(group);
+    const int row = std::max(1, s.selection().top);
+    if (window->open(text, specText) == QDialog::Accepted && s.lineMode())
+        lineEntry_.openAt(row, window->codeRecord());
+    panel_->reloadGroup(group);
+}
+
+void SideDock::showPage(const QList<QWidget*>& tabs, PageState state) {
+    if (tabs != alone_) {
+        if (!alone_.isEmpty()) panel_->restoreTabs();
+        if (!tabs.isEmpty()) panel_->showOnly(tabs.front());
+        alone_ = tabs;
+    }
+    for (QPushButton* button : calcButtons_)
+        button->setEnabled(state != OnList);
+    if (state != OnList) {
+        panel_->setTakeoffPage(session_.page() == Page::Takeoff);
+        parts_->reloadFiles();
+    }
+}
+
+}  // namespace quorvel

@@ -1,0 +1,121 @@
+#pragma once
+
+// The names of the main window's commands. The names are the ones scripts and outside tools
+// know (`@ActionInsert` in a script), so each is spelt once, here.
+
+namespace quorvel {
+
+struct CommandId {
+    // ファイル
+    static constexpr const char* Exit = "ActionExit";
+    static constexpr const char* New = "ActionNew";
+    static constexpr const char* OpenFile = "ActionOpenFile";
+    static constexpr const char* OpenLegacy = "ActionOpenLegacy";
+    static constexpr const char* OpenBackup = "ActionOpenBackup";
+    static constexpr const char* FileList = "ActionFileList";
+    static constexpr const char* ListButton = "ActionListButton";
+    static constexpr const char* Save = "ActionSave";
+    static constexpr const char* SaveFile = "ActionSaveFile";
+    static constexpr const char* CoverTemplateLoad = "ActionCoverTemplateLoad";
+    static constexpr const char* CoverTemplateSave = "ActionCoverTemplateSave";
+    static constexpr const char* PrintSection = "ActionPrint1Execute";
+    static constexpr const char* PrintEstimate = "ActionPrint2Execute";
+    static constexpr const char* PrintBreakdownTables = "ActionEXdaikaprintExecute";
+    static constexpr const char* PrintSheet = "PopupPrint";
+    static constexpr const char* Config = "ActionConfig";
+    static constexpr const char* CsvOut = "ActionCsvOut";
+
+    // 編集
+    static constexpr const char* Undo = "ActionUndo";
+    static constexpr const char* Redo = "ActionRedo";
+    static constexpr const char* NewData = "act_newdata";
+    static constexpr const char* DoubleClick = "StrColGrid1DblClick";
+    static constexpr const char* Insert = "ActionInsert";
+    static constexpr const char* Delete = "ActionDelete";
+    static constexpr const char* PopupDelete = "PopupDelete";
+    static constexpr const char* Erase = "ActionErase";
+    static constexpr const char* MoveUp = "ActionMoveUp";
+    static constexpr const char* MoveDown = "ActionMoveDown";
+    static constexpr const char* Copy = "ActionCopy";
+    static constexpr const char* Cut = "ActionCut";
+    static constexpr const char* PasteInsert = "Actionpaste1";
+    static constexpr const char* PasteOver = "ActionPaste2";
+    static constexpr const char* FromClipboard = "ActionFromClipboard";
+    static constexpr const char* SelectAll = "ActionallSelect";
+    static constexpr const char* CancelSelection = "ActionAllCancel";
+    static constexpr const char* TopLine = "ActionTopLine";
+    static constexpr const char* LastLine = "ActionLastLine";
+    static constexpr const char* RenameSection = "ActionItemNameIn";
+    static constexpr const char* PickSectionName = "ActionItemname";
+    static constexpr const char* AddGridRow = "AddGridRow";
+    static constexpr const char* AddGridRows = "AddGridRows";
+    static constexpr const char* Property = "ActionProperty";
+
+    // 集計・経費
+    static constexpr const char* SmallSum = "ActionSmallSum";
+    static constexpr const char* MidSum = "ActionMidSUm";
+    static constexpr const char* SumLine = "ActionSumline";
+    static constexpr const char* RangeSumHiding = "ActionRangesum1";
+    static constexpr const char* RangeSumShowing = "ActionRangesum2";
+    static constexpr const char* NoteLine = "ActionComment";
+    static constexpr const char* Expenses = "ActionKeihi";
+    static constexpr const char* Tax = "ActionTax";
+    static constexpr const char* CalcSettings = "ActionKetain";
+    static constexpr const char* LegalWelfare = "Actionhoutei";
+
+    // 単価関係
+    static constexpr const char* RegisteredPicker = "ActionCodeTanka";
+    static constexpr const char* SpecificationPicker = "ActionTreeTanka";
+    static constexpr const char* RegisterCode = "ActionRegisterCode";
+    static constexpr const char* RegisterTree = "ActionRegisterTree";
+    static constexpr const char* StandardPrices = "ActionStandardPrices";
+    static constexpr const char* PipingPrices = "ActionPipingPrices";
+    static constexpr const char* VhsPrices = "ActionVhsPrices";
+    static constexpr const char* AccessoryPrices = "ActionAccessoryPrices";
+    static constexpr const char* Fittings = "ActionFittings";
+    static constexpr const char* CalcRate = "ActionCalcRate";
+    static constexpr const char* CalcLabour = "ActionCalcLabour";
+    static constexpr const char* CalcExtra = "ActionCalcExtra";
+    static constexpr const char* CalcNormal = "ActionCalcNormal";
+    static constexpr const char* CalcAsNormal = "ActionCalcAsNormal";
+    static constexpr const char* TankaCalc = "ActionTankaCalc";
+
+    // 内訳一覧表 and its context menu
+    static constexpr const char* SeparateItem = "ActionSeparateItem";
+    static constexpr const char* ItemMidSum = "ActionItemMidsum";
+    static constexpr const char* Structure = "ActionStructure";
+    static constexpr const char* NoteRow = "ActionItemcomment";
+    static constexpr const char* Remark = "ActionBikou";
+    static constexpr const char* Discount = "ActionGengagu";
+    static constexpr const char* SectionUndo = "取り消し";
+    static constexpr const char* SectionPaste = "貼　付";
+    static constexpr const char* SectionInsert = "割　込";
+    static constexpr const char* SectionDelete = "削　除";
+
+    // 表示
+    static constexpr const char* ViewSplit = "ViewSplit";
+    static constexpr const char* ViewJoined = "ViewJoined";
+    static constexpr const char* ViewSubmittedMenu = "ViewSubmittedMenu";
+    static constexpr const char* ViewCostMenu = "ViewCostMenu";
+    static constexpr const char* ViewExtraToggle = "ViewExtraToggle";
+    static constexpr const char* ViewStandard = "ViewStandard";
+    static constexpr const char* ViewSubmitted = "ViewSubmitted";
+    static constexpr const char* ViewCost = "ViewCost";
+    static constexpr const char* ViewExtraCost = "ViewExtraCost";
+    static constexpr const char* ViewExtraSubmitted = "ViewExtraSubmitted";
+    static constexpr const char* SaveGridWidths = "SaveGridWidths";
+    static constexpr const char* ResetGridWidths = "ResetGridWidths";
+    static constexpr const char* ShowCoverPage = "ShowCoverPage";
+    static constexpr const char* ShowSheetPage = "ShowSheetPage";
+    static constexpr const char* NextSheet = "NextSheet";
+    static constexpr const char* PreviousSheet = "PreviousSheet";
+
+    // 見積一覧表
+    static constexpr const char* ListShowClient = "ListShowClient";
+    static constexpr const char* ListHideClient = "ListHideClient";
+    static constexpr const char* ListDefaultWidths = "ListDefaultWidths";
+    static constexpr const char* ListCsv = "ListCsv";
+    static constexpr const char* ListWorkbook = "ListWorkbook";
+};
+
+}  // namespace quorvel
