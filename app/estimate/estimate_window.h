@@ -88,6 +88,9 @@ class EstimateWindow : public QMainWindow {
     QTableView* grid() const;
     // Commits what is typed into a focused cover field and not yet confirmed.
     void commitPendingInput();
+    // The run's settings were read again (the estimate database's at the first show, the
+    // settings window's 登　録): the pages follow at once.
+    void settingsRegistered();
 
   protected:
     void closeEvent(QCloseEvent* event) override;
@@ -99,9 +102,6 @@ class EstimateWindow : public QMainWindow {
     void showPage(int tab);
     void updateCaption();
     void registerCommands();
-    // The settings window registered new settings: the pages follow at once.
-    void settingsRegistered();
-
     std::vector<QLabel*> statusPanels_;
     Session* session_ = nullptr;
     std::unique_ptr<Databases> ownDatabases_;

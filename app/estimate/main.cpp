@@ -180,7 +180,7 @@ int main(int argc, char* argv[]) {
     };
     hooks.saveThroughDialog = [&]() -> bool {
         quorvel::Session& s = *sessionHolder;
-        if (DialogsWanted()) return !quorvel::RunSaveWindow(*databases, s, &window).empty();
+        if (DialogsWanted()) return quorvel::RunSaveWindow(*databases, s, &window);
         // Without dialogs the logic runs alone; the console user answers its questions.
         quorvel::EstimateStore store(*databases);
         quorvel::SaveDialogLogic dialog(*databases, store, s.workspace(), s.document(),
@@ -188,7 +188,7 @@ int main(int argc, char* argv[]) {
         dialog.Open();
         bool closed = dialog.Save();
         if (!closed && !dialog.number().empty()) dialog.Save();  // a number was just issued
-        return !dialog.commandString().empty();
+        return dialog.saved();
     };
     hooks.changed = [&] { window.sessionChanged(); };
     hooks.commitPendingInput = [&] { window.commitPendingInput(); };
@@ -234,7 +234,7 @@ int main(int argc, char* argv[]) {
         app.guarded([&] { session.NewEstimate(false); });
     }
     // The settings of the estimate database are read now that it is there.
-    window.applyUnitPriceCaptions();
+    window.settingsRegistered();
     quorvel::ApplyStatusBarRule(window, session.settings());
 
     quorvel::MessageChannelServer channel;

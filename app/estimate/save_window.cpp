@@ -151,7 +151,7 @@ void SaveWindow::done(int result) {
     QDialog::done(result);
 }
 
-std::string RunSaveWindow(Databases& databases, Session& session, QWidget* parent) {
+bool RunSaveWindow(Databases& databases, Session& session, QWidget* parent) {
     try {
         EstimateStore store(databases);
         SaveDialogLogic logic(databases, store, session.workspace(), session.document(),
@@ -159,11 +159,11 @@ std::string RunSaveWindow(Databases& databases, Session& session, QWidget* paren
         logic.Open();
         SaveWindow window(logic, session, parent);
         window.exec();
-        return logic.commandString();
+        return logic.saved();
     } catch (const std::exception& e) {
         // A database or work files that cannot be read: nothing was saved.
         AskUser(session.user(), session.title(), "確認", MessageIcon::Error, Buttons::Ok, e.what());
-        return {};
+        return false;
     }
 }
 

@@ -48,8 +48,8 @@ class SaveWindow : public QDialog {
     FolderHistory folders_;
 };
 
-// The save dialog for the open estimate, modally: "WM_SAVECOMP;" after a save, empty after a
-// cancel or a failed write.
-std::string RunSaveWindow(Databases& databases, Session& session, QWidget* parent);
+// The save dialog for the open estimate, modally: true after a save, false after a cancel or a
+// failed write.
+bool RunSaveWindow(Databases& databases, Session& session, QWidget* parent);
 
 }  // namespace quorvel

@@ -133,7 +133,7 @@ void SideDock::openPicker(int group, const QString& text, const QString& specTex
     UnitPricePickerWindow* window = picker(group);
     const int row = std::max(1, s.selection().top);
     if (window->open(text, specText) == QDialog::Accepted && s.lineMode())
-        lineEntry_.openAt(row, window->codeRecord());
+        lineEntry_.openAt(row, window->preset());
     panel_->reloadGroup(group);
 }
 

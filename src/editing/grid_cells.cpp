@@ -109,10 +109,7 @@ GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) 
     const Money amount = line.get(cost ? line::CostAmount : line::SubmittedAmount);
     const Money decimals = doc.settings.quantityDecimals;
 
-    std::string joined = line.get(line::Name);
-    auto split = joined.find(';');
-    std::string name = joined.substr(0, split);
-    std::string spec = split == std::string::npos ? "" : joined.substr(split + 1);
+    auto [name, spec] = SplitLineName(line.get(line::Name));
     const Money labourFactor = line.get(line::LabourFactor);
     std::string factor = labourFactor.isZero() ? std::string() : FormatFixed(labourFactor, 3);
     std::string mark = GroupMark(line);

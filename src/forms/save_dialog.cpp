@@ -17,7 +17,7 @@ SaveDialogLogic::SaveDialogLogic(const Databases& databases, const EstimateStore
       title_(std::move(windowTitle)) {}
 
 void SaveDialogLogic::Open() {
-    command_.clear();
+    saved_ = false;
     newNumberEnabled_ = true;
     number_ = doc_.header.get(header::EstimateNumber);
 }
@@ -124,7 +124,7 @@ bool SaveDialogLogic::Save() {
             saved = store_.Save(workspace_, EstimateStore::Existing::Replace);
         }
         if (saved) {
-            command_ = "WM_SAVECOMP;";
+            saved_ = true;
             ShowNotice(user, title_, "確認", "データを保存しました。");
         }
     } catch (const DatabaseError&) {

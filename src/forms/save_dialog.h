@@ -31,11 +31,10 @@ class SaveDialogLogic {
     void NewNumber();
     // "任意の見積番号を設定"
     void TypeNumber();
-    // "保　存": true when the dialog closes; the command string then says whether the estimate
-    // was written.
+    // "保　存": true when the dialog closes; saved() then says whether the estimate was written.
     bool Save();
-    // Empty after a cancelled or failed save, "WM_SAVECOMP;" after a save.
-    const std::string& commandString() const { return command_; }
+    // False after a cancelled or failed save.
+    bool saved() const { return saved_; }
 
   private:
     void takeNumber(const std::string& number);
@@ -48,7 +47,7 @@ class SaveDialogLogic {
     NumberingSettings settings_;
     std::string title_;
     std::string number_;
-    std::string command_;
+    bool saved_ = false;
     bool newNumberEnabled_ = true;
 };
 

@@ -34,7 +34,7 @@ TEST_F(SaveDialogTest, WithoutANumberTheDialogAsksOrRefuses) {
          }) {
         auto d = dialog(c.settings);
         d.Open();
-        EXPECT_TRUE(d.commandString().empty());
+        EXPECT_FALSE(d.saved());
         EXPECT_FALSE(d.Save());
         EXPECT_EQ(user.lastMessage(), c.message);
         EXPECT_EQ(static_cast<int>(user.shown().back().request.icon), c.icon);
@@ -58,7 +58,7 @@ TEST_F(SaveDialogTest, AutomaticNumberThenSaveWithASecondPress) {
     EXPECT_EQ(ReadHeadFile(workspace.files().head())->header.get(header::EstimateNumber),
               "KT00001");
     EXPECT_TRUE(d.Save());
-    EXPECT_EQ(d.commandString(), "WM_SAVECOMP;");
+    EXPECT_TRUE(d.saved());
     EXPECT_EQ(rows("SELECT estnumber FROM estimate"), (std::vector<Row>{{"KT00001"}}));
 }
 
@@ -70,10 +70,10 @@ TEST_F(SaveDialogTest, OverwritingAsksFirst) {
     user.queueAnswer(Answer::No);
     EXPECT_FALSE(d.Save());  // the dialog stays open
     EXPECT_EQ(user.lastMessage(), "A-1\r\nデータは既に存在します。上書き保存しますか？");
-    EXPECT_TRUE(d.commandString().empty());
+    EXPECT_FALSE(d.saved());
     user.queueAnswer(Answer::Yes);
     EXPECT_TRUE(d.Save());
-    EXPECT_EQ(d.commandString(), "WM_SAVECOMP;");
+    EXPECT_TRUE(d.saved());
 }
 
 TEST_F(SaveDialogTest, TypedAndNewNumbers) {
@@ -121,7 +121,7 @@ TEST_F(SaveDialogTest, AnEstimateWithoutAStatusIsStoredAsADraftAndTheSaveIsTold)
         auto d = dialog({false, false});
         d.Open();
         EXPECT_TRUE(d.Save());
-        EXPECT_EQ(d.commandString(), "WM_SAVECOMP;");
+        EXPECT_TRUE(d.saved());
         ASSERT_EQ(user.lastMessage(), "データを保存しました。");
         EXPECT_EQ(user.shown().back().request.heading, "確認");
         EXPECT_EQ(document.header.get(header::Status), c.stored);
@@ -156,7 +156,7 @@ TEST_F(SaveDialogTest, AFailedWriteIsNotASave) {
                             "CREATE TABLE estimate (estnumber VARCHAR(12) PRIMARY KEY)");
     EXPECT_TRUE(d.Save());  // the dialog closes ...
     EXPECT_EQ(user.lastMessage(), "ERROR");
-    EXPECT_TRUE(d.commandString().empty());  // ... but nothing counts as saved
+    EXPECT_FALSE(d.saved());  // ... but nothing counts as saved
 }
 
 }  // namespace

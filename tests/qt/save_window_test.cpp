@@ -87,7 +87,7 @@ TEST_F(SaveWindowTest, SavesUnderANewNumber) {
             w->reject();
         }
     });
-    EXPECT_EQ(RunSaveWindow(*databases, *session, nullptr), "WM_SAVECOMP;");
+    EXPECT_TRUE(RunSaveWindow(*databases, *session, nullptr));
     EXPECT_FALSE(issued.isEmpty());
     EXPECT_EQ(session->document().header.get(header::EstimateNumber), issued.toStdString());
     EXPECT_EQ(savedNumbers(), (std::vector<Row>{{issued.toStdString()}}));
@@ -111,7 +111,7 @@ TEST_F(SaveWindowTest, CancelSavesNothingAndTheDialogKeepsItsPlace) {
         QTest::mouseClick(buttonWithText(w, "キャンセル"), Qt::LeftButton);
         if (w->isVisible()) w->reject();
     });
-    EXPECT_EQ(RunSaveWindow(*databases, *session, nullptr), "");
+    EXPECT_FALSE(RunSaveWindow(*databases, *session, nullptr));
     EXPECT_TRUE(savedNumbers().empty());
     EXPECT_EQ(LoadWindowPlacement(session->folders().work, "Save_Dlg").width, 640);
 }

@@ -26,7 +26,7 @@ inline void StartShownSession(std::unique_ptr<Session>& session, EstimateWindow&
     session->PrepareMainWindow("");
     window.attachSession(*session);
     session->FirstShow();
-    window.applyUnitPriceCaptions();
+    window.settingsRegistered();
     window.show();
 }
 
