@@ -19,8 +19,8 @@
 #include "database/estimate_store.h"
 #include "editing/actions.h"
 #include "estimate/cover_list_window.h"
-#include "forms/cover_list_dialog.h"
 #include "estimate/frame/command_table.h"
+#include "forms/cover_list_dialog.h"
 
 namespace quorvel {
 namespace {

@@ -10,8 +10,8 @@
 #include "core/session.h"
 #include "database/unit_price_transfer.h"
 #include "editing/actions.h"
-#include "editing/line_entry.h"
 #include "editing/grid_cells.h"
+#include "editing/line_entry.h"
 #include "scratch_folder.h"
 #include "settings_stores/settings_files.h"
 

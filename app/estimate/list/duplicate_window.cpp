@@ -168,8 +168,9 @@ std::vector<std::string> DuplicateWindow::run(const Databases& databases,
     if (exec() != QDialog::Accepted) return {};
     auto outcome = logic_.Request();
     if (!outcome.request) return {};
-    auto made = store.Duplicate(numbers, *outcome.request, NumberingSettings::Of(session_.settings()),
-                                session_.document().header.get(header::ClientId));
+    auto made =
+        store.Duplicate(numbers, *outcome.request, NumberingSettings::Of(session_.settings()),
+                        session_.document().header.get(header::ClientId));
     if (!made) {
         ShowRefusal(session_.user(), made.notice());
         return {};
