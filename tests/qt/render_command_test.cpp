@@ -24,6 +24,7 @@
 #include "core/estimate_text.h"
 #include "core/records.h"
 #include "print/style_file.h"
+#include "settings_stores/settings_files.h"
 
 namespace quorvel {
 namespace {
@@ -382,7 +383,7 @@ TEST_F(RenderCommand, TheDefaultStyleIsTheSettingsThenTheWorkStyleThenTheFactory
             WriteConfFile(work_ / "conf" / "Quorvel.conf", {{"[Print_Dir]", *c.printDir}});
         fs::remove(workStyle);
         if (c.workStyleExists) fs::copy_file(FactoryStyle("A4縦STYLE01blue.sle"), workStyle);
-        EXPECT_EQ(cli::DefaultStyleFile(work_), c.expected);
+        EXPECT_EQ(cli::DefaultStyleFile(work_, LoadProgramSettings(work_)), c.expected);
     }
 }
 

@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "settings/current_settings.h"
+
 namespace quorvel::cli {
 
 // Each returns the exit status: 0 done, 1 the estimate could not be read or calculated, 2 a
@@ -33,9 +35,9 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
 int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The style the programs ship with, in the style folder beside them.
 std::filesystem::path FactoryStyleFile();
-// The style the estimate program prints with: [Print_Dir] of the work folder's Quorvel.conf when
-// it names a file that exists, else the factory style in the work folder's style folder, else
-// FactoryStyleFile(). Throws FormatError for a Quorvel.conf that is not CP932 text.
-std::filesystem::path DefaultStyleFile(const std::filesystem::path& workFolder);
+// The style the estimate program prints with: [Print_Dir] of the settings when it names a file
+// that exists, else the factory style in the work folder's style folder, else FactoryStyleFile().
+std::filesystem::path DefaultStyleFile(const std::filesystem::path& workFolder,
+                                       const CurrentSettings& settings);
 
 }  // namespace quorvel::cli

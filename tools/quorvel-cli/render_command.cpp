@@ -51,9 +51,9 @@ fs::path FactoryStyleFile() {
     return ExecutableFolder() / "style" / PathFromText(kFactoryStyleName);
 }
 
-fs::path DefaultStyleFile(const fs::path& workFolder) {
+fs::path DefaultStyleFile(const fs::path& workFolder, const CurrentSettings& settings) {
     std::error_code ignored;
-    const std::string chosen = LoadProgramSettings(workFolder).value("[Print_Dir]");
+    const std::string chosen = settings.value("[Print_Dir]");
     if (const fs::path path = PathFromText(chosen);
         !chosen.empty() && fs::is_regular_file(path, ignored))
         return path;
@@ -96,27 +96,27 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
     }
     try {
         const fs::path workFolder = ResolveWorkFolder();
-        const fs::path styleFile = style ? *style : DefaultStyleFile(workFolder);
-        const print::Style layout = ReadPrintStyle(styleFile);
         // A company file that is named must be there; the work folder's may be missing.
         if (company && !fs::is_regular_file(*company)) {
             throw FileError(*company, "会社情報のファイルがありません");
         }
+        // The settings the two programs take from the work folder, read once: the style and the
+        // discount mark the estimate program hands over at launch, the separator and company
+        // values the print program reads itself.
+        const print::PrintFolders folders{workFolder, workFolder};
+        std::exception_ptr failure;
+        const CurrentSettings printSettings = ReadPrintSettings(
+            folders.estimateSettingsFile(), company.value_or(folders.companyFile()), failure);
+        if (failure) std::rethrow_exception(failure);
+        const fs::path styleFile = style ? *style : DefaultStyleFile(workFolder, printSettings);
+        const print::Style layout = ReadPrintStyle(styleFile);
         // Printed as the program prints: from work files calculated whole.
         LoadedEstimate estimate(PathFromText(files[0]));
         estimate.Calculate();
         if (section > estimate.document().sectionCount()) {
             throw std::runtime_error("内訳 " + std::to_string(section) + " はありません");
         }
-        // The settings the two programs take from the work folder: the discount mark the
-        // estimate program hands over at launch, the separator the print program reads itself.
-        const print::PrintFolders folders{workFolder, workFolder};
-        const std::string discountMark =
-            PrintLaunchOf(workFolder, LoadProgramSettings(workFolder)).discountMark;
-        std::exception_ptr failure;
-        const CurrentSettings printSettings = ReadPrintSettings(
-            folders.estimateSettingsFile(), company.value_or(folders.companyFile()), failure);
-        if (failure) std::rethrow_exception(failure);
+        const std::string discountMark = PrintLaunchOf(workFolder, printSettings).discountMark;
         print::Renderer renderer(layout, PathText(styleFile.filename()));
         renderer.setCoverValues(print::CoverValuesOf(estimate.workspace().CollectImage(false),
                                                      print::HonorificSeparatorOf(printSettings)));
