@@ -14,6 +14,7 @@
 #include "core/session.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
+#include "editing/storage_notices.h"
 #include "estimate/command_intake.h"
 #include "estimate/estimate_window.h"
 #include "estimate/save_window.h"
@@ -162,14 +163,20 @@ int main(int argc, char* argv[]) {
     std::unique_ptr<quorvel::Databases> databases;
     std::unique_ptr<quorvel::Session> sessionHolder;
     quorvel::SessionHooks hooks;
+    hooks.databases = [&] { return databases.get(); };
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
-        databases->Prepare(s.folders().program, s.editions());
+        if (!databases->Prepare(s.folders().program, s.editions()))
+            quorvel::ShowStatementFailure(*user, s.title());
     };
     hooks.loadSettings = [&] {
         quorvel::Session& s = *sessionHolder;
         try {
-            if (databases) return quorvel::LoadSettings(s.folders().work, *databases);
+            if (databases) {
+                return quorvel::LoadSettings(s.folders().work, *databases, [&] {
+                    quorvel::ShowStatementFailure(*user, s.title());
+                });
+            }
             return quorvel::LoadProgramSettings(s.folders().work);
         } catch (const std::exception& e) {
             // Settings that cannot be read: the defaults, and the user knows (once, when the

@@ -19,6 +19,7 @@
 #include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
+#include "editing/storage_notices.h"
 #include "settings_stores/settings_files.h"
 
 namespace quorvel {
@@ -402,10 +403,17 @@ void SettingsWindow::registerSettings() {
 
 bool RunSettingsWindow(Session& session, Databases& databases, QWidget* parent) {
     const Folders& folders = session.folders();
-    CurrentSettings settings = LoadSettings(folders.work, databases);
+    const auto statementFailed = [&] { ShowStatementFailure(session.user(), session.title()); };
+    CurrentSettings settings = LoadSettings(folders.work, databases, statementFailed);
     SettingsWindow window(
         settings, session.user(), {folders.program, folders.database, session.editions().piping},
-        [&] { return SaveSettings(settings, folders.work, databases); }, parent);
+        [&] {
+            // The files are written all the same; the user learns the row was not.
+            const bool stored = SaveSettings(settings, folders.work, databases);
+            if (!stored) statementFailed();
+            return stored;
+        },
+        parent);
     if (window.exec() != QDialog::Accepted) return false;
     // What was registered is what the program reads from now on.
     session.ReloadSettings();

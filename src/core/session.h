@@ -21,8 +21,14 @@
 
 namespace quorvel {
 
+class Databases;
+
 // What the session needs from the parts built on top of it.
 struct SessionHooks {
+    // The run's one owner of the database files, made above the session (by the program, a
+    // command-line run or a test) and handed to every command that reads or writes them. Left
+    // empty, the run has none.
+    std::function<Databases*()> databases;
     // Copies and creates the database files (start-up).
     std::function<void()> prepareDatabases;
     // Reads the settings from their stores: when the main window is prepared (before the
@@ -121,6 +127,8 @@ class Session {
     const Folders& folders() const { return folders_; }
     Editions editions() const { return editions_; }
     UserInteraction& user() { return user_; }
+    // The run's database owner (see SessionHooks::databases); nullptr when it has none.
+    Databases* databases() const { return hooks_.databases ? hooks_.databases() : nullptr; }
     // The unit and amount-text lists every dialog shares; written when the program ends.
     InputLists& inputLists() { return inputLists_; }
     const std::string& title() const { return title_; }

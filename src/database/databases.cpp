@@ -81,10 +81,6 @@ std::vector<Row> Databases::QueryRows(const fs::path& file, std::string_view sql
     return connection.query(sql, values);
 }
 
-void Databases::ShowError() const {
-    ShowNotice(user_, title_, "確認", "ERROR");
-}
-
 bool Databases::ExecStatement(const fs::path& file, std::string_view sql,
                               const std::vector<SqlValue>& values) const {
     try {
@@ -92,7 +88,6 @@ bool Databases::ExecStatement(const fs::path& file, std::string_view sql,
         connection.execute(sql, values);
         return true;
     } catch (const DatabaseError&) {
-        ShowError();
         return false;
     }
 }
@@ -108,7 +103,7 @@ bool hasTable(Connection& connection, const char* table) {
 
 // Creates the tables a file lacks in one connection, so a new file takes the UTF-16 encoding
 // before its first table.
-void createMissingTables(const Databases& databases, const fs::path& file,
+bool createMissingTables(const fs::path& file,
                          const std::vector<std::pair<const char*, const char*>>& tables,
                          const char* seed, const char* seedAfter) {
     try {
@@ -120,8 +115,9 @@ void createMissingTables(const Databases& databases, const fs::path& file,
             connection.executeScript(statement);
             if (seed && std::string_view(name) == seedAfter) connection.executeScript(seed);
         }
+        return true;
     } catch (const DatabaseError&) {
-        databases.ShowError();
+        return false;
     }
 }
 
@@ -131,28 +127,29 @@ void copyWhenMissing(const fs::path& factory, const fs::path& target) {
 
 }  // namespace
 
-void Databases::CreateEstimateTables(const fs::path& file) const {
-    createMissingTables(*this, file,
-                        {{"estimate", schema::kEstimate},
-                         {"masteritems", schema::kMasterItems},
-                         {"tanka", schema::kTanka},
-                         {"estconf", schema::kEstconf},
-                         {"estparts", schema::kEstparts}},
-                        schema::kSeed, "estconf");
+bool Databases::CreateEstimateTables(const fs::path& file) const {
+    return createMissingTables(file,
+                               {{"estimate", schema::kEstimate},
+                                {"masteritems", schema::kMasterItems},
+                                {"tanka", schema::kTanka},
+                                {"estconf", schema::kEstconf},
+                                {"estparts", schema::kEstparts}},
+                               schema::kSeed, "estconf");
 }
 
-void Databases::CreateAddressTables(const fs::path& file) const {
-    createMissingTables(*this, file, {{"address", schema::kAddress}, {"company", schema::kCompany}},
-                        nullptr, nullptr);
+bool Databases::CreateAddressTables(const fs::path& file) const {
+    return createMissingTables(file, {{"address", schema::kAddress}, {"company", schema::kCompany}},
+                               nullptr, nullptr);
 }
 
-void Databases::Prepare(const fs::path& programFolder, Editions editions) const {
+bool Databases::Prepare(const fs::path& programFolder, Editions editions) const {
     const fs::path factory = programFolder / "database";
     copyWhenMissing(factory / "quorvelR7.db3", paths_.estimate);
     copyWhenMissing(factory / "addressR7.db3", paths_.address);
+    bool ready = true;
     if (!FileExists(paths_.estimate)) {
-        CreateEstimateTables(paths_.estimate);
-        CreateAddressTables(paths_.address);
+        ready = CreateEstimateTables(paths_.estimate);
+        ready = CreateAddressTables(paths_.address) && ready;
     }
     try {
         Connection connection(paths_.estimate);
@@ -165,6 +162,7 @@ void Databases::Prepare(const fs::path& programFolder, Editions editions) const 
         copyWhenMissing(factory / "quorvelR7DX.db3", paths_.duct);
         copyWhenMissing(factory / "quorvelR7VHS.db3", paths_.vhs);
     }
+    return ready;
 }
 
 }  // namespace quorvel

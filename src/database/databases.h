@@ -1,7 +1,8 @@
 #pragma once
 
 // The database files of an installation and the two ways every part of the program reaches them:
-// a query whose rows come back field by field, and a statement whose failure the user sees.
+// a query whose rows come back field by field, and a statement that answers whether it ran.
+// Storage shows nothing itself; the dialog, page or command that asked tells the user.
 
 #include <filesystem>
 #include <string>
@@ -43,24 +44,26 @@ class Databases {
     Databases(DatabasePaths paths, UserInteraction& user, std::string windowTitle);
 
     const DatabasePaths& paths() const { return paths_; }
+    // Who the dialogs over these databases ask, and the caption of their boxes.
     UserInteraction& user() const { return user_; }
+    const std::string& title() const { return title_; }
 
     // Opens the file, runs the query with its values bound and closes the file. Throws
     // DatabaseError.
     std::vector<Row> QueryRows(const std::filesystem::path& file, std::string_view sql,
                                const std::vector<SqlValue>& values = {}) const;
-    // Opens the file, runs the statement and closes the file; a failure shows "ERROR" and
-    // answers false.
+    // Opens the file, runs the statement and closes the file; false when it failed (the caller
+    // tells the user).
     bool ExecStatement(const std::filesystem::path& file, std::string_view sql,
                        const std::vector<SqlValue>& values = {}) const;
-    // Shows the notice of a failed statement.
-    void ShowError() const;
 
-    void CreateEstimateTables(const std::filesystem::path& file) const;
-    void CreateAddressTables(const std::filesystem::path& file) const;
+    // The tables a file lacks; false when a statement failed.
+    bool CreateEstimateTables(const std::filesystem::path& file) const;
+    bool CreateAddressTables(const std::filesystem::path& file) const;
 
-    // Start-up: factory copies of missing files, tables of a new estimate database.
-    void Prepare(const std::filesystem::path& programFolder, Editions editions) const;
+    // Start-up: factory copies of missing files, tables of a new estimate database. False when
+    // the tables of a new database could not be made (the caller tells the user).
+    bool Prepare(const std::filesystem::path& programFolder, Editions editions) const;
 
   private:
     DatabasePaths paths_;

@@ -36,7 +36,6 @@ bool StoreSettingsRow(const Databases& databases, const SettingsRow& row, bool w
         });
         return true;
     } catch (const DatabaseError&) {
-        databases.ShowError();
         return false;
     }
 }

@@ -168,10 +168,9 @@ void DataSelectLogic::SaveNotes() const {
 }
 
 void RunSelectionListWithoutWindow(Session& session, int group, const std::string& current) {
-    const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
-                              session.title());
-    databases.Prepare(session.folders().program, session.editions());
-    DataSelectLogic list(session, databases);
+    const Databases* databases = ReadyDatabases(session);
+    if (!databases) return;
+    DataSelectLogic list(session, *databases);
     list.Open(group, current);
     list.HandEntry();
     list.SaveNotes();

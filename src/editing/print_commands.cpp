@@ -41,9 +41,6 @@ void CoverChanged(Session& session) {
 bool EnsureEstimateNumber(Session& session) {
     HeaderBlock& h = session.document().header;
     if (!h.get(header::EstimateNumber).empty()) return true;
-    const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
-                              session.title());
-    databases.Prepare(session.folders().program, session.editions());
     const NumberingSettings settings = NumberingSettings::Of(session.settings());
     if (!settings.autoNumbering) {
         if (Ask(session, MessageIcon::Information, Buttons::Yes,
@@ -62,8 +59,10 @@ bool EnsureEstimateNumber(Session& session) {
         ShowNotice(session.user(), session.title(), "確認", "宛先が選択されていません。");
         return false;
     }
+    const Databases* databases = ReadyDatabases(session);
+    if (!databases) return false;
     const std::optional<std::string> number =
-        IssueEstimateNumber(databases, settings, client, session.title());
+        IssueEstimateNumber(*databases, settings, client, session.title());
     if (!number) return false;
     h.set(header::EstimateNumber, *number);
     CoverChanged(session);

@@ -1,5 +1,9 @@
 #include "editing/storage_notices.h"
 
+#include <stdexcept>
+
+#include "core/session.h"
+
 namespace quorvel {
 
 void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle) {
@@ -19,6 +23,14 @@ bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
         ShowStatementFailure(user, windowTitle);
         return false;
     }
+}
+
+const Databases* ReadyDatabases(Session& session) {
+    const Databases* databases = session.databases();
+    if (!databases) throw std::logic_error("the run has no database owner");
+    if (databases->Prepare(session.folders().program, session.editions())) return databases;
+    ShowStatementFailure(session.user(), session.title());
+    return nullptr;
 }
 
 std::optional<std::string> IssueEstimateNumber(const Databases& databases,

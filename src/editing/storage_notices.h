@@ -13,6 +13,8 @@
 
 namespace quorvel {
 
+class Session;
+
 // "ERROR", the notice of a statement that failed.
 void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle);
 // A refusal's own notice.
@@ -21,6 +23,11 @@ void ShowRefusal(UserInteraction& user, const std::string& notice);
 // Runs a write of stored data; a statement that fails is shown. False then.
 bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
                     const std::function<void()>& write);
+
+// The run's database owner with its files ready (a file removed since the start is made
+// again); nullptr after telling the user they could not be made ready. Throws std::logic_error
+// for a run that has no owner (a program error).
+const Databases* ReadyDatabases(Session& session);
 
 // The next estimate number; nullopt after showing why there is none.
 std::optional<std::string> IssueEstimateNumber(const Databases& databases,

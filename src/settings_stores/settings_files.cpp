@@ -76,7 +76,8 @@ void ReadRow(CurrentSettings& settings, const Databases& databases) {
 
 }  // namespace
 
-CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databases) {
+CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databases,
+                             const std::function<void()>& rowNotStored) {
     CurrentSettings settings;
     LoadCompanyData(settings, workFolder);
     settings.set("[Network_Dir]", ReadNetworkFolder(workFolder));
@@ -84,7 +85,7 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
         ConfFile::read(SettingsFilePath(workFolder, SettingStore::Program));
     if (!conf) {
         if (auto counter = LoadNumberingCounter(databases)) settings.takeStoredCounter(*counter);
-        StoreSettingsRow(databases, RowOf(settings), false);
+        if (!StoreSettingsRow(databases, RowOf(settings), false) && rowNotStored) rowNotStored();
         SaveProgramSettings(settings, workFolder);
         if (!FileExists(SettingsFilePath(workFolder, SettingStore::Network)))
             WriteNetworkFile(settings, workFolder);

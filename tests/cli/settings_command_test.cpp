@@ -102,6 +102,20 @@ TEST_F(SettingsCommandTest, SetWritesTheNamedKeysAsRegistrationDoes) {
     EXPECT_EQ(conf(), before);
 }
 
+// The files are written; the row that could not be is said once, and the run fails.
+TEST_F(SettingsCommandTest, ARowThatCannotBeWrittenIsSaidAndFails) {
+    ASSERT_EQ(settings({"show"}).status, 0);
+    ScriptedUser user;
+    ASSERT_TRUE(Databases(DatabasePaths::In(db), user, "")
+                    .ExecStatement(DatabasePaths::In(db).estimate,
+                                   "CREATE TRIGGER refused BEFORE UPDATE ON estconf "
+                                   "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    Outcome set = settings({"set", "[TITLE1]=納入場所"});
+    EXPECT_EQ(set.status, 1);
+    EXPECT_EQ(set.err, "quorvel-cli settings: ERROR\n");
+    EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "納入場所");
+}
+
 TEST_F(SettingsCommandTest, PasswordIsSetHashedAndTurnedOff) {
     Outcome on = settings({"password", "genba-2026"});
     ASSERT_EQ(on.status, 0) << on.err;

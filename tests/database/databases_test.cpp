@@ -74,11 +74,13 @@ TEST_F(DatabaseTest, RowsComeBackByColumn) {
     EXPECT_EQ(found, (std::vector<Row>{{"1", "株式会社;テスト", "", "a'b"}}));
 }
 
-TEST_F(DatabaseTest, AFailedStatementSaysErrorAndAnswersFalse) {
+// Storage answers and shows nothing; the caller tells the user.
+TEST_F(DatabaseTest, AFailedStatementAnswersFalseAndShowsNothing) {
     EXPECT_FALSE(
         databases.ExecStatement(databases.paths().estimate, "INSERT INTO nowhere VALUES(1)"));
-    ASSERT_EQ(user.shown().size(), 1u);
-    EXPECT_EQ(user.lastMessage(), "ERROR");
+    Databases blocked(DatabasePaths::In(folder / "no such folder"), user, "Quorvel");
+    EXPECT_FALSE(blocked.Prepare(folder / "program", {}));
+    EXPECT_TRUE(user.shown().empty());
     EXPECT_THROW(databases.QueryRows(databases.paths().estimate, "SELECT * FROM nowhere"),
                  DatabaseError);
     try {

@@ -16,7 +16,7 @@ namespace {
 class DataSelectTest : public ::testing::Test {
   protected:
     DataSelectTest()
-        : session(testing::StartSession(root.path(), user)),
+        : session(testing::StartSession(root.path(), user, runOwner())),
           databases(DatabasePaths::In(root / "db"), user, "Quorvel"),
           list(*session, databases, [] { return std::string("2026/12/12"); }) {
         databases.Prepare(root / "program", {});
@@ -29,6 +29,12 @@ class DataSelectTest : public ::testing::Test {
             session->selection() = {row, row};
             session->Intake("WM_KEITO;工事" + std::to_string(row) + ";");
         }
+    }
+
+    SessionHooks runOwner() {
+        SessionHooks hooks;
+        hooks.databases = [this] { return &databases; };
+        return hooks;
     }
 
     std::string sectionName(int row) {

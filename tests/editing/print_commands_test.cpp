@@ -94,6 +94,7 @@ class PrintTest : public ::testing::Test {
             launches.push_back({program, arguments});
             return startWorks;
         };
+        hooks.databases = [this] { return runDatabases ? runDatabases : &databases; };
         return hooks;
     }
 
@@ -127,7 +128,43 @@ class PrintTest : public ::testing::Test {
     bool startWorks = true;
     std::unique_ptr<Session> session;
     Databases databases;
+    // The run's owner when a test gives another than `databases`.
+    Databases* runDatabases = nullptr;
 };
+
+// The number is drawn through the run's owner of the databases; when its files cannot be made
+// ready the user is told and nothing is printed.
+TEST_F(PrintTest, TheNumberComesFromTheRunsDatabases) {
+    numbering("[EDIT_OPT1]=TRUE");
+    session->ReloadSettings();
+    const fs::path blocked = folder / "blocked";
+    fs::create_directories(blocked / "quorvelR7.db3");  // a folder where the file should be
+    Databases unusable(DatabasePaths::In(blocked), user, "Quorvel");
+    runDatabases = &unusable;
+    open("");
+    user.queueAnswer(Answer::Yes);
+    run("ActionPrint2Execute");
+    ASSERT_EQ(user.shown().size(), 2u);
+    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_EQ(session->document().header.get(header::EstimateNumber), "");
+    EXPECT_TRUE(launches.empty());
+
+    // Another installation's databases as the run's owner: its series draws the number.
+    testing::TempFolder other;
+    Databases elsewhere(DatabasePaths::In(other.path()), user, "Quorvel");
+    ASSERT_TRUE(elsewhere.Prepare(root / "program", {}));
+    ASSERT_TRUE(elsewhere.ExecStatement(elsewhere.paths().estimate,
+                                        "UPDATE estconf SET header='OT',number='41' "
+                                        "WHERE conf='QUORVEL'"));
+    runDatabases = &elsewhere;
+    user.queueAnswer(Answer::Yes);
+    run("ActionPrint2Execute");
+    EXPECT_EQ(session->document().header.get(header::EstimateNumber).substr(0, 2), "OT");
+    EXPECT_EQ(launches.size(), 1u);
+    EXPECT_EQ(databases.QueryRows(databases.paths().estimate,
+                                  "SELECT number FROM estconf WHERE conf='QUORVEL'")[0][0],
+              "0");
+}
 
 TEST_F(PrintTest, AnEstimateWithoutNumberAsksForOneFirst) {
     databases.ExecStatement(databases.paths().address,

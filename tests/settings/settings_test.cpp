@@ -365,7 +365,7 @@ TEST_F(SettingsFilesTest, FilesAreWrittenWhenTheRowIsNot) {
     ASSERT_TRUE(databases.ExecStatement(databases.paths().estimate, "DROP TABLE estconf"));
     ASSERT_FALSE(settings.set("[TITLE1]", "納入場所").has_value());
     EXPECT_FALSE(SaveSettings(settings, work, databases));
-    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_TRUE(user.shown().empty());  // the settings window tells the user
     EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "納入場所");
 }
 

@@ -3,7 +3,7 @@
 // A session started the way the estimating program starts it, in a fresh work folder under a
 // test's temporary root, with the date fixed. The program folder is root/program (created
 // empty) unless the test names one. Its settings are what the work folder's stores hold (read
-// again by ReloadSettings), unless the test gives its own hook.
+// again by ReloadSettings), unless the test gives its own hook; so are its databases.
 
 #include <filesystem>
 #include <memory>
@@ -23,6 +23,12 @@ inline std::unique_ptr<Session> StartSession(const std::filesystem::path& root,
     if (!hooks.today) hooks.today = [] { return EstimateDate{2026, 12, 12}; };
     const Folders folders{root / "work", root / "db", program};
     if (!hooks.loadSettings) hooks.loadSettings = StoredSettingsReader(folders, user);
+    if (!hooks.databases) {
+        // The run's owner of the databases, readied by the first command that needs them.
+        auto owner = std::make_shared<Databases>(DatabasePaths::In(folders.database), user,
+                                                 Session::kBaseTitle);
+        hooks.databases = [owner] { return owner.get(); };
+    }
     auto session = std::make_unique<Session>(folders, user, std::move(hooks));
     session->PrepareMainWindow("");
     session->FirstShow();

@@ -25,9 +25,10 @@ int main(int argc, char* argv[]) {
         for (const fs::path& file : {databases.paths().estimate, databases.paths().address}) {
             fs::remove(file);
         }
-        databases.CreateEstimateTables(databases.paths().estimate);
-        databases.CreateAddressTables(databases.paths().address);
-        if (!user.shown().empty()) throw std::runtime_error("tables could not be created");
+        if (!databases.CreateEstimateTables(databases.paths().estimate) ||
+            !databases.CreateAddressTables(databases.paths().address)) {
+            throw std::runtime_error("tables could not be created");
+        }
         for (auto [script, file] : {std::pair{"quorvelR7.sql", databases.paths().estimate},
                                     {"addressR7.sql", databases.paths().address}}) {
             auto text = quorvel::ReadFileBytes(sql / script);

@@ -233,8 +233,14 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     const Folders folders{workFolder.value_or(scratch.path() / "work"),
                           databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()};
     hooks.loadSettings = StoredSettingsReader(folders, user);
+    // The run's one owner of the databases; their files are readied by the first line that
+    // reads or writes them.
+    std::unique_ptr<Databases> databases;
+    hooks.databases = [&] { return databases.get(); };
     Session session(folders, user, std::move(hooks));
     session.PrepareMainWindow("");
+    databases = std::make_unique<Databases>(DatabasePaths::In(session.folders().database), user,
+                                            session.title());
     session.FirstShow();
     if (!session.OpenEstimateFile(PathFromText(files[0]))) return 1;
 

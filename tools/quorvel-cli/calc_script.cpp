@@ -7,6 +7,7 @@
 #include "editing/calc_price_dialog.h"
 #include "editing/data_select_dialog.h"
 #include "editing/line_entry.h"
+#include "editing/storage_notices.h"
 
 namespace quorvel::cli {
 
@@ -39,9 +40,10 @@ CalcScript::~CalcScript() = default;
 
 Databases& CalcScript::databases() {
     if (!databases_) {
-        databases_ = std::make_unique<Databases>(DatabasePaths::In(session_.folders().database),
-                                                 session_.user(), session_.title());
-        databases_->Prepare(session_.folders().program, session_.editions());
+        // The user has been told why the files are not ready.
+        const Databases* ready = ReadyDatabases(session_);
+        if (!ready) throw std::runtime_error("データベースを準備できません");
+        databases_ = session_.databases();
         dialog_ = std::make_unique<CalcPriceDialogLogic>(session_, *databases_);
     }
     return *databases_;

@@ -25,8 +25,8 @@ class CalcScript {
     // Runs the line when it is one of these; false for any other word. Throws
     // std::runtime_error for a mistaken or refused line.
     bool Run(const std::vector<std::string_view>& words, const std::string& line);
-    // The run's databases, opened and readied at the first line that needs them; the other
-    // script lines that read the database use them too.
+    // The run's databases (the session's owner), readied at the first line that needs them;
+    // the other script lines that read the database use them too.
     Databases& databases();
 
   private:
@@ -34,7 +34,7 @@ class CalcScript {
     void choose(const std::vector<std::string_view>& words, const std::string& line);
 
     Session& session_;
-    std::unique_ptr<Databases> databases_;
+    Databases* databases_ = nullptr;
     std::unique_ptr<CalcPriceDialogLogic> dialog_;
 };
 

@@ -413,7 +413,10 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
         fs::create_directories(folder);
         ConsoleUser user(err);
         Databases db(DatabasePaths::In(folder), user, "quorvel-cli");
-        db.Prepare(ExecutableFolder(), {});
+        if (!db.Prepare(ExecutableFolder(), {})) {
+            err << "quorvel-cli db: ERROR\n";
+            return 1;
+        }
         const std::string command = args[0];
         std::vector<std::string> rest(args.begin() + 1, args.end());
         if (command == "save") return save(db, rest, out);

@@ -76,8 +76,9 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
         folders.database = ResolveDatabaseFolder(folders.work);
         ConsoleUser user(err);
         Databases databases(DatabasePaths::In(folders.database), user, "quorvel-cli");
-        databases.Prepare(folders.program, editions);
-        CurrentSettings settings = LoadSettings(folders.work, databases);
+        const auto statementFailed = [&] { err << "quorvel-cli settings: ERROR\n"; };
+        if (!databases.Prepare(folders.program, editions)) statementFailed();
+        CurrentSettings settings = LoadSettings(folders.work, databases, statementFailed);
 
         if (args[0] == "show") {
             PrintSettings(settings, out);
@@ -104,7 +105,9 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 }
             }
         }
-        return SaveSettings(settings, folders.work, databases) ? 0 : 1;
+        if (SaveSettings(settings, folders.work, databases)) return 0;
+        statementFailed();
+        return 1;
     } catch (const std::exception& e) {
         err << "quorvel-cli settings: " << e.what() << '\n';
         return 1;
