@@ -60,9 +60,9 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
     session.ShowSheet(first);
     save(window, QStringLiteral("detail.png"));
 
-    // One owner of the databases for every window below.
-    const Databases databases(DatabasePaths::In(session.folders().database), session.user(),
-                              session.title());
+    // The run's owner of the databases, for every window below.
+    if (!session.databases()) return written;
+    const Databases& databases = *session.databases();
     // Every tab of the settings window, the piping edition's too; nothing is registered.
     {
         const Folders& folders = session.folders();
