@@ -458,7 +458,9 @@ TEST(Cli, ApplySelectsEveryRowTheGridOffers) {
             EXPECT_EQ(lines[c.lines - 2].get(line::Kind), LineKind::Empty);
             EXPECT_EQ(lines[c.lines - 2].get(line::Name), ";");  // the empty name;仕様
         }
-        if (c.sections > 3) EXPECT_EQ(result.sections.back().get(section::Name), "機械設備");
+        if (c.sections > 3) {
+            EXPECT_EQ(result.sections.back().get(section::Name), "機械設備");
+        }
     }
 }
 
