@@ -287,7 +287,7 @@ bool OpenListedEstimate(Session& session, const Databases& databases, const std:
     const std::filesystem::path transfer = session.folders().work / "temp" / "dbsavefile.est2";
     std::optional<std::string> status = EstimateStore(databases).Open(number, transfer);
     if (!status) return false;
-    return session.OpenEstimateFile(transfer, status);
+    return session.OpenStoredEstimate(transfer, number, status);
 }
 
 }  // namespace quorvel

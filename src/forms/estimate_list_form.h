@@ -156,8 +156,8 @@ class EstimateListModel {
 };
 
 // Double-click on a row: the stored estimate becomes the open one through the transfer file
-// temp/dbsavefile.est2, with its stored status. False when no row has the number or the text
-// could not be read.
+// temp/dbsavefile.est2, with its stored status, known by its number. False when no row has the
+// number or the text could not be read.
 bool OpenListedEstimate(Session& session, const Databases& databases, const std::string& number);
 
 }  // namespace quorvel

@@ -6,7 +6,9 @@
 #include "common/cp932.h"
 #include "common/files.h"
 #include "database/database_fixture.h"
+#include "editing/storage_notices.h"
 #include "forms/duplicate_dialog.h"
+#include "support/started_session.h"
 
 namespace quorvel {
 namespace {
@@ -178,6 +180,67 @@ TEST_F(DatabaseTest, ListCellsFiltersMarksAndOperations) {
     model.setTag("");
     model.refresh(databases, false, 0);
     EXPECT_EQ(model.pageText(), "2件 1/1");  // P004, P007
+}
+
+// An estimate opened from the list is known by its number, never by the transfer file the next
+// open from the list rewrites: the caption and the status bar name the number, ファイルに保存
+// proposes the data folder and a name from the number and 物件名称, and the status bar follows
+// every save.
+TEST(OpenListedEstimate, TheEstimateIsKnownByItsNumberNotByTheTransferFile) {
+    testing::TempFolder root;
+    ScriptedUser user;
+    SessionHooks hooks;
+    bool storedByDialog = false;
+    Session* running = nullptr;
+    hooks.saveThroughDialog = [&] {
+        // What the save dialog does: the number into the header, the estimate into the row.
+        running->document().header.set(header::EstimateNumber, "K-8");
+        running->workspace().SaveItems(Checkpoint::Work);
+        storedByDialog = EstimateStore(*running->databases()).Save(running->workspace());
+        return storedByDialog;
+    };
+    auto session = testing::StartSession(root.path(), user, hooks);
+    running = session.get();
+    const Databases* databases = ReadyDatabases(*session);
+    ASSERT_NE(databases, nullptr);
+    session->document().header.set(header::EstimateNumber, "K-7");
+    session->document().header.set(header::ConstructionName, " 駅前ビル/改修:2期* ");
+    session->workspace().SaveItems(Checkpoint::Work);
+    ASSERT_TRUE(EstimateStore(*databases).Save(session->workspace()));
+    ASSERT_TRUE(session->NewEstimate(false));
+
+    ASSERT_TRUE(OpenListedEstimate(*session, *databases, "K-7"));
+    const std::string title = Session::kBaseTitle;
+    EXPECT_EQ(session->windowCaption(), title + " - K-7");
+    EXPECT_EQ(session->statusText(4), "見積番号 K-7");
+    user.queueFile(std::nullopt);
+    EXPECT_FALSE(session->SaveToFile());
+    EXPECT_EQ(user.filesShown().back().folder, PathText(session->estimateDataFolder()));
+    EXPECT_EQ(user.filesShown().back().proposedName, "K-7_駅前ビル_改修_2期_.est2");
+
+    // Saved to a file: the file from now on.
+    const auto file = root / "港ビル.est2";
+    user.queueFile(PathText(file));
+    ASSERT_TRUE(session->SaveToFile());
+    EXPECT_EQ(session->statusText(4), PathText(file));
+    EXPECT_EQ(session->windowCaption(), title + " - 港ビル.est2");
+    // Saved to the database under another number: that number.
+    ASSERT_TRUE(session->SaveThroughDialog());
+    ASSERT_TRUE(storedByDialog);
+    EXPECT_EQ(session->statusText(4), "見積番号 K-8");
+    EXPECT_EQ(session->windowCaption(), title + " - K-8");
+
+    // Another estimate from the list leaves the saved file as it was.
+    const auto saved = ReadFileBytes(file);
+    ASSERT_TRUE(OpenListedEstimate(*session, *databases, "K-8"));
+    EXPECT_EQ(ReadFileBytes(file), saved);
+    user.queueFile(std::nullopt);
+    session->SaveToFile();
+    EXPECT_EQ(user.filesShown().back().proposedName, "K-8_駅前ビル_改修_2期_.est2");
+    // A new estimate is known by nothing again.
+    ASSERT_TRUE(session->NewEstimate(false));
+    EXPECT_EQ(session->windowCaption(), title);
+    EXPECT_EQ(session->statusText(4), PathText(session->folders().database / "quorvelR7.db3"));
 }
 
 TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
