@@ -138,8 +138,8 @@ TEST(Files, SafeFileNameKeepsWhatAFileNameCanHold) {
         {"a/b\\c", "a_b_c"},
         {"工区:1*2?\"3\"<4>|5", "工区_1_2__3__4__5"},
         {"tab\there\r\nend\x7f", "tab_here__end_"},
-        {"  名前 . . ", "名前"},  // Windows drops blanks and dots at the end
-        {" ..先頭.", "先頭"},  // nor a hidden name
+        {"  名前 . . ", "名前"},       // Windows drops blanks and dots at the end
+        {" ..先頭.", "先頭"},          // nor a hidden name
         {"ＡＢ／Ｃ￥", "ＡＢ／Ｃ￥"},  // full-width forms are ordinary characters
         {"CON", "_CON"},
         {"nul.txt", "_nul.txt"},
