@@ -6,6 +6,7 @@
 #include "common/amount_text.h"
 #include "common/conf_file.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "core/session.h"
 
 namespace quorvel {
@@ -260,7 +261,17 @@ std::optional<std::string> EstimateListModel::deleteRefusal() const {
 }
 
 std::string EstimateListModel::deleteQuestion() const {
-    return std::to_string(markedNumbers().size()) + "件、削除していいですか？";
+    constexpr std::size_t kNamed = 5;
+    std::string question;
+    std::size_t marked = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (!marks_[i] || rows_[i].number.empty()) continue;
+        if (++marked > kNamed) continue;
+        const std::string name = Trim(rows_[i].constructionName);
+        question += "\r\n" + rows_[i].number + (name.empty() ? "" : "　" + name);
+    }
+    if (marked > kNamed) question += "\r\n他 " + std::to_string(marked - kNamed) + "件";
+    return std::to_string(marked) + "件、削除していいですか？" + question;
 }
 
 std::optional<std::string> EstimateListModel::duplicateRefusal() const {

@@ -129,6 +129,7 @@ class EstimateListModel {
 
     // The notice for an operation with no marked row, or nullopt when there are marked rows.
     std::optional<std::string> deleteRefusal() const;
+    // The count, then number and 物件名称 of the first five marked rows, then "他 n件".
     std::string deleteQuestion() const;
     std::optional<std::string> duplicateRefusal() const;
     std::optional<std::string> statusRefusal() const;

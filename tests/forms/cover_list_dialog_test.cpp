@@ -52,6 +52,27 @@ TEST_F(CoverListDialogTest, TheTabStaysWhileTheListHasItAndAChoiceIsLookedUpAgai
     ASSERT_TRUE(d.Register(fresh));
     EXPECT_EQ(texts(d.rows()), (std::vector<std::string>{"山本建設株式会社", "横浜設備工業"}));
     EXPECT_EQ(d.EntryFor(0).text, "山本建設株式会社");
+    EXPECT_EQ(d.registeredRow(), 1u);  // the new entry is the chosen row
+
+    // Registered under a tab other than the one shown: its own tab is shown with it chosen; a
+    // tab without it lists everything.
+    CoverListEntry elsewhere = d.EntryFor(std::nullopt);
+    elsewhere.text = "髙橋工務店";
+    elsewhere.tab = "東京";
+    ASSERT_TRUE(d.Register(elsewhere));
+    EXPECT_EQ(d.tab(), "東京");
+    ASSERT_TRUE(d.registeredRow());
+    EXPECT_EQ(d.rows()[*d.registeredRow()].text, "髙橋工務店");
+    d.SelectTab("神奈川");
+    elsewhere = d.EntryFor(std::nullopt);
+    elsewhere.text = "無所属設備";
+    elsewhere.tab = "";
+    ASSERT_TRUE(d.Register(elsewhere));
+    EXPECT_EQ(d.tab(), "すべて");
+    ASSERT_TRUE(d.registeredRow());
+    EXPECT_EQ(d.rows()[*d.registeredRow()].text, "無所属設備");
+    d.SelectTab("東京");
+    EXPECT_FALSE(d.registeredRow());
 }
 
 TEST_F(CoverListDialogTest, NumberingFieldsOnlyForClientsWithBothSettingsOn) {

@@ -155,7 +155,7 @@ TEST_F(DatabaseTest, ListCellsFiltersMarksAndOperations) {
     EXPECT_EQ(model.toggleMarks({0, 1, 2}), 2);
     EXPECT_EQ(model.toggleMarks({1}), 1);
     EXPECT_EQ(model.markedNumbers(), (std::vector<std::string>{"P001", "P003"}));
-    EXPECT_EQ(model.deleteQuestion(), "2件、削除していいですか？");
+    EXPECT_EQ(model.deleteQuestion(), "2件、削除していいですか？\r\nP001　物件1\r\nP003　物件3");
     EXPECT_FALSE(model.deleteRefusal());
     model.setMarkedStatus(store, 5);
     EXPECT_TRUE(model.markedNumbers().empty());
@@ -241,6 +241,36 @@ TEST(OpenListedEstimate, TheEstimateIsKnownByItsNumberNotByTheTransferFile) {
     ASSERT_TRUE(session->NewEstimate(false));
     EXPECT_EQ(session->windowCaption(), title);
     EXPECT_EQ(session->statusText(4), PathText(session->folders().database / "quorvelR7.db3"));
+}
+
+// The delete question names what it deletes: number and 物件名称 of the first five marked rows,
+// then how many more.
+TEST_F(DatabaseTest, TheDeleteQuestionNamesTheEstimates) {
+    InsertRows(databases, 9);
+    ASSERT_TRUE(databases.ExecStatement(
+        databases.paths().estimate, "UPDATE estimate SET NWHERE='' WHERE estnumber=?", {"P004"}));
+    struct Case {
+        std::vector<int> rows;
+        std::string question;
+    };
+    const std::vector<Case> cases{
+        {{3}, "1件、削除していいですか？\r\nP004"},
+        {{0, 2, 4, 6, 8},
+         "5件、削除していいですか？\r\nP001　物件1\r\nP003　物件3\r\nP005　物件5\r\n"
+         "P007　物件7\r\nP009　物件9"},
+        {{0, 1, 2, 3, 4, 5, 6},
+         "7件、削除していいですか？\r\nP001　物件1\r\nP002　物件2\r\nP003　物件3\r\n"
+         "P004\r\nP005　物件5\r\n他 2件"},
+    };
+    EstimateListModel model(true, "受渡場所", "物件名称");
+    model.setPageSize(kListPageSizeAll);
+    model.setSort(1);
+    model.refresh(databases, false, 0);
+    for (const Case& c : cases) {
+        model.clearMarks();
+        model.toggleMarks(c.rows);
+        EXPECT_EQ(model.deleteQuestion(), c.question) << c.rows.size();
+    }
 }
 
 TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {

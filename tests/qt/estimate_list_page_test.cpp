@@ -202,12 +202,14 @@ TEST_F(EstimateListTest, HeaderClicksMarksAndTheOperations) {
     EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("発行済"));
     EXPECT_TRUE(page->model().markedNumbers().empty());
 
-    // Delete: the question with the count; No keeps the rows, Yes deletes them.
+    // Delete: the question with the count and the numbers; No (the default) keeps the rows, Yes
+    // deletes them.
     selectRows(0, 1);
     QTest::keyClick(grid, Qt::Key_Space);
     user.queueAnswer(Answer::No);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(user.lastMessage(), "2件、削除していいですか？");
+    EXPECT_EQ(user.lastMessage(), "2件、削除していいですか？\r\nA-1\r\nA-2");
+    EXPECT_EQ(user.shown().back().request.buttons, Buttons::YesNo | Buttons::SafeDefault);
     EXPECT_EQ(numbers().size(), 12u);
     user.queueAnswer(Answer::Yes);
     page->findChild<QPushButton*>(QStringLiteral("ListButton1"))->click();
