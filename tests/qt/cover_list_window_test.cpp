@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,12 +257,12 @@ TEST_F(CoverListWindowTest, ANewEntryIsChosenAndEnterTakesIt) {
             QTest::mouseClick(d->findChild<QPushButton*>("RegisterButton"), Qt::LeftButton);
         });
         QTest::mouseClick(w->findChild<QPushButton*>("NewButton"), Qt::LeftButton);
-        EXPECT_EQ(QApplication::focusWidget(), w->grid());
+        EXPECT_EQ(w->focusWidget(), w->grid());
         const auto selected = w->grid()->selectionModel()->selectedRows();
         ASSERT_EQ(selected.size(), 1);
         EXPECT_EQ(w->grid()->item(selected.front().row(), 1)->text(),
                   QStringLiteral("株式会社青葉設備"));
-        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
         if (w->isVisible()) {
             ADD_FAILURE() << "Enter did not choose";
             w->reject();

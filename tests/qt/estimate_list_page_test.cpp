@@ -227,6 +227,25 @@ TEST_F(EstimateListTest, HeaderClicksMarksAndTheOperations) {
     EXPECT_EQ(session->document().header.get(header::Status), 5);
 }
 
+// In a window 1366 pixels wide every column of either mode is in view with its default width,
+// 金額 among them.
+TEST_F(EstimateListTest, DefaultWidthsFitAScreen1366PixelsWide) {
+    store(2);
+    window.resize(1366, 740);
+    window.openList();
+    Settle();
+    for (const char* mode : {"ListShowClient", "ListHideClient"}) {
+        window.action(QString::fromLatin1(mode))->trigger();
+        window.action(QStringLiteral("ListDefaultWidths"))->trigger();
+        Settle();
+        const int last = grid->columnCount() - 1;
+        EXPECT_TRUE(header(last - 2).startsWith(QStringLiteral("金"))) << mode;
+        EXPECT_LE(grid->horizontalHeader()->sectionViewportPosition(last) + grid->columnWidth(last),
+                  grid->viewport()->width())
+            << mode;
+    }
+}
+
 TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
     store(2);
     const fs::path shown = ListSettingsPath(root / "work", true);
@@ -252,7 +271,7 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
     window.action(QStringLiteral("ListShowClient"))->trigger();
     Settle();
     ASSERT_EQ(grid->columnCount(), 9);
-    EXPECT_EQ(grid->columnWidth(3), 250);  // the change was not stored
+    EXPECT_EQ(grid->columnWidth(3), 200);  // the change was not stored
     EXPECT_EQ(header(1), QStringLiteral("見積番号↓"));
     grid->setColumnWidth(4, 111);
     page->clientPanel()->setClientListHeight(90);
