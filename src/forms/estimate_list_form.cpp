@@ -33,14 +33,14 @@ std::vector<ListColumn> EstimateListColumns(bool showClient, const std::string& 
     // Every column, 金額 and the date among them, in view in a window 1366 pixels wide.
     std::vector<ListColumn> columns{
         {"No", -1, 15, false},         {"見積番号", 0, 100, false},
-        {"ステータス", 20, 70, false}, {"宛  先  名  称", 2, 200, false},
+        {"ステータス", 20, 70, false}, {"宛  先  名  称", 2, 190, false},
         {title2, 4, 220, false},       {title1, 6, 160, false},
         {"金    額", 8, 110, true},    {"御依頼者", 10, 90, false},
-        {"日  付", 12, 130, false},
+        {"日  付", 12, 140, false},
     };
     if (!showClient) {
         columns.erase(columns.begin() + 3);
-        columns[3].defaultWidth = 300;
+        columns[3].defaultWidth = 290;
         columns[4].defaultWidth = 240;
     }
     return columns;

@@ -283,8 +283,8 @@ TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
         ASSERT_TRUE(lines);
         std::vector<std::string> expected;
         const std::vector<int> widths =
-            showClient ? std::vector<int>{15, 100, 70, 200, 220, 160, 110, 90, 130}
-                       : std::vector<int>{15, 100, 70, 300, 240, 110, 90, 130};
+            showClient ? std::vector<int>{15, 100, 70, 190, 220, 160, 110, 90, 140}
+                       : std::vector<int>{15, 100, 70, 290, 240, 110, 90, 140};
         for (std::size_t i = 0; i < widths.size(); ++i)
             expected.push_back("[Grid_Colwidths[" + std::to_string(i) +
                                "]]=" + std::to_string(widths[i]));
@@ -293,7 +293,7 @@ TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
             expected.push_back(line);
         EXPECT_EQ(*lines, expected);
         EXPECT_EQ(loaded.widths[0], 0);  // column 0 is never shown
-        EXPECT_EQ(loaded.widths[3], showClient ? 200 : 300);
+        EXPECT_EQ(loaded.widths[3], showClient ? 190 : 290);
     }
 
     // Written values come back; unreadable ones give 50 for a width and 0 otherwise.
@@ -316,7 +316,7 @@ TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
     WriteTextLines(file, {"[Grid_Colwidths[1]]=abc", "[Grid_Colwidths[0]]=40", "[File_Sort]=x",
                           "[Row_Num]=", "[Splitter2]=12px", "[Grid_Colwidths[4]]=-"});
     read = *ReadListSettings(file, true);
-    EXPECT_EQ(read.widths, (std::vector<int>{0, 50, 70, 200, 50, 160, 110, 90, 130}));
+    EXPECT_EQ(read.widths, (std::vector<int>{0, 50, 70, 190, 50, 160, 110, 90, 140}));
     EXPECT_EQ(read.sort, 0);
     EXPECT_EQ(read.pageSize, 0);
     EXPECT_EQ(read.splitter, 0);

@@ -271,7 +271,7 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
     window.action(QStringLiteral("ListShowClient"))->trigger();
     Settle();
     ASSERT_EQ(grid->columnCount(), 9);
-    EXPECT_EQ(grid->columnWidth(3), 200);  // the change was not stored
+    EXPECT_EQ(grid->columnWidth(3), 190);  // the change was not stored
     EXPECT_EQ(header(1), QStringLiteral("見積番号↓"));
     grid->setColumnWidth(4, 111);
     page->clientPanel()->setClientListHeight(90);
