@@ -56,21 +56,21 @@ TEST_F(CoverListDialogTest, TheTabStaysWhileTheListHasItAndAChoiceIsLookedUpAgai
 
     // Registered under a tab other than the one shown: its own tab is shown with it chosen; a
     // tab without it lists everything.
-    CoverListEntry elsewhere = d.EntryFor(std::nullopt);
-    elsewhere.text = "髙橋工務店";
-    elsewhere.tab = "東京";
-    ASSERT_TRUE(d.Register(elsewhere));
-    EXPECT_EQ(d.tab(), "東京");
-    ASSERT_TRUE(d.registeredRow());
-    EXPECT_EQ(d.rows()[*d.registeredRow()].text, "髙橋工務店");
-    d.SelectTab("神奈川");
-    elsewhere = d.EntryFor(std::nullopt);
-    elsewhere.text = "無所属設備";
-    elsewhere.tab = "";
-    ASSERT_TRUE(d.Register(elsewhere));
-    EXPECT_EQ(d.tab(), "すべて");
-    ASSERT_TRUE(d.registeredRow());
-    EXPECT_EQ(d.rows()[*d.registeredRow()].text, "無所属設備");
+    struct Case {
+        const char* text;
+        const char* tab;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"髙橋工務店", "東京", "東京"}, Case{"無所属設備", "", "すべて"}}) {
+        d.SelectTab("神奈川");
+        CoverListEntry elsewhere = d.EntryFor(std::nullopt);
+        elsewhere.text = c.text;
+        elsewhere.tab = c.tab;
+        ASSERT_TRUE(d.Register(elsewhere));
+        EXPECT_EQ(d.tab(), c.shown);
+        ASSERT_TRUE(d.registeredRow());
+        EXPECT_EQ(d.rows()[*d.registeredRow()].text, c.text);
+    }
     d.SelectTab("東京");
     EXPECT_FALSE(d.registeredRow());
 }
