@@ -122,6 +122,8 @@ CoverListWindow::CoverListWindow(CoverListDialogLogic& logic, const QString& hea
 }
 
 void CoverListWindow::showLogic() {
+    // The entry just registered is chosen; otherwise the row chosen stays where it was.
+    const int before = selectedRow();
     showing_ = true;
     tabs_->clear();
     int current = 0;
@@ -144,7 +146,11 @@ void CoverListWindow::showLogic() {
             grid_->setItem(r, c, item);
         }
     }
-    if (!rows.empty()) grid_->selectRow(0);
+    if (const auto registered = logic_.registeredRow()) {
+        grid_->selectRow(static_cast<int>(*registered));
+    } else if (!rows.empty()) {
+        grid_->selectRow(before >= 0 && before < grid_->rowCount() ? before : 0);
+    }
     showing_ = false;
 }
 
@@ -177,6 +183,8 @@ void CoverListWindow::editEntry(std::optional<int> row) {
                                 this);
         if (dialog.exec() == QDialog::Accepted) logic_.Register(dialog.entry());
     });
+    // Enter takes the chosen row at once, whichever button opened the entry dialog.
+    grid_->setFocus();
 }
 
 bool CoverListWindow::eventFilter(QObject* watched, QEvent* event) {

@@ -314,10 +314,14 @@ void CoverPage::pickFor(const char* key) {
         CoverListWindow window(logic, heading, Q(session_.title()), this);
         const bool chosen = window.exec() == QDialog::Accepted && logic.chosen();
         HeaderBlock& h = session_.document().header;
-        const HeaderBlock before = h;
+        HeaderBlock before = h;
         if (std::string_view(text.key) == "[ATESAKI_1]") {
             if (!chosen) return;
-            TakeClientChoice(databases(), settings, h, logic.result(), session_.title());
+            TakeClientChoice(databases(), settings, h, logic.result(), session_.title(), [&] {
+                if (h == before) return;
+                headerChanged();
+                before = h;
+            });
         } else {
             h.set(text.field, logic.result().text);
         }

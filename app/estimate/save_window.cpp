@@ -2,11 +2,14 @@
 
 #include <QComboBox>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QScreen>
 #include <QVBoxLayout>
+#include <algorithm>
 #include <exception>
 #include <tuple>
 
@@ -59,6 +62,16 @@ SaveWindow::SaveWindow(SaveDialogLogic& logic, Session& session, QWidget* parent
     folder_->setCurrentText(
         qs(InitialSaveFolder(session_.lastFileName(), PathText(session_.estimateDataFolder()),
                              session_.folders().work)));
+    // Wide enough for a cover field filled to its length (25 full-width characters) and for the
+    // longest text shown, within most of the screen.
+    int fieldWidth = fontMetrics().horizontalAdvance(QString(25, QChar(0x3042)));
+    for (const auto& [caption, text] : shown)
+        fieldWidth = std::max(fieldWidth, fontMetrics().horizontalAdvance(qs(text)));
+    fieldWidth += 2 * fontMetrics().averageCharWidth() + 8;  // the box's frame and margins
+    if (const QScreen* screen = QGuiApplication::primaryScreen())
+        fieldWidth = std::min(fieldWidth, screen->availableGeometry().width() * 3 / 5);
+    for (QLineEdit* field : fields_)
+        field->setMinimumWidth(fieldWidth);
     const int folderRow = static_cast<int>(shown.size());
     grid->addWidget(new QLabel(QStringLiteral("保存フォルダー"), this), folderRow, 0);
     grid->addWidget(folder_, folderRow, 1);

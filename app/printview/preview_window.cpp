@@ -418,7 +418,9 @@ void PreviewWindow::exportPdf() {
         printToPdf(PathFromText(*chosen));
     } catch (const std::exception& e) {
         showError(e);
+        return;
     }
+    notice("PDFファイルに出力しました。\r\n" + *chosen);
 }
 
 void PreviewWindow::closeEvent(QCloseEvent* event) {

@@ -207,7 +207,14 @@ std::optional<std::string> QtUserInteraction::chooseFile(const FileRequest& requ
 
     const bool saving = request.mode == FileRequest::Mode::Save;
     const QString extension = FromUtf8(request.defaultExtension);
-    QFileDialog dialog(dialogParent(), title, folder, QtFileFilter(request.filter));
+    // A folder that does not exist (a desktop folder never made, say) would be proposed as a
+    // file of that name in its parent: the chooser opens in the nearest folder that exists.
+    QString existing = folder;
+    while (!existing.isEmpty() && !QFileInfo(existing).isDir()) {
+        const QString parent = QFileInfo(existing).path();
+        existing = parent == existing ? QString() : parent;
+    }
+    QFileDialog dialog(dialogParent(), title, existing, QtFileFilter(request.filter));
     dialog.setAcceptMode(saving ? QFileDialog::AcceptSave : QFileDialog::AcceptOpen);
     dialog.setFileMode(saving ? QFileDialog::AnyFile : QFileDialog::ExistingFile);
     if (saving) dialog.setDefaultSuffix(extension);

@@ -1,6 +1,7 @@
 #include "common/files.h"
 
 #include <atomic>
+#include <cctype>
 #include <cstdio>
 #include <fstream>
 #include <random>
@@ -59,6 +60,29 @@ std::string PathText(const fs::path& path) {
 
 fs::path PathFromText(std::string_view utf8) {
     return fs::path(std::u8string(utf8.begin(), utf8.end()));
+}
+
+std::string SafeFileName(std::string_view text) {
+    std::string name;
+    for (char c : text) {
+        const auto byte = static_cast<unsigned char>(c);
+        const bool refused = byte < 0x20 || byte == 0x7F ||
+                             std::string_view("/\\:*?\"<>|").find(c) != std::string_view::npos;
+        name += refused ? '_' : c;
+    }
+    const auto end = name.find_last_not_of(" .");
+    if (end == std::string::npos) return {};
+    name.erase(end + 1);
+    name.erase(0, name.find_first_not_of(" ."));
+    std::string device = name.substr(0, name.find('.'));
+    for (char& c : device)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    const bool numbered = device.size() == 4 &&
+                          (device.starts_with("COM") || device.starts_with("LPT")) &&
+                          device[3] >= '1' && device[3] <= '9';
+    if (numbered || device == "CON" || device == "PRN" || device == "AUX" || device == "NUL")
+        name.insert(0, "_");
+    return name;
 }
 
 bool FileExists(const fs::path& path) {

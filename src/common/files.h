@@ -45,6 +45,13 @@ std::string PathText(const std::filesystem::path& path);
 // A path from UTF-8 text.
 std::filesystem::path PathFromText(std::string_view utf8);
 
+// A file name made of a text (an estimate's number and name): path separators and the characters
+// a file name cannot hold on Windows or Linux (: * ? " < > | and control characters) become '_';
+// blanks and dots at either end go (Windows drops them at the end, a leading dot hides the file);
+// a name Windows keeps for a device (CON, NUL, COM1...) gets a '_' in front. Empty when nothing
+// is left.
+std::string SafeFileName(std::string_view text);
+
 // Whether something exists at the path; errors count as no.
 bool FileExists(const std::filesystem::path& path);
 

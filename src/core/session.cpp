@@ -171,6 +171,7 @@ void Session::resetToNewEstimate() {
     sheet_ = 1;
     selection_ = {1, 1};
     openedFile_.clear();
+    storedNumber_.clear();
     // A new estimate has no file yet; the chooser still opens where the last one was.
     if (!lastFileName_.empty()) lastFolder_ = PathText(PathFromText(lastFileName_).parent_path());
     lastFileName_.clear();
@@ -227,6 +228,16 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
     return true;
 }
 
+bool Session::OpenStoredEstimate(const fs::path& transfer, const std::string& number,
+                                 const std::optional<std::string>& status) {
+    if (!OpenEstimateFile(transfer, status)) return false;
+    lastFileName_.clear();
+    openedFile_.clear();
+    storedNumber_ = number;
+    changed();
+    return true;
+}
+
 bool Session::OpenFileDialog() {
     if (!askToSaveChanges(Buttons::YesNo)) return false;
     FileRequest request{FileRequest::Mode::Open,         title_, PathText(dataFolder_), "",
@@ -266,11 +277,17 @@ bool Session::SaveToFile() {
     FileRequest request{FileRequest::Mode::Save,
                         title_,
                         !lastFileName_.empty() ? PathText(last.parent_path())
-                        : lastFolder_.empty()  ? PathText(dataFolder_)
-                                               : lastFolder_,
+                        : !storedNumber_.empty() || lastFolder_.empty() ? PathText(dataFolder_)
+                                                                        : lastFolder_,
                         PathText(last.filename()),
                         "Quorvelデータファイル|*.est2",
                         "est2"};
+    // An estimate from the database has no file yet: a name from its number and 物件名称.
+    if (lastFileName_.empty() && !storedNumber_.empty()) {
+        const std::string name = Trim(document_.header.get(header::ConstructionName));
+        request.proposedName =
+            SafeFileName(name.empty() ? storedNumber_ : storedNumber_ + "_" + name) + ".est2";
+    }
     auto chosen = user_.chooseFile(request);
     if (!chosen) return false;
     try {
@@ -280,6 +297,8 @@ bool Session::SaveToFile() {
         return false;
     }
     lastFileName_ = *chosen;
+    openedFile_ = *chosen;
+    storedNumber_.clear();
     document_.modified = false;
     notice("データを保存しました。");
     changed();
@@ -299,7 +318,16 @@ bool Session::CloseQuery() {
 }
 
 void Session::saveComplete(const std::string& file) {
-    if (!file.empty()) workspace_.WriteEstimateFile(PathFromText(file), {}, Durability::Flush);
+    if (!file.empty()) {
+        workspace_.WriteEstimateFile(PathFromText(file), {}, Durability::Flush);
+        lastFileName_ = openedFile_ = file;
+        storedNumber_.clear();
+    } else if (const std::string number = document_.header.get(header::EstimateNumber);
+               !number.empty()) {
+        // Saved to the database, under the number the save dialog gave it.
+        openedFile_.clear();
+        storedNumber_ = number;
+    }
     document_.modified = false;
     changed();
 }
@@ -604,7 +632,9 @@ std::string Session::executeCommand(const Command& command) {
 
 std::string Session::windowCaption() const {
     std::string name;
-    if (!lastFileName_.empty()) {
+    if (!storedNumber_.empty()) {
+        name = storedNumber_;
+    } else if (!lastFileName_.empty()) {
         name = PathText(PathFromText(lastFileName_).filename());
     } else {
         name = Trim(document_.header.get(header::ConstructionName));
@@ -622,6 +652,7 @@ std::string Session::statusText(int panel) const {
         case 3:
             return PathText(dataFolder_);
         case 4:
+            if (!storedNumber_.empty()) return "見積番号 " + storedNumber_;
             return openedFile_.empty() ? PathText(folders_.database / "quorvelR7.db3")
                                        : openedFile_;
         case 5:

@@ -86,6 +86,10 @@ class Session {
     // after telling the user; the open estimate then stays as it was.
     bool OpenEstimateFile(const std::filesystem::path& file,
                           const std::optional<std::string>& status = std::nullopt);
+    // Opens an estimate read from the database into the transfer file: from now on it is known
+    // by its number, not by the transfer file, which the next open from the list rewrites.
+    bool OpenStoredEstimate(const std::filesystem::path& transfer, const std::string& number,
+                            const std::optional<std::string>& status);
     bool OpenFileDialog();
     bool OpenLegacyDialog();
     bool OpenBackup();
@@ -132,13 +136,15 @@ class Session {
     // The unit and amount-text lists every dialog shares; written when the program ends.
     InputLists& inputLists() { return inputLists_; }
     const std::string& title() const { return title_; }
-    // The main window's caption: the program's title, the open estimate's file name (or the
-    // 物件名称 of an estimate that has no file) and a mark while there are unsaved changes.
+    // The main window's caption: the program's title, where the open estimate was last opened
+    // from or saved to (its estimate number in the database, or its file name; the 物件名称 of
+    // an estimate that has neither) and a mark while there are unsaved changes.
     std::string windowCaption() const;
     bool closeRequested() const { return closeRequested_; }
     const std::filesystem::path& estimateDataFolder() const { return dataFolder_; }
     const std::string& lastFileName() const { return lastFileName_; }
-    // Status bar panels 2 to 6.
+    // Status bar panels 2 to 6; panel 4 is where the open estimate was last opened from or
+    // saved to: "見積番号 " and its number, or its file (the database file for a new estimate).
     std::string statusText(int panel) const;
     // Starts an outside program through the hook; false when there is no hook or it failed.
     bool StartProgram(const std::filesystem::path& program,
@@ -185,7 +191,10 @@ class Session {
     // The file the open estimate came from or was last saved to; empty for a new estimate.
     std::string lastFileName_;
     std::string lastFolder_;
+    // Where the estimate was last opened from or saved to: a file, or a number in the database
+    // (at most one of them is set).
     std::string openedFile_;
+    std::string storedNumber_;
     CurrentSettings settings_;
     std::filesystem::path dataFolder_;
     int sheet_ = 1;

@@ -15,6 +15,7 @@ void CoverListDialogLogic::Open(int list, const std::string& fieldText) {
     list_ = list;
     result_ = {CoverChoiceText(fieldText), "", ""};
     chosen_ = false;
+    registered_.clear();
     relist();
 }
 
@@ -25,8 +26,17 @@ void CoverListDialogLogic::relist() {
 }
 
 void CoverListDialogLogic::SelectTab(const std::string& tab) {
+    if (tab != tab_) registered_.clear();
     tab_ = tab;
     relist();
+}
+
+std::optional<std::size_t> CoverListDialogLogic::registeredRow() const {
+    if (registered_.empty()) return std::nullopt;
+    for (std::size_t row = 0; row < rows_.size(); ++row) {
+        if (rows_[row].id == registered_) return row;
+    }
+    return std::nullopt;
 }
 
 bool CoverListDialogLogic::Choose(std::size_t row) {
@@ -61,19 +71,28 @@ bool CoverListDialogLogic::Register(const CoverListEntry& entry) {
         std::time_t t = std::time(nullptr);
         now = *std::localtime(&t);
     }
-    bool saved = false;
-    WrittenOrShown(db_.user(), "",
-                   [&] { saved = SaveCoverListEntry(db_, list_, entry, now).has_value(); });
+    std::optional<std::string> id;
+    WrittenOrShown(db_.user(), "", [&] { id = SaveCoverListEntry(db_, list_, entry, now); });
     relist();
-    return saved;
+    if (!id) return false;
+    registered_ = *id;
+    // The new entry is chosen where it is listed.
+    if (!registeredRow()) {
+        const bool ownTab = std::find(tabs_.begin(), tabs_.end(), entry.tab) != tabs_.end();
+        tab_ = ownTab ? entry.tab : kAllTabs;
+        relist();
+    }
+    return true;
 }
 
 void TakeClientChoice(const Databases& databases, const NumberingSettings& settings,
                       HeaderBlock& header, const CoverChoice& choice,
-                      const std::string& windowTitle) {
+                      const std::string& windowTitle, const std::function<void()>& shown) {
     header.set(header::Addressee1, choice.text);
     header.set(header::Honorific, choice.honorific);
     header.set(header::ClientId, choice.id);
+    // The question is about the client the cover already shows.
+    if (shown) shown();
     if (!settings.autoNumbering || !settings.askOnClientPick ||
         !header.get(header::EstimateNumber).empty()) {
         return;

@@ -53,8 +53,12 @@ class CoverListDialogLogic {
     CoverListEntry EntryFor(std::optional<std::size_t> row) const;
     // Whether the entry dialog shows the client's number series fields.
     bool showsNumbering() const;
-    // "登　録": stores the entry and lists again; false when the statement failed.
+    // "登　録": stores the entry and lists again, the entry chosen (under its own tab when the
+    // tab shown does not hold it); false when the statement failed.
     bool Register(const CoverListEntry& entry);
+    // The row of the entry just registered; nullopt when the list was opened or its tab changed
+    // since.
+    std::optional<std::size_t> registeredRow() const;
 
   private:
     void relist();
@@ -68,15 +72,16 @@ class CoverListDialogLogic {
     std::vector<CoverListEntry> rows_;
     CoverChoice result_;
     bool chosen_ = false;
+    std::string registered_;
 };
 
-// A client chosen for addressee 1: the name, honorific and client id go into the header. Then,
-// when numbers are issued automatically, the settings offer a number on a client pick and the
-// estimate has none, asks "新規見積番号を取得しますか？" and on Yes takes the client's next
-// number. The caller writes the work files.
+// A client chosen for addressee 1: the name, honorific and client id go into the header, and
+// `shown` lets the cover show them. Then, when numbers are issued automatically, the settings
+// offer a number on a client pick and the estimate has none, asks "新規見積番号を取得しますか？"
+// and on Yes takes the client's next number. The caller writes the work files.
 void TakeClientChoice(const Databases& databases, const NumberingSettings& settings,
                       HeaderBlock& header, const CoverChoice& choice,
-                      const std::string& windowTitle);
+                      const std::string& windowTitle, const std::function<void()>& shown = {});
 
 // The cover's number button. Numbering automatically: a number for an estimate that has none
 // (an estimate with a number keeps it). Otherwise the number is typed, starting from the

@@ -6,6 +6,7 @@
 #include "common/amount_text.h"
 #include "common/conf_file.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "core/session.h"
 
 namespace quorvel {
@@ -29,16 +30,18 @@ std::string widthKey(std::size_t column) {
 
 std::vector<ListColumn> EstimateListColumns(bool showClient, const std::string& title1,
                                             const std::string& title2) {
+    // Every column, 金額 and the date among them, in view in a window 1366 pixels wide.
     std::vector<ListColumn> columns{
-        {"No", -1, 15, false},          {"見積番号", 0, 110, false},
-        {"ステータス", 20, 110, false}, {"宛  先  名  称", 2, 250, false},
-        {title2, 4, 250, false},        {title1, 6, 230, false},
-        {"金    額", 8, 100, true},     {"御依頼者", 10, 100, false},
-        {"日  付", 12, 100, false},
+        {"No", -1, 15, false},         {"見積番号", 0, 100, false},
+        {"ステータス", 20, 70, false}, {"宛  先  名  称", 2, 190, false},
+        {title2, 4, 220, false},       {title1, 6, 160, false},
+        {"金    額", 8, 110, true},    {"御依頼者", 10, 90, false},
+        {"日  付", 12, 140, false},
     };
     if (!showClient) {
         columns.erase(columns.begin() + 3);
-        columns[4].defaultWidth = 150;
+        columns[3].defaultWidth = 290;
+        columns[4].defaultWidth = 240;
     }
     return columns;
 }
@@ -260,7 +263,17 @@ std::optional<std::string> EstimateListModel::deleteRefusal() const {
 }
 
 std::string EstimateListModel::deleteQuestion() const {
-    return std::to_string(markedNumbers().size()) + "件、削除していいですか？";
+    constexpr std::size_t kNamed = 5;
+    std::string question;
+    std::size_t marked = 0;
+    for (std::size_t i = 0; i < rows_.size(); ++i) {
+        if (!marks_[i] || rows_[i].number.empty()) continue;
+        if (++marked > kNamed) continue;
+        const std::string name = Trim(rows_[i].constructionName);
+        question += "\r\n" + rows_[i].number + (name.empty() ? "" : "　" + name);
+    }
+    if (marked > kNamed) question += "\r\n他 " + std::to_string(marked - kNamed) + "件";
+    return std::to_string(marked) + "件、削除していいですか？" + question;
 }
 
 std::optional<std::string> EstimateListModel::duplicateRefusal() const {
@@ -287,7 +300,7 @@ bool OpenListedEstimate(Session& session, const Databases& databases, const std:
     const std::filesystem::path transfer = session.folders().work / "temp" / "dbsavefile.est2";
     std::optional<std::string> status = EstimateStore(databases).Open(number, transfer);
     if (!status) return false;
-    return session.OpenEstimateFile(transfer, status);
+    return session.OpenStoredEstimate(transfer, number, status);
 }
 
 }  // namespace quorvel

@@ -129,6 +129,7 @@ class EstimateListModel {
 
     // The notice for an operation with no marked row, or nullopt when there are marked rows.
     std::optional<std::string> deleteRefusal() const;
+    // The count, then number and 物件名称 of the first five marked rows, then "他 n件".
     std::string deleteQuestion() const;
     std::optional<std::string> duplicateRefusal() const;
     std::optional<std::string> statusRefusal() const;
@@ -156,8 +157,8 @@ class EstimateListModel {
 };
 
 // Double-click on a row: the stored estimate becomes the open one through the transfer file
-// temp/dbsavefile.est2, with its stored status. False when no row has the number or the text
-// could not be read.
+// temp/dbsavefile.est2, with its stored status, known by its number. False when no row has the
+// number or the text could not be read.
 bool OpenListedEstimate(Session& session, const Databases& databases, const std::string& number);
 
 }  // namespace quorvel

@@ -129,6 +129,29 @@ TEST(Files, UndecodableLineIsNamedInTheError) {
     }
 }
 
+TEST(Files, SafeFileNameKeepsWhatAFileNameCanHold) {
+    struct Case {
+        const char* text;
+        const char* name;
+    } cases[] = {
+        {"K-7_駅前ビル改修", "K-7_駅前ビル改修"},
+        {"a/b\\c", "a_b_c"},
+        {"工区:1*2?\"3\"<4>|5", "工区_1_2__3__4__5"},
+        {"tab\there\r\nend\x7f", "tab_here__end_"},
+        {"  名前 . . ", "名前"},       // Windows drops blanks and dots at the end
+        {" ..先頭.", "先頭"},          // nor a hidden name
+        {"ＡＢ／Ｃ￥", "ＡＢ／Ｃ￥"},  // full-width forms are ordinary characters
+        {"CON", "_CON"},
+        {"nul.txt", "_nul.txt"},
+        {"Com1", "_Com1"},
+        {"CONSOLE", "CONSOLE"},
+        {"...", ""},
+        {"", ""},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SafeFileName(c.text), c.name) << c.text;
+}
+
 TEST(Files, CopyFileBytes) {
     TempFolder dir;
     std::string big(10000, '\0');

@@ -52,6 +52,27 @@ TEST_F(CoverListDialogTest, TheTabStaysWhileTheListHasItAndAChoiceIsLookedUpAgai
     ASSERT_TRUE(d.Register(fresh));
     EXPECT_EQ(texts(d.rows()), (std::vector<std::string>{"山本建設株式会社", "横浜設備工業"}));
     EXPECT_EQ(d.EntryFor(0).text, "山本建設株式会社");
+    EXPECT_EQ(d.registeredRow(), 1u);  // the new entry is the chosen row
+
+    // Registered under a tab other than the one shown: its own tab is shown with it chosen; a
+    // tab without it lists everything.
+    struct Case {
+        const char* text;
+        const char* tab;
+        const char* shown;
+    };
+    for (const Case& c : {Case{"髙橋工務店", "東京", "東京"}, Case{"無所属設備", "", "すべて"}}) {
+        d.SelectTab("神奈川");
+        CoverListEntry elsewhere = d.EntryFor(std::nullopt);
+        elsewhere.text = c.text;
+        elsewhere.tab = c.tab;
+        ASSERT_TRUE(d.Register(elsewhere));
+        EXPECT_EQ(d.tab(), c.shown);
+        ASSERT_TRUE(d.registeredRow());
+        EXPECT_EQ(d.rows()[*d.registeredRow()].text, c.text);
+    }
+    d.SelectTab("東京");
+    EXPECT_FALSE(d.registeredRow());
 }
 
 TEST_F(CoverListDialogTest, NumberingFieldsOnlyForClientsWithBothSettingsOn) {

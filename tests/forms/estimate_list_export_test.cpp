@@ -5,6 +5,8 @@
 #include "common/cp932.h"
 #include "common/files.h"
 #include "database/database_fixture.h"
+#include "editing/storage_notices.h"
+#include "support/started_session.h"
 #include "support/workbook_reader.h"
 
 namespace quorvel {
@@ -69,6 +71,63 @@ TEST(EstimateListExport, DisplayColumnsCountFullWidthTwice) {
         EXPECT_EQ(DisplayColumns(c.text), c.columns) << c.text;
 }
 
+// The list's exports start in the folder they are given (the desktop); the workbook's notice
+// names the file, and says so when no program opened it.
+TEST(EstimateListExports, StartInTheGivenFolderAndEndWithANotice) {
+    testing::TempFolder root;
+    ScriptedUser user;
+    auto session = testing::StartSession(root.path(), user);
+    const Databases* databases = ReadyDatabases(*session);
+    ASSERT_NE(databases, nullptr);
+    const fs::path desktop = root / "デスクトップ";
+
+    const fs::path csv = root / "一覧.csv";
+    user.queueFile(PathText(csv));
+    ASSERT_TRUE(ExportEstimateListCsv(*session, {row("00042", "1", "", "", "", "5", "", "")}, false,
+                                      desktop));
+    EXPECT_EQ(user.filesShown().back().folder, PathText(desktop));
+    EXPECT_EQ(user.lastMessage(), "出力しました。");
+    EXPECT_EQ(ReadFileBytes(csv), EncodeCp932("00042,提出済,,,5,,,\r\n"));
+
+    const fs::path file = root / "一覧.xlsx";
+    const std::string written =
+        "ファイル一覧をエクセルファイルに出力しました。\r\n" + PathText(file);
+    struct Case {
+        bool opens;
+        std::string notice;
+    };
+    for (const Case& c :
+         {Case{true, written},
+          Case{false, written + "\r\nこのファイルを開くプログラムが見つからないため、開けませんで"
+                                "した。"}}) {
+        user.queueFile(PathText(file));
+        std::vector<fs::path> opened;
+        ASSERT_TRUE(ExportEstimateListWorkbook(*session, *databases, {}, true, "受渡場所",
+                                               "物件名称", desktop, [&](const fs::path& f) {
+                                                   opened.push_back(f);
+                                                   return c.opens;
+                                               }));
+        EXPECT_EQ(user.filesShown().back().folder, PathText(desktop));
+        EXPECT_EQ(user.filesShown().back().proposedName, "見積一覧表.xlsx");
+        EXPECT_EQ(opened, std::vector<fs::path>{file});
+        EXPECT_EQ(user.lastMessage(), c.notice);
+        EXPECT_EQ(ReadWorkbook(file).at(1, 4), "s:見積一覧表");
+    }
+
+    // Cancelled, or not written: nothing is opened and no notice says it was written.
+    int opens = 0;
+    const auto opener = [&](const fs::path&) { return ++opens > 0; };
+    user.queueFile(std::nullopt);
+    EXPECT_FALSE(
+        ExportEstimateListWorkbook(*session, *databases, {}, true, "", "", desktop, opener));
+    user.queueFile(PathText(root / "missing" / "x.xlsx"));
+    EXPECT_FALSE(
+        ExportEstimateListWorkbook(*session, *databases, {}, true, "", "", desktop, opener));
+    EXPECT_EQ(user.shown().back().request.icon, MessageIcon::Error);
+    EXPECT_NE(user.lastMessage().find(PathText(root / "missing" / "x.xlsx")), std::string::npos);
+    EXPECT_EQ(opens, 0);
+}
+
 class ListWorkbookTest : public DatabaseTest {
   protected:
     void store(const ListRow& r, const std::string& tag = "") {
@@ -114,12 +173,12 @@ TEST_F(ListWorkbookTest, EveryMatchingRowWithTextAndNumberCells) {
               "s:No | s:見積番号 | s:ステータス | s:宛  先  名  称 | s:物件名称 | s:受渡場所 | "
               "s:金    額 | s:御依頼者 | s:日  付");
     const char* rows[] = {
-        "n:1 | s:A-7 | s:下書き |  |  |  | n:0.1 |  | s:2026-12-01 08:00:00",
-        "n:2 | s:A-8 | s:9 | s:O'Brien |  |  | n:0.2 |  | s:2026-12-02",
-        "n:3 | s:Z-1 | s:提出済 |  |  |  | n:5 |  | s:2026-12-04",
+        "n:1 | s:A-7 | s:下書き |  |  |  | n:0.1 |  | d:2026-12-01",
+        "n:2 | s:A-8 | s:9 | s:O'Brien |  |  | n:0.2 |  | d:2026-12-02",
+        "n:3 | s:Z-1 | s:提出済 |  |  |  | n:5 |  | d:2026-12-04",
         "n:4 | s:00042 | s:成約 | s:株式会社髙橋設備 | s:山田邸新築工事 | s:東京都 | n:1234.5678 "
-        "| s:佐藤 | s:2026-12-1209:30:00",
-        "n:5 | s:A-9 | s:提出済 |  |  |  | n:98765432109 |  | s:2026-12-03",
+        "| s:佐藤 | d:2026-12-12",
+        "n:5 | s:A-9 | s:提出済 |  |  |  | n:98765432109 |  | d:2026-12-03",
     };
     for (int i = 0; i < 5; ++i)
         EXPECT_EQ(line(book, 4 + i), rows[i]);
@@ -139,8 +198,8 @@ TEST_F(ListWorkbookTest, FiltersAndTheHiddenClientColumn) {
     Workbook book = write(query, false);
     EXPECT_EQ(book.at(2, 7), "n:350");
     EXPECT_EQ(book.at(3, 4), "");
-    EXPECT_EQ(line(book, 4), "n:1 | s:T-2 | s:提出済 |  |  |  | n:250 |  | s:2026-12-02");
-    EXPECT_EQ(line(book, 5), "n:2 | s:T-1 | s:提出済 |  |  |  | n:100 |  | s:2026-12-01");
+    EXPECT_EQ(line(book, 4), "n:1 | s:T-2 | s:提出済 |  |  |  | n:250 |  | d:2026-12-02");
+    EXPECT_EQ(line(book, 5), "n:2 | s:T-1 | s:提出済 |  |  |  | n:100 |  | d:2026-12-01");
     EXPECT_EQ(line(book, 6), " |  |  |  |  |  |  |  | ");
 
     // Nothing matches: the headers and a total of 0.
@@ -149,6 +208,43 @@ TEST_F(ListWorkbookTest, FiltersAndTheHiddenClientColumn) {
     EXPECT_EQ(book.at(2, 7), "n:0");
     EXPECT_EQ(book.at(3, 2), "s:見積番号");
     EXPECT_EQ(line(book, 4), " |  |  |  |  |  |  |  | ");
+}
+
+// Amounts stay numbers and show their thousands separators; dates are dates without the time.
+TEST_F(ListWorkbookTest, AmountsAndDatesAreShownAsAnOfficeReadsThem) {
+    const std::string grouped = "#,##0";
+    const std::string withDecimals = "#,##0.0###";
+    const std::string day = "yyyy\"年\"mm\"月\"dd\"日\"";
+    struct Case {
+        std::string amount, created;
+        std::string amountCell, amountFormat, dateCell, dateFormat;
+    };
+    const std::vector<Case> cases{
+        {"1234567", "2026-12-01 08:00:00", "n:1234567", grouped, "d:2026-12-01", day},
+        {"1234.5678", "2024/02/29 23:59:59", "n:1234.5678", withDecimals, "d:2024-02-29", day},
+        {"-5000", "2026-12-12\r\n09:30:00", "n:-5000", grouped, "d:2026-12-12", day},
+        {"見積中", "2026/02/29", "s:見積中", "", "s:2026/02/29", ""},  // no such day
+        {"0", "令和8年12月1日", "n:0", grouped, "s:令和8年12月1日", ""},
+        {"7", "", "n:7", grouped, "", ""},
+    };
+    for (std::size_t i = 0; i < cases.size(); ++i)
+        store(
+            row("D-" + std::to_string(i), "0", "", "", "", cases[i].amount, "", cases[i].created));
+    ListQuery query;
+    query.sort = 1;  // number ascending
+    Workbook book = write(query, true);
+    EXPECT_EQ(book.at(2, 7), "n:1230808.5678");
+    EXPECT_EQ(book.format(2, 7), withDecimals);
+    for (std::size_t i = 0; i < cases.size(); ++i) {
+        const Case& c = cases[i];
+        const int r = 4 + static_cast<int>(i);
+        EXPECT_EQ(book.at(r, 7), c.amountCell) << c.amount;
+        EXPECT_EQ(book.format(r, 7), c.amountFormat) << c.amount;
+        EXPECT_EQ(book.at(r, 9), c.dateCell) << c.created;
+        EXPECT_EQ(book.format(r, 9), c.dateFormat) << c.created;
+    }
+    EXPECT_EQ(book.format(4, 1), "");  // the row numbers are plain
+    EXPECT_GE(book.width(9), DisplayColumns("2026年12月01日"));
 }
 
 TEST_F(ListWorkbookTest, ColumnsAreAsWideAsTheirTexts) {

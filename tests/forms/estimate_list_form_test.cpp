@@ -6,7 +6,9 @@
 #include "common/cp932.h"
 #include "common/files.h"
 #include "database/database_fixture.h"
+#include "editing/storage_notices.h"
 #include "forms/duplicate_dialog.h"
+#include "support/started_session.h"
 
 namespace quorvel {
 namespace {
@@ -153,7 +155,7 @@ TEST_F(DatabaseTest, ListCellsFiltersMarksAndOperations) {
     EXPECT_EQ(model.toggleMarks({0, 1, 2}), 2);
     EXPECT_EQ(model.toggleMarks({1}), 1);
     EXPECT_EQ(model.markedNumbers(), (std::vector<std::string>{"P001", "P003"}));
-    EXPECT_EQ(model.deleteQuestion(), "2件、削除していいですか？");
+    EXPECT_EQ(model.deleteQuestion(), "2件、削除していいですか？\r\nP001　物件1\r\nP003　物件3");
     EXPECT_FALSE(model.deleteRefusal());
     model.setMarkedStatus(store, 5);
     EXPECT_TRUE(model.markedNumbers().empty());
@@ -180,6 +182,97 @@ TEST_F(DatabaseTest, ListCellsFiltersMarksAndOperations) {
     EXPECT_EQ(model.pageText(), "2件 1/1");  // P004, P007
 }
 
+// An estimate opened from the list is known by its number, never by the transfer file the next
+// open from the list rewrites: the caption and the status bar name the number, ファイルに保存
+// proposes the data folder and a name from the number and 物件名称, and the status bar follows
+// every save.
+TEST(OpenListedEstimate, TheEstimateIsKnownByItsNumberNotByTheTransferFile) {
+    testing::TempFolder root;
+    ScriptedUser user;
+    SessionHooks hooks;
+    bool storedByDialog = false;
+    Session* running = nullptr;
+    hooks.saveThroughDialog = [&] {
+        // What the save dialog does: the number into the header, the estimate into the row.
+        running->document().header.set(header::EstimateNumber, "K-8");
+        running->workspace().SaveItems(Checkpoint::Work);
+        storedByDialog = EstimateStore(*running->databases()).Save(running->workspace());
+        return storedByDialog;
+    };
+    auto session = testing::StartSession(root.path(), user, hooks);
+    running = session.get();
+    const Databases* databases = ReadyDatabases(*session);
+    ASSERT_NE(databases, nullptr);
+    session->document().header.set(header::EstimateNumber, "K-7");
+    session->document().header.set(header::ConstructionName, " 駅前ビル/改修:2期* ");
+    session->workspace().SaveItems(Checkpoint::Work);
+    ASSERT_TRUE(EstimateStore(*databases).Save(session->workspace()));
+    ASSERT_TRUE(session->NewEstimate(false));
+
+    ASSERT_TRUE(OpenListedEstimate(*session, *databases, "K-7"));
+    const std::string title = Session::kBaseTitle;
+    EXPECT_EQ(session->windowCaption(), title + " - K-7");
+    EXPECT_EQ(session->statusText(4), "見積番号 K-7");
+    user.queueFile(std::nullopt);
+    EXPECT_FALSE(session->SaveToFile());
+    EXPECT_EQ(user.filesShown().back().folder, PathText(session->estimateDataFolder()));
+    EXPECT_EQ(user.filesShown().back().proposedName, "K-7_駅前ビル_改修_2期_.est2");
+
+    // Saved to a file: the file from now on.
+    const auto file = root / "港ビル.est2";
+    user.queueFile(PathText(file));
+    ASSERT_TRUE(session->SaveToFile());
+    EXPECT_EQ(session->statusText(4), PathText(file));
+    EXPECT_EQ(session->windowCaption(), title + " - 港ビル.est2");
+    // Saved to the database under another number: that number.
+    ASSERT_TRUE(session->SaveThroughDialog());
+    ASSERT_TRUE(storedByDialog);
+    EXPECT_EQ(session->statusText(4), "見積番号 K-8");
+    EXPECT_EQ(session->windowCaption(), title + " - K-8");
+
+    // Another estimate from the list leaves the saved file as it was.
+    const auto saved = ReadFileBytes(file);
+    ASSERT_TRUE(OpenListedEstimate(*session, *databases, "K-8"));
+    EXPECT_EQ(ReadFileBytes(file), saved);
+    user.queueFile(std::nullopt);
+    session->SaveToFile();
+    EXPECT_EQ(user.filesShown().back().proposedName, "K-8_駅前ビル_改修_2期_.est2");
+    // A new estimate is known by nothing again.
+    ASSERT_TRUE(session->NewEstimate(false));
+    EXPECT_EQ(session->windowCaption(), title);
+    EXPECT_EQ(session->statusText(4), PathText(session->folders().database / "quorvelR7.db3"));
+}
+
+// The delete question names what it deletes: number and 物件名称 of the first five marked rows,
+// then how many more.
+TEST_F(DatabaseTest, TheDeleteQuestionNamesTheEstimates) {
+    InsertRows(databases, 9);
+    ASSERT_TRUE(databases.ExecStatement(
+        databases.paths().estimate, "UPDATE estimate SET NWHERE='' WHERE estnumber=?", {"P004"}));
+    struct Case {
+        std::vector<int> rows;
+        std::string question;
+    };
+    const std::vector<Case> cases{
+        {{3}, "1件、削除していいですか？\r\nP004"},
+        {{0, 2, 4, 6, 8},
+         "5件、削除していいですか？\r\nP001　物件1\r\nP003　物件3\r\nP005　物件5\r\n"
+         "P007　物件7\r\nP009　物件9"},
+        {{0, 1, 2, 3, 4, 5, 6},
+         "7件、削除していいですか？\r\nP001　物件1\r\nP002　物件2\r\nP003　物件3\r\n"
+         "P004\r\nP005　物件5\r\n他 2件"},
+    };
+    EstimateListModel model(true, "受渡場所", "物件名称");
+    model.setPageSize(kListPageSizeAll);
+    model.setSort(1);
+    model.refresh(databases, false, 0);
+    for (const Case& c : cases) {
+        model.clearMarks();
+        model.toggleMarks(c.rows);
+        EXPECT_EQ(model.deleteQuestion(), c.question) << c.rows.size();
+    }
+}
+
 TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
     testing::TempFolder work;
     for (bool showClient : {true, false}) {
@@ -190,8 +283,8 @@ TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
         ASSERT_TRUE(lines);
         std::vector<std::string> expected;
         const std::vector<int> widths =
-            showClient ? std::vector<int>{15, 110, 110, 250, 250, 230, 100, 100, 100}
-                       : std::vector<int>{15, 110, 110, 250, 150, 100, 100, 100};
+            showClient ? std::vector<int>{15, 100, 70, 190, 220, 160, 110, 90, 140}
+                       : std::vector<int>{15, 100, 70, 290, 240, 110, 90, 140};
         for (std::size_t i = 0; i < widths.size(); ++i)
             expected.push_back("[Grid_Colwidths[" + std::to_string(i) +
                                "]]=" + std::to_string(widths[i]));
@@ -200,7 +293,7 @@ TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
             expected.push_back(line);
         EXPECT_EQ(*lines, expected);
         EXPECT_EQ(loaded.widths[0], 0);  // column 0 is never shown
-        EXPECT_EQ(loaded.widths[3], 250);
+        EXPECT_EQ(loaded.widths[3], showClient ? 190 : 290);
     }
 
     // Written values come back; unreadable ones give 50 for a width and 0 otherwise.
@@ -223,7 +316,7 @@ TEST(ListSettingsFile, DefaultsAreWrittenAtOnceAndReadBack) {
     WriteTextLines(file, {"[Grid_Colwidths[1]]=abc", "[Grid_Colwidths[0]]=40", "[File_Sort]=x",
                           "[Row_Num]=", "[Splitter2]=12px", "[Grid_Colwidths[4]]=-"});
     read = *ReadListSettings(file, true);
-    EXPECT_EQ(read.widths, (std::vector<int>{0, 50, 110, 250, 50, 230, 100, 100, 100}));
+    EXPECT_EQ(read.widths, (std::vector<int>{0, 50, 70, 190, 50, 160, 110, 90, 140}));
     EXPECT_EQ(read.sort, 0);
     EXPECT_EQ(read.pageSize, 0);
     EXPECT_EQ(read.splitter, 0);

@@ -11,6 +11,7 @@
 #include <QSpinBox>
 #include <QTableWidget>
 #include <QTest>
+#include <functional>
 
 #include "common/files.h"
 #include "core/cover_template.h"
@@ -38,6 +39,16 @@ std::tm Noon() {
     t.tm_hour = 12;
     return t;
 }
+
+// Answers as ScriptedUser does, after letting the test look at the windows as the question shows.
+class WatchingUser : public ScriptedUser {
+  public:
+    std::function<void(const MessageRequest&)> onAsk;
+    int ask(const MessageRequest& request) override {
+        if (onAsk) onAsk(request);
+        return ScriptedUser::ask(request);
+    }
+};
 
 // A started session on fresh databases holding two clients under two tabs, and its cover page.
 class CoverListWindowTest : public ::testing::Test {
@@ -91,7 +102,7 @@ class CoverListWindowTest : public ::testing::Test {
     const HeaderBlock& header() const { return session->document().header; }
 
     testing::TempFolder root;
-    ScriptedUser user;
+    WatchingUser user;
     std::unique_ptr<Databases> databases;
     std::unique_ptr<Session> session;
     std::unique_ptr<CoverPage> page;
@@ -171,13 +182,21 @@ TEST_F(CoverListWindowTest, TheNumberQuestionAcrossTheSwitches) {
         SCOPED_TRACE(std::string(c.notes) + " number " + c.number);
         numberingSettings(c.notes);
         session->document().header.set(header::EstimateNumber, c.number);
+        session->document().header.set(header::Addressee1, "");
         page->load();
         const std::size_t before = user.shown().size();
         if (c.asked) user.queueAnswer(Answer::Yes);
+        // The question is asked about the client the cover already shows.
+        QString shownClient;
+        user.onAsk = [&](const MessageRequest&) {
+            shownClient = page->field("[ATESAKI_1]")->currentText();
+        };
         pick("[ATESAKI_1]", "個人", 0);
+        user.onAsk = nullptr;
         ASSERT_EQ(user.shown().size(), before + (c.asked ? 1 : 0));
         EXPECT_EQ(header().get(header::ClientId), person);
         if (c.asked) {
+            EXPECT_EQ(shownClient, QStringLiteral("佐藤 一郎"));
             EXPECT_EQ(user.lastMessage(), "新規見積番号を取得しますか？");
             // The client's own series: header T, width 5, last number 3.
             EXPECT_EQ(header().get(header::EstimateNumber), "T0004");
@@ -226,6 +245,32 @@ TEST_F(CoverListWindowTest, TheEntryDialogShowsTheNumberSeriesOnlyWithBothSettin
         EXPECT_EQ(rows.back().width, c.shown ? "4" : "0");
         EXPECT_EQ(window.grid()->rowCount(), static_cast<int>(rows.size()));
     }
+}
+
+// After 新規作成 the new entry is the chosen row and the grid has the focus: Enter takes it.
+TEST_F(CoverListWindowTest, ANewEntryIsChosenAndEnterTakesIt) {
+    numberingSettings("[EDIT_OPT1]=FALSE");
+    WhenDialogShows<CoverListWindow>([](CoverListWindow* w) {
+        w->tabList()->setCurrentRow(2);  // 東京: the new entry goes under it
+        WhenDialogShows<CoverEntryDialog>([](CoverEntryDialog* d) {
+            d->findChild<QLineEdit*>("Name")->setText(QStringLiteral("株式会社青葉設備"));
+            QTest::mouseClick(d->findChild<QPushButton*>("RegisterButton"), Qt::LeftButton);
+        });
+        QTest::mouseClick(w->findChild<QPushButton*>("NewButton"), Qt::LeftButton);
+        EXPECT_EQ(w->focusWidget(), w->grid());
+        const auto selected = w->grid()->selectionModel()->selectedRows();
+        ASSERT_EQ(selected.size(), 1);
+        EXPECT_EQ(w->grid()->item(selected.front().row(), 1)->text(),
+                  QStringLiteral("株式会社青葉設備"));
+        QTest::keyClick(w->focusWidget(), Qt::Key_Return);
+        if (w->isVisible()) {
+            ADD_FAILURE() << "Enter did not choose";
+            w->reject();
+        }
+    });
+    page->findChild<QPushButton*>("[ATESAKI_1]Button")->click();
+    EXPECT_EQ(header().get(header::Addressee1), "株式会社青葉設備");
+    EXPECT_EQ(header().get(header::Honorific), "御中");
 }
 
 TEST_F(CoverListWindowTest, HistoryDropDownsAndTheCoverTemplate) {

@@ -202,12 +202,14 @@ TEST_F(EstimateListTest, HeaderClicksMarksAndTheOperations) {
     EXPECT_EQ(grid->item(2, 2)->text(), QStringLiteral("発行済"));
     EXPECT_TRUE(page->model().markedNumbers().empty());
 
-    // Delete: the question with the count; No keeps the rows, Yes deletes them.
+    // Delete: the question with the count and the numbers; No (the default) keeps the rows, Yes
+    // deletes them.
     selectRows(0, 1);
     QTest::keyClick(grid, Qt::Key_Space);
     user.queueAnswer(Answer::No);
     QTest::keyClick(grid, Qt::Key_Delete);
-    EXPECT_EQ(user.lastMessage(), "2件、削除していいですか？");
+    EXPECT_EQ(user.lastMessage(), "2件、削除していいですか？\r\nA-1\r\nA-2");
+    EXPECT_EQ(user.shown().back().request.buttons, Buttons::YesNo | Buttons::SafeDefault);
     EXPECT_EQ(numbers().size(), 12u);
     user.queueAnswer(Answer::Yes);
     page->findChild<QPushButton*>(QStringLiteral("ListButton1"))->click();
@@ -223,6 +225,25 @@ TEST_F(EstimateListTest, HeaderClicksMarksAndTheOperations) {
     EXPECT_FALSE(window.listShown());
     EXPECT_EQ(session->document().header.get(header::EstimateNumber), "A-3");
     EXPECT_EQ(session->document().header.get(header::Status), 5);
+}
+
+// In a window 1366 pixels wide every column of either mode is in view with its default width,
+// 金額 among them.
+TEST_F(EstimateListTest, DefaultWidthsFitAScreen1366PixelsWide) {
+    store(2);
+    window.resize(1366, 740);
+    window.openList();
+    Settle();
+    for (const char* mode : {"ListShowClient", "ListHideClient"}) {
+        window.action(QString::fromLatin1(mode))->trigger();
+        window.action(QStringLiteral("ListDefaultWidths"))->trigger();
+        Settle();
+        const int last = grid->columnCount() - 1;
+        EXPECT_TRUE(header(last - 2).startsWith(QStringLiteral("金"))) << mode;
+        EXPECT_LE(grid->horizontalHeader()->sectionViewportPosition(last) + grid->columnWidth(last),
+                  grid->viewport()->width())
+            << mode;
+    }
 }
 
 TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
@@ -250,7 +271,7 @@ TEST_F(EstimateListTest, EachModeKeepsItsLayoutFile) {
     window.action(QStringLiteral("ListShowClient"))->trigger();
     Settle();
     ASSERT_EQ(grid->columnCount(), 9);
-    EXPECT_EQ(grid->columnWidth(3), 250);  // the change was not stored
+    EXPECT_EQ(grid->columnWidth(3), 190);  // the change was not stored
     EXPECT_EQ(header(1), QStringLiteral("見積番号↓"));
     grid->setColumnWidth(4, 111);
     page->clientPanel()->setClientListHeight(90);

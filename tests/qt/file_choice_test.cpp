@@ -104,5 +104,33 @@ TEST(QtUserInteraction, SaveChooserGivesThePathWithTheDefaultExtension) {
     EXPECT_EQ(user.chooseFile(request), std::nullopt);
 }
 
+// A start folder that does not exist (a desktop folder never made) is no file name: the chooser
+// opens in the nearest folder that exists with no name proposed.
+TEST(QtUserInteraction, AMissingStartFolderIsNeverProposedAsAFile) {
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    QtUserInteraction user;
+    FileRequest request;
+    request.mode = FileRequest::Mode::Save;
+    request.folder = QDir(folder.path()).filePath("Desktop/一覧").toStdString();
+    request.filter = "CSVファイル|*.csv";
+    request.defaultExtension = "csv";
+    QString proposed, shownFolder;
+    WhenDialogShows<QFileDialog>([&](QFileDialog* dialog) {
+        auto* nameField = dialog->findChild<QLineEdit*>("fileNameEdit");
+        ASSERT_NE(nameField, nullptr);
+        proposed = nameField->text();
+        shownFolder = dialog->directory().absolutePath();
+        nameField->setText("見積一覧");
+        static_cast<QDialog*>(dialog)->accept();
+    });
+    const std::optional<std::string> chosen = user.chooseFile(request);
+    EXPECT_EQ(proposed, QString());
+    EXPECT_EQ(shownFolder, QDir(folder.path()).absolutePath());
+    ASSERT_TRUE(chosen.has_value());
+    EXPECT_EQ(QString::fromStdString(*chosen),
+              QDir::toNativeSeparators(QDir(folder.path()).filePath("見積一覧.csv")));
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -144,6 +144,7 @@ TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
     ASSERT_EQ(user.filesShown().size(), 1u);
     EXPECT_EQ(user.filesShown()[0].defaultExtension, "pdf");
     EXPECT_TRUE(ReadFileBytes(pdf).value_or("").starts_with("%PDF"));
+    EXPECT_EQ(user.lastMessage(), "PDFファイルに出力しました。\r\n" + PathText(pdf));
     EXPECT_TRUE(FileExists(site.printData / "KT00001.dat"));
     EXPECT_EQ(StatusPanel(window, 2), QStringLiteral("KT00002.dat"));  // the last one printed
 

@@ -98,6 +98,25 @@ TEST_F(SaveWindowTest, SavesUnderANewNumber) {
     EXPECT_EQ(session->document().header.get(header::Status), 0);
 }
 
+// The dialog opens wide enough for its fields: a 物件名称 as long as the field holds shows whole,
+// even where a narrower place was kept.
+TEST_F(SaveWindowTest, OpensWideEnoughForItsFields) {
+    const QString name(25, QChar(0x5DE5));  // 工 × 25, the 50 bytes of the field
+    session->document().header.set(header::ConstructionName, name.toStdString());
+    session->workspace().SaveItems(Checkpoint::Work);
+    SaveWindowPlacement(session->folders().work, "Save_Dlg", 40, 30, 260, 5);
+    WhenDialogShows<SaveWindow>([&](SaveWindow* w) {
+        for (QLineEdit* field : w->findChildren<QLineEdit*>()) {
+            if (field->objectName().startsWith("field")) {
+                EXPECT_GE(field->width(), field->fontMetrics().horizontalAdvance(name))
+                    << field->objectName().toStdString();
+            }
+        }
+        w->reject();
+    });
+    EXPECT_FALSE(RunSaveWindow(*databases, *session, nullptr));
+}
+
 TEST_F(SaveWindowTest, CancelSavesNothingAndTheDialogKeepsItsPlace) {
     // Top, left and width come back; the height is what the rows need.
     SaveWindowPlacement(session->folders().work, "Save_Dlg", 40, 30, 777, 5);

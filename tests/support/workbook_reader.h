@@ -1,8 +1,9 @@
 #pragma once
 
 // The first sheet of a workbook as openpyxl reads it (support/read_workbook.py, run by the Python
-// the build found with openpyxl): every cell as "n:" and its number or "s:" and its text (line
-// breaks and tabs written as \r, \n and \t), and the column widths.
+// the build found with openpyxl): every cell as "n:" and its number, "d:" and its date or "s:"
+// and its text (line breaks and tabs written as \r, \n and \t), the number formats of the cells
+// that have one, and the column widths.
 
 #include <gtest/gtest.h>
 
@@ -16,13 +17,19 @@
 namespace quorvel::testing {
 
 struct Workbook {
-    std::map<std::pair<int, int>, std::string> cells;  // (row, column), both from 1
-    std::map<int, double> widths;                      // column from 1
+    std::map<std::pair<int, int>, std::string> cells;    // (row, column), both from 1
+    std::map<std::pair<int, int>, std::string> formats;  // (row, column), both from 1
+    std::map<int, double> widths;                        // column from 1
 
     // The cell's kind and content, or "" when it is empty.
     std::string at(int row, int column) const {
         auto it = cells.find({row, column});
         return it == cells.end() ? std::string() : it->second;
+    }
+    // The cell's number format, or "" for the general one.
+    std::string format(int row, int column) const {
+        auto it = formats.find({row, column});
+        return it == formats.end() ? std::string() : it->second;
     }
     double width(int column) const {
         auto it = widths.find(column);
@@ -60,12 +67,12 @@ inline Workbook ReadWorkbook(const std::filesystem::path& file) {
         std::string kind, value;
         int index = 0;
         fields >> kind >> index;
-        if (kind == "cell") {
+        if (kind == "cell" || kind == "format") {
             int column = 0;
             fields >> column;
             fields.ignore(1);
             std::getline(fields, value);
-            book.cells[{index, column}] = value;
+            (kind == "cell" ? book.cells : book.formats)[{index, column}] = value;
         } else if (kind == "width") {
             fields >> book.widths[index];
         }

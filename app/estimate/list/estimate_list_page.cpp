@@ -10,9 +10,12 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QMenu>
+#include <QMimeDatabase>
+#include <QProcess>
 #include <QPushButton>
 #include <QScrollBar>
 #include <QSplitter>
+#include <QStandardPaths>
 #include <QTableWidget>
 #include <QUrl>
 #include <QVBoxLayout>
@@ -42,6 +45,31 @@ const QString kMark = QStringLiteral("●");
 // The six statuses the context menu sets; 領収済 is not offered here.
 const char* const kStatusCommands[] = {"下書きにする",     "提出済にする", "成約見積にする",
                                        "不成約見積にする", "請求書にする", "発行済にする"};
+
+// The desktop folder as the user's folder settings name it (デスクトップ, say).
+std::filesystem::path desktop() {
+    return PathFromText(
+        QStandardPaths::writableLocation(QStandardPaths::DesktopLocation).toStdString());
+}
+
+// Opens the file in the program the desktop has for its type; false when there is none. The
+// opener of a free desktop starts whether or not a program takes the type, so the desktop's
+// table is asked first.
+bool OpenInDesktopProgram(const std::filesystem::path& file) {
+    const QString path = Q(PathText(file));
+#if defined(Q_OS_UNIX) && !defined(Q_OS_MACOS)
+    const QString query = QStandardPaths::findExecutable(QStringLiteral("xdg-mime"));
+    if (!query.isEmpty()) {
+        QProcess process;
+        process.start(query, {QStringLiteral("query"), QStringLiteral("default"),
+                              QMimeDatabase().mimeTypeForFile(path).name()});
+        if (process.waitForFinished(3000) && process.exitStatus() == QProcess::NormalExit &&
+            process.readAllStandardOutput().trimmed().isEmpty())
+            return false;
+    }
+#endif
+    return QDesktopServices::openUrl(QUrl::fromLocalFile(path));
+}
 
 }  // namespace
 
@@ -450,7 +478,9 @@ void EstimateListPage::deleteMarked() {
         Notice(session_, *refusal);
         return;
     }
-    if (Ask(session_, Buttons::YesNo, model_.deleteQuestion()) != Answer::Yes) return;
+    if (Ask(session_, Buttons::YesNo | Buttons::SafeDefault, model_.deleteQuestion()) !=
+        Answer::Yes)
+        return;
     withDatabases(
         [&](const Databases& databases) { model_.deleteMarked(EstimateStore(databases)); });
     refresh(true);
@@ -485,42 +515,18 @@ void EstimateListPage::printMarked() {
     });
 }
 
-std::optional<std::string> EstimateListPage::chooseOutput(const std::string& filter,
-                                                          const std::string& extension,
-                                                          const std::string& proposedName) {
-    FileRequest request;
-    request.mode = FileRequest::Mode::Save;
-    request.windowTitle = session_.title();
-    request.proposedName = proposedName;
-    request.filter = filter;
-    request.defaultExtension = extension;
-    return session_.user().chooseFile(request);
-}
-
 void EstimateListPage::exportCsv() {
-    const auto file = chooseOutput("CSVファイル|*.csv", "csv", "");
-    if (!file) return;
-    act([&] {
-        WriteFileAtomically(PathFromText(*file),
-                            EstimateListCsv(model_.rows(), model_.showClient()), Durability::Flush);
-        Notice(session_, "出力しました。");
-    });
+    act([&] { ExportEstimateListCsv(session_, model_.rows(), model_.showClient(), desktop()); });
 }
 
 void EstimateListPage::exportWorkbook() {
-    const auto file = chooseOutput("Excelブック|*.xlsx", "xlsx", "見積一覧表.xlsx");
-    if (!file) return;
-    bool written = false;
-    withDatabases([&](const Databases& databases) {
+    act([&] {
         const auto& columns = model_.columns();
         const std::size_t site = model_.showClient() ? 5 : 4;
-        WriteEstimateListWorkbook(databases, model_.query(visibleRows()), model_.showClient(),
-                                  columns[site].header, columns[site - 1].header,
-                                  PathFromText(*file));
-        written = true;
+        ExportEstimateListWorkbook(session_, databases_, model_.query(visibleRows()),
+                                   model_.showClient(), columns[site].header,
+                                   columns[site - 1].header, desktop(), OpenInDesktopProgram);
     });
-    // The workbook opens in the spreadsheet program the desktop has for it, when it has one.
-    if (written) QDesktopServices::openUrl(QUrl::fromLocalFile(Q(*file)));
 }
 
 }  // namespace quorvel

@@ -126,9 +126,6 @@ class EstimateListPage : public QWidget, public WindowPage {
     void toggleSelectedMarks();
     void headerClicked(int column);
     int visibleRows() const;
-    // The save dialog of an output file; nullopt when the user cancels.
-    std::optional<std::string> chooseOutput(const std::string& filter, const std::string& extension,
-                                            const std::string& proposedName);
     std::vector<int> widths() const;
     // Runs a gesture; a database error is told to the user, never thrown into the event loop.
     void act(const std::function<void()>& gesture);
