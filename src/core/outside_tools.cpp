@@ -65,12 +65,12 @@ std::string OutsideToolArgument(Session& session, OutsideTool tool, int tag) {
             // The first status panel (empty), the database folder, the open estimate's file, 0
             // and the work folder.
             QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
-            return ";" + PathText(folders.database) + ";" + session.lastFileName() + ";0;" +
+            return ";" + PathText(folders.database) + ";" + session.estimateFileForTools() + ";0;" +
                    PathText(folders.work) + ";";
             QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
         case OutsideTool::VhsPrices:
         case OutsideTool::AccessoryPrices: {
-            const std::string file = session.lastFileName();
+            const std::string file = session.estimateFileForTools();
             const std::string folder =
                 file.empty() ? "" : folderText(PathFromText(file).parent_path());
             const int buttonTag = tool == OutsideTool::VhsPrices ? 1 : 2;

@@ -172,6 +172,7 @@ void Session::resetToNewEstimate() {
     selection_ = {1, 1};
     openedFile_.clear();
     storedNumber_.clear();
+    transferFile_.clear();
     // A new estimate has no file yet; the chooser still opens where the last one was.
     if (!lastFileName_.empty()) lastFolder_ = PathText(PathFromText(lastFileName_).parent_path());
     lastFileName_.clear();
@@ -231,6 +232,7 @@ bool Session::OpenEstimateFile(const fs::path& file, const std::optional<std::st
 bool Session::OpenStoredEstimate(const fs::path& transfer, const std::string& number,
                                  const std::optional<std::string>& status) {
     if (!OpenEstimateFile(transfer, status)) return false;
+    transferFile_ = lastFileName_;
     lastFileName_.clear();
     openedFile_.clear();
     storedNumber_ = number;

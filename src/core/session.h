@@ -143,6 +143,11 @@ class Session {
     bool closeRequested() const { return closeRequested_; }
     const std::filesystem::path& estimateDataFolder() const { return dataFolder_; }
     const std::string& lastFileName() const { return lastFileName_; }
+    // The file outside programs are given: the open estimate's file, or for an estimate from
+    // the database the transfer file it was read from (as they have always been given).
+    const std::string& estimateFileForTools() const {
+        return lastFileName_.empty() && !storedNumber_.empty() ? transferFile_ : lastFileName_;
+    }
     // Status bar panels 2 to 6; panel 4 is where the open estimate was last opened from or
     // saved to: "見積番号 " and its number, or its file (the database file for a new estimate).
     std::string statusText(int panel) const;
@@ -195,6 +200,7 @@ class Session {
     // (at most one of them is set).
     std::string openedFile_;
     std::string storedNumber_;
+    std::string transferFile_;
     CurrentSettings settings_;
     std::filesystem::path dataFolder_;
     int sheet_ = 1;

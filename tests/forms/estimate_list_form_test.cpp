@@ -5,6 +5,7 @@
 #include "common/compiler.h"
 #include "common/cp932.h"
 #include "common/files.h"
+#include "core/outside_tools.h"
 #include "database/database_fixture.h"
 #include "editing/storage_notices.h"
 #include "forms/duplicate_dialog.h"
@@ -213,6 +214,11 @@ TEST(OpenListedEstimate, TheEstimateIsKnownByItsNumberNotByTheTransferFile) {
     const std::string title = Session::kBaseTitle;
     EXPECT_EQ(session->windowCaption(), title + " - K-7");
     EXPECT_EQ(session->statusText(4), "見積番号 K-7");
+    // The price programs are still handed the file the estimate was read from.
+    EXPECT_EQ(OutsideToolArgument(*session, OutsideTool::StandardPrices, 0),
+              ";" + PathText(session->folders().database) + ";" +
+                  PathText(session->folders().work / "temp" / "dbsavefile.est2") + ";0;" +
+                  PathText(session->folders().work) + ";");
     user.queueFile(std::nullopt);
     EXPECT_FALSE(session->SaveToFile());
     EXPECT_EQ(user.filesShown().back().folder, PathText(session->estimateDataFolder()));
