@@ -188,7 +188,7 @@ std::string Renderer::moneyText(Money amount) const {
 
 std::string Renderer::coverText(int code, std::string_view ownText) const {
     const CoverValues& v = cover_;
-    switch (BaseCode(code, 30, 21)) {
+    switch (BaseCode(code, 30, kLastCoverCode)) {
         case 1:
             return moneyText(v.totalSubmitted);
         case 2:
@@ -231,6 +231,9 @@ std::string Renderer::coverText(int code, std::string_view ownText) const {
             return v.site2;
         case 21:
             return moneyText(v.welfareSubmitted);
+        case kTaxStateCaptionCode:
+            // The same state as codes 2 and 16, so the caption never contradicts the tax comment.
+            return v.taxSubmitted.isZero() ? "（消費税別）" : "（消費税込）";
         default:
             return {};
     }
@@ -282,12 +285,20 @@ DevicePoint Renderer::device(const Canvas& canvas, Millimetres x, Millimetres y)
     return DevicePosition(x, y, offset_, DeviceScale::forResolution(canvas.dpiX(), canvas.dpiY()));
 }
 
-void Renderer::drawText(Canvas& canvas, const TextRun& run) const {
+void Renderer::drawText(Canvas& canvas, const TextRun& run,
+                        std::optional<Millimetres> cellRight) const {
     if (run.previewOnly && skipsPreviewOnly(canvas)) return;
     if (run.x.isZero() || run.text.empty()) return;
     const Font font{run.fontName, run.pointSize, run.fontStyle};
     if (run.pitch.isZero()) {
-        canvas.drawText(device(canvas, run.x, run.y), run.text, font, run.colour);
+        const DevicePoint at = device(canvas, run.x, run.y);
+        TextFit fit;
+        if (cellRight) {
+            const int right = device(canvas, *cellRight, run.y).x;
+            if (right <= at.x) return;  // no room left in the cell
+            fit = FitToCell(canvas.textWidth(run.text, font), at.x, right);
+        }
+        canvas.drawText(at, run.text, font, run.colour, fit);
         return;
     }
     std::vector<std::string_view> characters;
@@ -306,8 +317,20 @@ void Renderer::drawText(Canvas& canvas, const TextRun& run) const {
     }
     for (std::size_t k = 0; k < characters.size(); ++k) {
         canvas.drawText(device(canvas, x + pitch.times(static_cast<std::int64_t>(k)), run.y),
-                        characters[k], font, run.colour);
+                        characters[k], font, run.colour, TextFit{});
     }
+}
+
+TextFit FitToCell(int textWidth, int left, int right) {
+    const std::int64_t room = static_cast<std::int64_t>(right) - left;
+    if (textWidth <= room) return {};
+    TextFit fit;
+    fit.widthPerMille = static_cast<int>(
+        std::max<std::int64_t>(kNarrowestPerMille, room * kFullWidthPerMille / textWidth));
+    if (static_cast<std::int64_t>(textWidth) * fit.widthPerMille / kFullWidthPerMille > room) {
+        fit.clipRight = right;
+    }
+    return fit;
 }
 
 void Renderer::drawPage(Canvas& canvas, PassKind pass, int pageNumber) {
