@@ -16,6 +16,8 @@ namespace quorvel::print {
 namespace {
 
 constexpr Colour kHighlightRed = 255;
+constexpr std::string_view kTaxIncludedCaption = "（消費税込）";
+constexpr std::string_view kTaxExcludedCaption = "（消費税別）";
 // Texts drawn character by character stop after this many UTF-16 units.
 constexpr int kPitchedTextUnits = 256;
 
@@ -233,10 +235,19 @@ std::string Renderer::coverText(int code, std::string_view ownText) const {
             return moneyText(v.welfareSubmitted);
         case kTaxStateCaptionCode:
             // The same state as codes 2 and 16, so the caption never contradicts the tax comment.
-            return v.taxSubmitted.isZero() ? "（消費税別）" : "（消費税込）";
+            return std::string(v.taxSubmitted.isZero() ? kTaxExcludedCaption : kTaxIncludedCaption);
         default:
             return {};
     }
+}
+
+std::string Renderer::fixedText(const std::string& text) const {
+    // Styles made before the caption was a cover value print it as a fixed text; over a total
+    // without tax it would say the opposite of the tax comment beside it.
+    if (cover_.taxSubmitted.isZero() && text == kTaxIncludedCaption) {
+        return std::string(kTaxExcludedCaption);
+    }
+    return text;
 }
 
 std::string Renderer::companyText(int code, int pageNumber) const {
@@ -368,7 +379,7 @@ void Renderer::drawElement(Canvas& canvas, const StyleElement& element, std::siz
     } else if (const auto* rect = element.as<FilledRect>()) {
         drawFilledRect(canvas, *rect, selected);
     } else if (const FixedText* text = AsFixedText(element)) {
-        drawText(canvas, {text->text, text->x.value(), text->y.value(), text->fontName,
+        drawText(canvas, {fixedText(text->text), text->x.value(), text->y.value(), text->fontName,
                           text->fontSize.value(), FontStyleFromText(text->fontStyle), text->colour,
                           Money::fromInteger(text->pitch.value()), text->previewOnly.value()});
     } else if (const auto* cover = element.as<CoverField>()) {

@@ -186,6 +186,9 @@ class Renderer {
 
     // The text a cover code prints; empty for codes outside 1-22 (+30, +60).
     std::string coverText(int code, std::string_view ownText) const;
+    // What a fixed text prints: itself, but for a （消費税込） caption over a total without tax,
+    // which prints （消費税別）.
+    std::string fixedText(const std::string& text) const;
     // The text a company code prints on a page; empty for codes outside 1-16 (+20, +40).
     std::string companyText(int code, int pageNumber) const;
     // An amount as the cover prints it.

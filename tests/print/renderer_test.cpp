@@ -422,6 +422,26 @@ TEST(CoverText, MoneyTaxAndDateOptions) {
     EXPECT_EQ(CoverTextOf(v, 1), "¥123,456,789,012-");  // longer than 12: never cut
 }
 
+// Styles that print the caption as a fixed text: it follows the tax state too; other texts
+// print as they are.
+TEST(CoverText, AFixedTaxIncludedCaptionFollowsTheTaxState) {
+    const std::vector<std::string> style{
+        "char;10;10;ＭＳ 明朝;7;;0;0;0;（消費税込）;0;",
+        "char;10;20;ＭＳ 明朝;7;;0;0;0;消費税込;0;",
+    };
+    for (const bool taxed : {true, false}) {
+        CoverValues cover;
+        cover.taxSubmitted = taxed ? Money::fromInteger(1000) : Money();
+        RecordingCanvas canvas(kTenPerMm, kTenPerMm, true);
+        DrawForm(style, canvas, PassKind::FirstPageForm, 1, {}, cover);
+        std::vector<std::string> texts;
+        for (const TextCall& call : canvas.callsOf<TextCall>())
+            texts.push_back(call.text);
+        EXPECT_EQ(texts,
+                  (std::vector<std::string>{taxed ? "（消費税込）" : "（消費税別）", "消費税込"}));
+    }
+}
+
 TEST(CoverText, YearPrintsInTheEraOfTheDate) {
     const std::vector<std::tuple<std::string, std::string, std::string, std::string>> cases{
         {"15", "11", "01", "平成 15"},  // before any print data
