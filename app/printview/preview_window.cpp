@@ -14,6 +14,7 @@
 #include <QPrintDialog>
 #include <QPrinterInfo>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollArea>
 #include <QSlider>
 #include <QSplitter>
@@ -102,11 +103,23 @@ PreviewWindow::PreviewWindow(const std::string& launchArgument, const fs::path& 
         statusBar()->addWidget(statusPanels_[i]);
     }
 
-    resize(1280, 900);
+    pageStatus_ = new QLabel;
+    pageStatus_->setObjectName(QStringLiteral("pageStatus"));
+    zoomStatus_ = new QLabel;
+    zoomStatus_->setObjectName(QStringLiteral("zoomStatus"));
+    statusBar()->addPermanentWidget(pageStatus_);
+    statusBar()->addPermanentWidget(zoomStatus_);
+
+    // A placement stored on a larger screen would put the window partly out of reach.
+    const QRect area = screen()->availableGeometry();
+    const print::PixelRect available{area.x(), area.y(), area.width(), area.height()};
     const WindowPlacement placement =
         LoadWindowPlacement(session_->folders().data, print::kPrintWindowName);
-    if (placement.shouldRestore()) {
+    if (print::PlacementFits(placement, available)) {
         setGeometry(placement.left, placement.top, placement.width, placement.height);
+    } else {
+        const print::PixelRect first = print::FirstWindowPlace(available);
+        setGeometry(first.x, first.y, first.width, first.height);
     }
 }
 
@@ -306,6 +319,8 @@ void PreviewWindow::showStatus() {
     const std::array<std::string, 5> texts = preview_->statusTexts();
     for (std::size_t i = 0; i < texts.size(); ++i)
         statusPanels_[i]->setText(Q(texts[i]));
+    pageStatus_->setText(Q(preview_->pageText()));
+    zoomStatus_->setText(QStringLiteral("倍率 %1%").arg(zoomPosition()));
 }
 
 void PreviewWindow::topPage() {

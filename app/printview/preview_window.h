@@ -104,6 +104,8 @@ class PreviewWindow : public QMainWindow {
     QCheckBox* dateBlank_ = nullptr;
     QAction* statusBarAction_ = nullptr;
     std::array<QLabel*, 5> statusPanels_{};
+    QLabel* pageStatus_ = nullptr;  // n / N ページ
+    QLabel* zoomStatus_ = nullptr;
 };
 
 }  // namespace quorvel

@@ -114,8 +114,7 @@ void PainterCanvas::fillRect(const print::DeviceRect& rect, print::FillStyle fil
     painter_.fillRect(ToQRect(rect), QBrush(ToQColor(colour), style));
 }
 
-void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
-                             const print::Font& font, print::Colour colour) {
+QFont PainterCanvas::qtFont(const print::Font& font) {
     QString windowsFamily = QString::fromUtf8(font.family.data(), qsizetype(font.family.size()));
     // Resolving a family asks the font database each time; a page draws hundreds of texts in a
     // handful of fonts.
@@ -132,12 +131,36 @@ void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
                   font.style == print::FontStyle::BoldItalic);
     qfont.setItalic(font.style == print::FontStyle::Italic ||
                     font.style == print::FontStyle::BoldItalic);
+    return qfont;
+}
+
+int PainterCanvas::textWidth(std::string_view text, const print::Font& font) {
+    const QFontMetricsF metrics(qtFont(font), painter_.device());
+    return static_cast<int>(std::ceil(
+        metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())))));
+}
+
+void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
+                             const print::Font& font, print::Colour colour,
+                             const print::TextFit& fit) {
+    const QFont qfont = qtFont(font);
+    painter_.save();
     painter_.setFont(qfont);
     painter_.setPen(ToQColor(colour));
     painter_.setBackgroundMode(Qt::TransparentMode);
-    const int ascent = QFontMetrics(qfont, painter_.device()).ascent();
-    painter_.drawText(QPoint(topLeft.x, topLeft.y + ascent),
-                      QString::fromUtf8(text.data(), qsizetype(text.size())));
+    const QFontMetrics metrics(qfont, painter_.device());
+    if (fit.clipRight) {
+        // Everything left of the edge, whatever the glyphs overhang above, below or to the left.
+        const int margin = 2 * metrics.height();
+        painter_.setClipRect(QRect(QPoint(topLeft.x - margin, topLeft.y - margin),
+                                   QPoint(*fit.clipRight - 1, topLeft.y + 2 * margin)),
+                             painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
+    }
+    // Squeezed about the text's left edge; the same transform on screen, paper and PDF.
+    painter_.translate(topLeft.x, topLeft.y + metrics.ascent());
+    painter_.scale(fit.widthPerMille / double(print::kFullWidthPerMille), 1.0);
+    painter_.drawText(QPoint(0, 0), QString::fromUtf8(text.data(), qsizetype(text.size())));
+    painter_.restore();
 }
 
 std::optional<print::PixelSize> PainterCanvas::pictureSize(const std::filesystem::path& file) {

@@ -31,13 +31,16 @@ class PainterCanvas : public print::Canvas {
     void drawRect(const print::DeviceRect& rect, const print::Pen& pen) override;
     void fillRect(const print::DeviceRect& rect, print::FillStyle fill,
                   print::Colour colour) override;
+    int textWidth(std::string_view text, const print::Font& font) override;
     void drawText(print::DevicePoint topLeft, std::string_view text, const print::Font& font,
-                  print::Colour colour) override;
+                  print::Colour colour, const print::TextFit& fit) override;
     std::optional<print::PixelSize> pictureSize(const std::filesystem::path& file) override;
     void drawPicture(const std::filesystem::path& file, print::DevicePoint topLeft,
                      print::PixelSize size) override;
 
   private:
+    QFont qtFont(const print::Font& font);
+
     QPainter& painter_;
     int dpiX_;
     int dpiY_;

@@ -1,6 +1,7 @@
 #include "qt/style_thumbnail.h"
 
 #include <QBuffer>
+#include <QDate>
 #include <QPainter>
 #include <exception>
 
@@ -21,6 +22,16 @@ namespace {
 constexpr int kDrawDpi = 96;
 constexpr int kJpegQuality = 90;
 
+// The day the thumbnail is drawn, so that its date shows the era of today.
+print::CoverValues DatedToday() {
+    const QDate today = QDate::currentDate();
+    print::CoverValues cover;
+    cover.year = std::to_string(today.year() - 1988);
+    cover.month = std::to_string(today.month());
+    cover.day = std::to_string(today.day());
+    return cover;
+}
+
 }  // namespace
 
 std::optional<QImage> DrawStyleThumbnail(const fs::path& styleFile) {
@@ -37,6 +48,7 @@ std::optional<QImage> DrawStyleThumbnail(const fs::path& styleFile) {
             PainterCanvas canvas(painter, kDrawDpi, kDrawDpi, true);
             print::Renderer renderer(style, PathText(styleFile.filename()));
             renderer.setPictureFolder(styleFile.parent_path());
+            renderer.setCoverValues(DatedToday());
             renderer.drawPage(canvas, print::PassKind::FirstPageForm, 1);
         }
         const print::PixelSize size = print::ThumbnailSize(*tab);

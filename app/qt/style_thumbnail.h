@@ -10,10 +10,10 @@
 
 namespace quorvel {
 
-// The first page's form of the style (fixed texts, lines, pictures; no print data and no
-// company data, so a thumbnail looks the same on every installation), drawn as the printer
-// draws it and scaled smoothly into the thumbnail size of its orientation. nullopt for a file
-// that is not a style laying out a page or that cannot be drawn.
+// The first page's form of the style (fixed texts, lines, pictures, today's date; no print
+// data and no company data, so a thumbnail looks the same on every installation), drawn as the
+// printer draws it and scaled smoothly into the thumbnail size of its orientation. nullopt for a
+// file that is not a style laying out a page or that cannot be drawn.
 std::optional<QImage> DrawStyleThumbnail(const std::filesystem::path& styleFile);
 
 // Draws the style's thumbnail and writes it as JPEG beside it, or into another folder (name.jpg1

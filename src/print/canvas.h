@@ -52,6 +52,18 @@ struct Font {
     friend bool operator==(const Font&, const Font&) = default;
 };
 
+// How a text is made to fit its cell: squeezed horizontally about its left edge, as Japanese
+// forms print a long name, and cut at the cell's right edge when even that is too wide.
+inline constexpr int kFullWidthPerMille = 1000;
+inline constexpr int kNarrowestPerMille = 500;  // half width
+
+struct TextFit {
+    int widthPerMille = kFullWidthPerMille;
+    std::optional<int> clipRight;  // device X where the text is cut; none: drawn whole
+
+    friend bool operator==(const TextFit&, const TextFit&) = default;
+};
+
 class Canvas {
   public:
     virtual ~Canvas() = default;
@@ -67,9 +79,12 @@ class Canvas {
     virtual void drawRect(const DeviceRect& rect, const Pen& pen) = 0;
     // The area of a rectangle, without outline; Clear draws nothing.
     virtual void fillRect(const DeviceRect& rect, FillStyle fill, Colour colour) = 0;
-    // Text with its character cell's top-left corner at the point, on a transparent background.
+    // The advance width of the text in the font, in device pixels.
+    virtual int textWidth(std::string_view text, const Font& font) = 0;
+    // Text with its character cell's top-left corner at the point, on a transparent background,
+    // squeezed and cut as the fit says.
     virtual void drawText(DevicePoint topLeft, std::string_view text, const Font& font,
-                          Colour colour) = 0;
+                          Colour colour, const TextFit& fit) = 0;
     // The picture's own size in pixels; nullopt when the file is not a picture the surface can
     // read.
     virtual std::optional<PixelSize> pictureSize(const std::filesystem::path& file) = 0;

@@ -94,12 +94,21 @@ std::vector<std::string> SectionNamesOf(const std::vector<std::string>& lines) {
     return names;
 }
 
+Millimetres Lower(Millimetres a, Millimetres b) {
+    return b < a ? b : a;
+}
+
+Millimetres Higher(Millimetres a, Millimetres b) {
+    return a < b ? b : a;
+}
+
 // Draws the rows of one page into the data columns.
 class RowPainter {
   public:
-    RowPainter(const Style& style, const std::string& styleName, const std::string& discountMark,
-               Canvas& canvas, Renderer& renderer)
+    RowPainter(const Style& style, std::span<const StyleElement> form, const std::string& styleName,
+               const std::string& discountMark, Canvas& canvas, Renderer& renderer)
         : style_(style),
+          form_(form),
           styleName_(styleName),
           discountMark_(discountMark),
           canvas_(canvas),
@@ -125,11 +134,45 @@ class RowPainter {
             CheckNumbers(*position, column, styleName_);
             Millimetres pitch =
                 numeric ? position->pitch.value() : Money::fromInteger(position->textPitch());
+            const Millimetres x = position->x.value();
+            const Millimetres y = y_ + position->y.value();
             renderer_.drawText(
-                canvas_, {text, position->x.value(), y_ + position->y.value(), position->fontName,
-                          position->fontSizeFor(column), FontStyleFromText(position->fontStyle),
-                          position->colour, pitch, false});
+                canvas_,
+                {text, x, y, position->fontName, position->fontSizeFor(column),
+                 FontStyleFromText(position->fontStyle), position->colour, pitch, false},
+                numeric ? std::nullopt : cellEdge(set, x, y));
         }
+    }
+
+    // The right edge of the cell of a text at x on a row at y: the nearest vertical line of the
+    // page's form right of x that crosses the row, else the nearest data column of the same set
+    // right of x; none when there is neither.
+    std::optional<Millimetres> cellEdge(int set, Millimetres x, Millimetres y) const {
+        std::optional<Millimetres> right;
+        auto consider = [&](Millimetres edge) {
+            if (x < edge && (!right || edge < *right)) right = edge;
+        };
+        for (const StyleElement& element : form_) {
+            const auto* shape = element.as<Shape>();
+            if (shape == nullptr) continue;
+            const Millimetres top = Lower(shape->y1.value(), shape->y2.value());
+            const Millimetres bottom = Higher(shape->y1.value(), shape->y2.value());
+            if (y < top || bottom < y) continue;
+            if (shape->kind == ShapeKind::Rect) {
+                consider(shape->x1.value());
+                consider(shape->x2.value());
+            } else if (shape->x1.value() == shape->x2.value()) {
+                consider(shape->x1.value());
+            }
+        }
+        if (right) return right;
+        for (int column = 0; column < kDataColumnCount; ++column) {
+            const DataPosition* other = FindDataPosition(style_, column, set);
+            if (other != nullptr && other->x.isNumber() && !other->x.value().isZero()) {
+                consider(other->x.value());
+            }
+        }
+        return right;
     }
 
     void text(int column, const std::string& value) { draw(column, value, false); }
@@ -223,6 +266,7 @@ class RowPainter {
     }
 
     const Style& style_;
+    std::span<const StyleElement> form_;  // the page's form, whose lines bound the cells
     const std::string& styleName_;
     const std::string& discountMark_;
     Canvas& canvas_;
@@ -460,7 +504,8 @@ class NullCanvas : public Canvas {
     void drawLine(DevicePoint, DevicePoint, const Pen&) override {}
     void drawRect(const DeviceRect&, const Pen&) override {}
     void fillRect(const DeviceRect&, FillStyle, Colour) override {}
-    void drawText(DevicePoint, std::string_view, const Font&, Colour) override {}
+    int textWidth(std::string_view, const Font&) override { return 0; }
+    void drawText(DevicePoint, std::string_view, const Font&, Colour, const TextFit&) override {}
     std::optional<PixelSize> pictureSize(const std::filesystem::path&) override {
         return std::nullopt;
     }
@@ -540,7 +585,8 @@ void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
         if (*line == kListEnd) s.insideList = false;
     }
 
-    RowPainter painter(style_, styleName_, discountMark_, canvas, renderer);
+    RowPainter painter(style_, s.page <= 1 ? FirstPageElements(style_) : LaterPageElements(style_),
+                       styleName_, discountMark_, canvas, renderer);
     const int capacity = rowsPerPage(s.page);
     std::optional<int> pageSection;
     bool sectionNameDrawn = false;
@@ -623,8 +669,9 @@ void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
     }
 }
 
-int CountPages(const Style& style, const std::filesystem::path& printDataFile) {
-    ItemRows rows(style, PathText(printDataFile), printDataFile, {});
+namespace {
+
+int CountPagesOf(const Style& style, ItemRows& rows) {
     Renderer renderer(style, {});
     NullCanvas canvas;
     int pages = 0;
@@ -634,6 +681,18 @@ int CountPages(const Style& style, const std::filesystem::path& printDataFile) {
         rows.draw(canvas, renderer);
     } while (rows.state().page != 1);
     return pages;
+}
+
+}  // namespace
+
+int CountPages(const Style& style, const std::filesystem::path& printDataFile) {
+    ItemRows rows(style, PathText(printDataFile), printDataFile, {});
+    return CountPagesOf(style, rows);
+}
+
+int CountPages(const Style& style, std::vector<std::string> printDataLines) {
+    ItemRows rows(style, {}, std::move(printDataLines), {});
+    return CountPagesOf(style, rows);
 }
 
 }  // namespace quorvel::print

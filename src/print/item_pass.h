@@ -74,5 +74,7 @@ class ItemRows {
 // The number of pages the print data makes with the style: draws the item passes onto a canvas
 // that keeps nothing until the document is finished.
 int CountPages(const Style& style, const std::filesystem::path& printDataFile);
+// The same over print data already read.
+int CountPages(const Style& style, std::vector<std::string> printDataLines);
 
 }  // namespace quorvel::print

@@ -6,6 +6,7 @@
 
 #include <string_view>
 
+#include "common/conf_file.h"
 #include "common/money.h"
 #include "print/canvas.h"
 #include "print/style_vocabulary.h"
@@ -82,6 +83,22 @@ struct PreviewGeometry {
 
 PreviewGeometry ComputePreviewGeometry(const PrinterMeasurement& printer, Resolution screen,
                                        int zoomPosition);
+
+// The print window on a screen whose available area (without task bars) is given. Positions and
+// sizes are the window's inside; the frame the window manager adds is reckoned at most this
+// wide on each side.
+struct FrameMargins {
+    int left = 8;
+    int top = 40;  // the title bar
+    int right = 8;
+    int bottom = 8;
+};
+inline constexpr PixelSize kPrintWindowSize{1280, 900};
+// On the first start: 1280 × 900, or less so that the window with its frame fits, centred.
+PixelRect FirstWindowPlace(const PixelRect& available, FrameMargins frame = {});
+// A stored placement is taken only when the whole window with its frame lies in the area.
+bool PlacementFits(const WindowPlacement& placement, const PixelRect& available,
+                   FrameMargins frame = {});
 
 // The colour of the paper around the printable area (0x00BBGGRR).
 inline constexpr Colour kPaperColour = 6697779;

@@ -99,6 +99,7 @@ void PrintPreview::choosePrintData(const std::string& name) {
 }
 
 void PrintPreview::rebuild() {
+    pageCount_.reset();
     rows_.reset();
     renderer_.reset();
     saved_ = PageState{};
@@ -174,6 +175,20 @@ void PrintPreview::print(PrintTarget& target, int copies, const std::function<vo
         throw;
     }
     if (begun) target.endJob();
+}
+
+std::string PrintPreview::pageText() {
+    if (!rows_) return {};
+    if (!pageCount_) {
+        try {
+            pageCount_ = CountPages(*style_, printDataLines_);
+        } catch (const std::exception&) {
+            pageCount_ = 0;  // the draw reports why; the page number still shows
+        }
+    }
+    const std::string shown = std::to_string(saved_.page);
+    if (*pageCount_ == 0) return shown + " ページ";
+    return shown + " / " + std::to_string(*pageCount_) + " ページ";
 }
 
 std::array<std::string, 5> PrintPreview::statusTexts() const {

@@ -90,6 +90,9 @@ class PrintPreview {
     // The status bar: style file name, style path, print data, and the name/仕様 and no-tax
     // flags of the page part drawn last ("1" or "0").
     std::array<std::string, 5> statusTexts() const;
+    // "n / N ページ": the page shown and the pages of the current print data, counted once per
+    // print data and style, not at every draw; empty without a style.
+    std::string pageText();
 
   private:
     void rebuild();
@@ -107,6 +110,7 @@ class PrintPreview {
     std::unique_ptr<ItemRows> rows_;
     PageState idle_;   // the state without a style
     PageState saved_;  // taken before a new page is drawn
+    std::optional<int> pageCount_;
 };
 
 }  // namespace quorvel::print

@@ -25,6 +25,8 @@ struct CallPrinter {
     void operator()(const TextCall& c) const {
         out << "text " << c.topLeft << " \"" << c.text << "\" " << c.font.family << ' '
             << c.font.pointSize << "pt " << FontStyleText(c.font.style) << " #" << c.colour;
+        if (c.fit.widthPerMille != kFullWidthPerMille) out << " width " << c.fit.widthPerMille;
+        if (c.fit.clipRight) out << " cut at " << *c.fit.clipRight;
     }
     void operator()(const PictureCall& c) const {
         out << "picture " << c.file.string() << ' ' << c.topLeft << ' ' << c.size.width << 'x'
@@ -51,9 +53,26 @@ void RecordingCanvas::fillRect(const DeviceRect& rect, FillStyle fill, Colour co
     calls_.push_back(FillCall{rect, fill, colour});
 }
 
+int RecordingCanvas::textWidth(std::string_view text, const Font& font) {
+    int halves = 0;
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        const std::size_t length = lead < 0x80 ? 1 : lead < 0xE0 ? 2 : lead < 0xF0 ? 3 : 4;
+        // U+FF61 to U+FF9F, half-width katakana: EF BD A1 to EF BE 9F.
+        const std::string_view c = text.substr(i, length);
+        const bool halfKana = c.size() == 3 && lead == 0xEF &&
+                              ((static_cast<unsigned char>(c[1]) == 0xBD &&
+                                static_cast<unsigned char>(c[2]) >= 0xA1) ||
+                               static_cast<unsigned char>(c[1]) == 0xBE);
+        halves += lead < 0x80 || halfKana ? 1 : 2;
+        i += length;
+    }
+    return halves * font.pointSize * dpiY_ / 144;
+}
+
 void RecordingCanvas::drawText(DevicePoint topLeft, std::string_view text, const Font& font,
-                               Colour colour) {
-    calls_.push_back(TextCall{topLeft, std::string(text), font, colour});
+                               Colour colour, const TextFit& fit) {
+    calls_.push_back(TextCall{topLeft, std::string(text), font, colour, fit});
 }
 
 std::optional<PixelSize> RecordingCanvas::pictureSize(const std::filesystem::path& file) {

@@ -39,6 +39,7 @@ struct TextCall {
     std::string text;
     Font font;
     Colour colour = kBlack;
+    TextFit fit;
     friend bool operator==(const TextCall&, const TextCall&) = default;
 };
 
@@ -81,8 +82,11 @@ class RecordingCanvas : public Canvas {
     void drawLine(DevicePoint from, DevicePoint to, const Pen& pen) override;
     void drawRect(const DeviceRect& rect, const Pen& pen) override;
     void fillRect(const DeviceRect& rect, FillStyle fill, Colour colour) override;
-    void drawText(DevicePoint topLeft, std::string_view text, const Font& font,
-                  Colour colour) override;
+    // Half an em for ASCII and half-width katakana, a whole em for every other character; the
+    // em is the point size at the vertical resolution.
+    int textWidth(std::string_view text, const Font& font) override;
+    void drawText(DevicePoint topLeft, std::string_view text, const Font& font, Colour colour,
+                  const TextFit& fit) override;
     std::optional<PixelSize> pictureSize(const std::filesystem::path& file) override;
     void drawPicture(const std::filesystem::path& file, DevicePoint topLeft,
                      PixelSize size) override;

@@ -16,6 +16,8 @@ namespace quorvel::print {
 namespace {
 
 constexpr Colour kHighlightRed = 255;
+constexpr std::string_view kTaxIncludedCaption = "（消費税込）";
+constexpr std::string_view kTaxExcludedCaption = "（消費税別）";
 // Texts drawn character by character stop after this many UTF-16 units.
 constexpr int kPitchedTextUnits = 256;
 
@@ -188,7 +190,7 @@ std::string Renderer::moneyText(Money amount) const {
 
 std::string Renderer::coverText(int code, std::string_view ownText) const {
     const CoverValues& v = cover_;
-    switch (BaseCode(code, 30, 21)) {
+    switch (BaseCode(code, 30, kLastCoverCode)) {
         case 1:
             return moneyText(v.totalSubmitted);
         case 2:
@@ -231,9 +233,21 @@ std::string Renderer::coverText(int code, std::string_view ownText) const {
             return v.site2;
         case 21:
             return moneyText(v.welfareSubmitted);
+        case kTaxStateCaptionCode:
+            // The same state as codes 2 and 16, so the caption never contradicts the tax comment.
+            return std::string(v.taxSubmitted.isZero() ? kTaxExcludedCaption : kTaxIncludedCaption);
         default:
             return {};
     }
+}
+
+std::string Renderer::fixedText(const std::string& text) const {
+    // Styles made before the caption was a cover value print it as a fixed text; over a total
+    // without tax it would say the opposite of the tax comment beside it.
+    if (cover_.taxSubmitted.isZero() && text == kTaxIncludedCaption) {
+        return std::string(kTaxExcludedCaption);
+    }
+    return text;
 }
 
 std::string Renderer::companyText(int code, int pageNumber) const {
@@ -282,12 +296,20 @@ DevicePoint Renderer::device(const Canvas& canvas, Millimetres x, Millimetres y)
     return DevicePosition(x, y, offset_, DeviceScale::forResolution(canvas.dpiX(), canvas.dpiY()));
 }
 
-void Renderer::drawText(Canvas& canvas, const TextRun& run) const {
+void Renderer::drawText(Canvas& canvas, const TextRun& run,
+                        std::optional<Millimetres> cellRight) const {
     if (run.previewOnly && skipsPreviewOnly(canvas)) return;
     if (run.x.isZero() || run.text.empty()) return;
     const Font font{run.fontName, run.pointSize, run.fontStyle};
     if (run.pitch.isZero()) {
-        canvas.drawText(device(canvas, run.x, run.y), run.text, font, run.colour);
+        const DevicePoint at = device(canvas, run.x, run.y);
+        TextFit fit;
+        if (cellRight) {
+            const int right = device(canvas, *cellRight, run.y).x;
+            if (right <= at.x) return;  // no room left in the cell
+            fit = FitToCell(canvas.textWidth(run.text, font), at.x, right);
+        }
+        canvas.drawText(at, run.text, font, run.colour, fit);
         return;
     }
     std::vector<std::string_view> characters;
@@ -306,8 +328,20 @@ void Renderer::drawText(Canvas& canvas, const TextRun& run) const {
     }
     for (std::size_t k = 0; k < characters.size(); ++k) {
         canvas.drawText(device(canvas, x + pitch.times(static_cast<std::int64_t>(k)), run.y),
-                        characters[k], font, run.colour);
+                        characters[k], font, run.colour, TextFit{});
     }
+}
+
+TextFit FitToCell(int textWidth, int left, int right) {
+    const std::int64_t room = static_cast<std::int64_t>(right) - left;
+    if (textWidth <= room) return {};
+    TextFit fit;
+    fit.widthPerMille = static_cast<int>(
+        std::max<std::int64_t>(kNarrowestPerMille, room * kFullWidthPerMille / textWidth));
+    if (static_cast<std::int64_t>(textWidth) * fit.widthPerMille / kFullWidthPerMille > room) {
+        fit.clipRight = right;
+    }
+    return fit;
 }
 
 void Renderer::drawPage(Canvas& canvas, PassKind pass, int pageNumber) {
@@ -345,7 +379,7 @@ void Renderer::drawElement(Canvas& canvas, const StyleElement& element, std::siz
     } else if (const auto* rect = element.as<FilledRect>()) {
         drawFilledRect(canvas, *rect, selected);
     } else if (const FixedText* text = AsFixedText(element)) {
-        drawText(canvas, {text->text, text->x.value(), text->y.value(), text->fontName,
+        drawText(canvas, {fixedText(text->text), text->x.value(), text->y.value(), text->fontName,
                           text->fontSize.value(), FontStyleFromText(text->fontStyle), text->colour,
                           Money::fromInteger(text->pitch.value()), text->previewOnly.value()});
     } else if (const auto* cover = element.as<CoverField>()) {

@@ -139,6 +139,11 @@ struct TextRun {
     bool previewOnly = false;
 };
 
+// How a text of the given width starting at left fits a cell ending at right (device pixels):
+// as it is when it fits, else squeezed as far as needed but not below half width, and cut at the
+// edge when even half width is too wide.
+TextFit FitToCell(int textWidth, int left, int right);
+
 class Renderer;
 
 // Draws the item rows of a page (pass 3); built on DrawText and the page settings.
@@ -174,11 +179,16 @@ class Renderer {
     // stays drawn. Without an item pass, pass 3 draws nothing.
     void drawPage(Canvas& canvas, PassKind pass, int pageNumber);
 
-    // Every text of the page goes through here.
-    void drawText(Canvas& canvas, const TextRun& text) const;
+    // Every text of the page goes through here. With the right edge of the text's cell, a text
+    // drawn whole that is wider than the cell is squeezed down to half width and then cut there.
+    void drawText(Canvas& canvas, const TextRun& text,
+                  std::optional<Millimetres> cellRight = std::nullopt) const;
 
-    // The text a cover code prints; empty for codes outside 1-21 (+30, +60).
+    // The text a cover code prints; empty for codes outside 1-22 (+30, +60).
     std::string coverText(int code, std::string_view ownText) const;
+    // What a fixed text prints: itself, but for a （消費税込） caption over a total without tax,
+    // which prints （消費税別）.
+    std::string fixedText(const std::string& text) const;
     // The text a company code prints on a page; empty for codes outside 1-16 (+20, +40).
     std::string companyText(int code, int pageNumber) const;
     // An amount as the cover prints it.

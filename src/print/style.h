@@ -155,7 +155,7 @@ struct PlacedField {
     friend bool operator==(const PlacedField&, const PlacedField&) = default;
 };
 
-// "data1": where a cover value prints. Codes c = 1-21, and c + 30, c + 60 for the same value a
+// "data1": where a cover value prints. Codes c = 1-22, and c + 30, c + 60 for the same value a
 // second and third time.
 struct CoverField : PlacedField {
     std::string text;  // used by the tax comment (code 16) only
@@ -166,6 +166,9 @@ struct CoverField : PlacedField {
     friend bool operator==(const CoverField&, const CoverField&) = default;
 };
 inline constexpr int kTaxCommentCode = 16;
+// Prints （消費税込） over a total that holds the tax and （消費税別） over one without.
+inline constexpr int kTaxStateCaptionCode = 22;
+inline constexpr int kLastCoverCode = 22;
 inline constexpr int kLastCoverSlot = 90;
 
 // "data2": where a company value prints. Codes c = 1-16, and c + 20, c + 40.

@@ -536,6 +536,48 @@ TEST_F(ItemPassTest, RepaintingAPageFromItsSavedStateDrawsTheSamePage) {
               (std::vector<std::string>{"外構工事", "内装工事", "値引き", "消費税"}));
 }
 
+// A text wider than its cell is fitted to the nearest vertical line of the form that crosses its
+// row, else to the next data column; numbers and the last column are drawn as they are.
+TEST_F(ItemPassTest, TextsAreFittedToTheirCells) {
+    std::vector<std::string> lines = StyleLines(5, 3);
+    lines.insert(lines.begin() + 1, "line;30;25;30;45;1;実線;0;0;");  // crosses rows 30 and 40
+    style_ = ParseStyleLines(lines);
+    const std::string nine = "配管用炭素鋼鋼管白";  // 317 pixels
+    const std::string twenty = nine + nine + "継手";
+    WriteTextLines(
+        file(),
+        {"<TITLE>", "[ItemMax]=1", "</TITLE>", "<DATA>",
+         Detail{1, nine, "", "m", 10, "1", "1", "0", "0", "0", "0", ""}.line(),
+         Detail{1, twenty, "", "m", 10, "1", "1", "0", "0", "0", "0", ""}.line(),
+         Detail{1, nine, "", "m", 10, "1", "1", "0", "0", "0", "0", twenty}.line(), "</DATA>"});
+    Renderer renderer(style_, "test.sle");
+    ItemRows rows(style_, "test.sle", file(), "▲");
+    renderer.setItemPass(rows.asItemPass());
+    RecordingCanvas canvas(kTenPerMm, kTenPerMm, false);
+    renderer.drawPage(canvas, PassKind::FirstPageForm, 1);
+    renderer.drawPage(canvas, PassKind::Items, 1);
+
+    struct Case {
+        int x, y;  // where the text starts
+        TextFit fit;
+    };
+    const std::vector<Case> cases{
+        {100, 300, {630, {}}},     // squeezed to the line at 30 mm
+        {100, 400, {500, {300}}},  // half width, cut at the line
+        {100, 500, {946, {}}},     // below the line: up to the next column at 40 mm
+        {1500, 500, {}},           // the last column: nothing on its right
+        {700, 300, {}},            // a number
+    };
+    const std::vector<TextCall> texts = canvas.callsOf<TextCall>();
+    for (const Case& c : cases) {
+        const auto found = std::find_if(texts.begin(), texts.end(), [&](const TextCall& t) {
+            return t.topLeft == DevicePoint{c.x, c.y};
+        });
+        ASSERT_NE(found, texts.end()) << c.x << "," << c.y;
+        EXPECT_EQ(found->fit, c.fit) << DrawCall(*found);
+    }
+}
+
 TEST_F(ItemPassTest, RowsThatAreNotNumbersStopThePage) {
     const std::vector<std::pair<const char*, std::string>> cases{
         {"row number", "x;塀;;0;0;m;10;1;1;1;1;0;0;0;1;1;0;0;0;;;"},

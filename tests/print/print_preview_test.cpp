@@ -98,6 +98,35 @@ TEST(PreviewGeometry, PaperRoundedAndPrintableAreaTruncated) {
     }
 }
 
+TEST(PrintWindowPlace, FitsTheAvailableAreaWithItsFrame) {
+    // Frames of 8 pixels and a title bar of 40.
+    const std::vector<std::pair<PixelRect, PixelRect>> firstStarts{
+        {{0, 0, 1920, 1040}, {320, 86, 1280, 900}},
+        {{0, 0, 1366, 728}, {43, 40, 1280, 680}},  // 1366 × 768 less a task bar
+        {{100, 0, 800, 600}, {108, 40, 784, 552}},
+    };
+    for (const auto& [available, expected] : firstStarts) {
+        EXPECT_EQ(FirstWindowPlace(available), expected) << available.width;
+    }
+    const PixelRect screen{0, 0, 1366, 728};
+    struct Case {
+        WindowPlacement stored;
+        bool fits;
+    };
+    const std::vector<Case> cases{
+        {{8, 40, 1350, 680}, true},    {{8, 40, 1280, 900}, false},  // stored on a taller screen
+        {{0, 40, 1280, 680}, false},    // the left frame off the screen
+        {{8, 10, 1280, 600}, false},    // the title bar off the screen
+        {{100, 100, 0, 0}, false},      // nothing stored
+        {{1400, 40, 300, 300}, false},  // on a second screen that is gone
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(PlacementFits(c.stored, screen), c.fits)
+            << c.stored.left << "," << c.stored.top << " " << c.stored.width << "x"
+            << c.stored.height;
+    }
+}
+
 TEST(TitleBlock, CoverValuesKeyByKeyUpToTheEndOfTheBreakdownList) {
     const std::vector<std::string> lines{
         "<TITLE>",
@@ -256,11 +285,15 @@ TEST(PrintPreview, NextPageStepsThroughTheDocumentAndAfterTheLastShowsTheFirst) 
     using Page = std::vector<std::string>;
     const Page first{"一枚目", "R7-1", "配管1", "配管2"};
     EXPECT_EQ(draw(DrawMode::New), first);
+    EXPECT_EQ(preview.pageText(), "1 / 3 ページ");
     EXPECT_EQ(draw(DrawMode::New), (Page{"二枚目", "配管3", "配管4"}));
     // The zoom draws the page shown once more, and the next page follows it.
     EXPECT_EQ(draw(DrawMode::Again), (Page{"二枚目", "配管3", "配管4"}));
+    EXPECT_EQ(preview.pageText(), "2 / 3 ページ");
     EXPECT_EQ(draw(DrawMode::New), (Page{"二枚目", "配管5"}));
+    EXPECT_EQ(preview.pageText(), "3 / 3 ページ");
     EXPECT_EQ(draw(DrawMode::New), first);
+    EXPECT_EQ(preview.pageText(), "1 / 3 ページ");
     EXPECT_EQ(draw(DrawMode::New), (Page{"二枚目", "配管3", "配管4"}));
     preview.topPage();
     EXPECT_EQ(draw(DrawMode::New), first);

@@ -28,7 +28,7 @@ Money Mm(std::string_view text) {
 }
 
 TextCall Text(int x, int y, std::string text, Font font, Colour colour = kBlack) {
-    return TextCall{{x, y}, std::move(text), std::move(font), colour};
+    return TextCall{{x, y}, std::move(text), std::move(font), colour, TextFit{}};
 }
 
 const Font kMincho10{"ＭＳ 明朝", 10, FontStyle::Regular};
@@ -174,6 +174,36 @@ TEST(DrawText, PitchPlacesEachCharacterAndNegativePitchEndsOnePitchBeforeX) {
         }
         EXPECT_EQ(canvas.calls(), expected) << c.text << " pitch " << c.pitch;
     }
+}
+
+TEST(DrawText, ATextWiderThanItsCellIsSqueezedToHalfWidthThenCut) {
+    struct Case {
+        int width, left, right;
+        TextFit fit;
+    };
+    const std::vector<Case> cases{
+        {300, 100, 400, {}},            // fits exactly
+        {400, 100, 400, {750, {}}},     // squeezed to the cell
+        {600, 100, 400, {500, {}}},     // half width fits exactly
+        {900, 100, 400, {500, {400}}},  // half width still too wide: cut at the edge
+        {0, 100, 400, {}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(FitToCell(c.width, c.left, c.right), c.fit) << c.width;
+    }
+
+    // The fit is worked out on the surface's own measure of the text.
+    Style empty;
+    Renderer renderer(empty, "test.sle");
+    RecordingCanvas canvas(kTenPerMm, kTenPerMm, false);
+    TextRun run{"配管用炭素鋼鋼管", Mm("10"), Mm("2"), "ＭＳ 明朝", 10,
+                FontStyle::Regular, kBlack,   Mm("0"), false};
+    renderer.drawText(canvas, run, Mm("30"));  // 200 pixels for 8 characters, 282 pixels wide
+    renderer.drawText(canvas, run, Mm("10"));  // no room at all
+    const std::vector<TextCall> texts = canvas.callsOf<TextCall>();
+    ASSERT_EQ(texts.size(), 1u);
+    EXPECT_EQ(canvas.textWidth(run.text, texts[0].font), 282);
+    EXPECT_EQ(texts[0].fit, (TextFit{709, {}}));
 }
 
 TEST(DrawText, PitchedTextStopsAfter256Utf16Units) {
@@ -359,13 +389,14 @@ TEST(CoverText, EveryCodePrintsItsValueInAllThreeSets) {
         {19, ""},
         {20, ""},
         {21, "    ¥45,000-"},
+        {22, "（消費税込）"},
     };
     for (const auto& [code, text] : cases) {
         for (int set = 0; set < 3; ++set) {
             EXPECT_EQ(CoverTextOf(v, code + 30 * set), text) << "code " << code + 30 * set;
         }
     }
-    for (int code : {0, 22, 30, 52, 60, 82, 91, -1}) {
+    for (int code : {0, 23, 30, 53, 60, 83, 91, -1}) {
         EXPECT_EQ(CoverTextOf(v, code), "") << "code " << code;
     }
 }
@@ -384,10 +415,31 @@ TEST(CoverText, MoneyTaxAndDateOptions) {
     EXPECT_EQ(CoverTextOf(v, 2), "");
     EXPECT_EQ(CoverTextOf(v, 16), "税別");
     EXPECT_EQ(CoverTextOf(v, 76), "税別");
+    EXPECT_EQ(CoverTextOf(v, 52), "（消費税別）");
     EXPECT_EQ(CoverTextOf(v, 3), "    -¥5,000-");
 
     v.totalSubmitted = Money::fromInteger(123456789012);
     EXPECT_EQ(CoverTextOf(v, 1), "¥123,456,789,012-");  // longer than 12: never cut
+}
+
+// Styles that print the caption as a fixed text: it follows the tax state too; other texts
+// print as they are.
+TEST(CoverText, AFixedTaxIncludedCaptionFollowsTheTaxState) {
+    const std::vector<std::string> style{
+        "char;10;10;ＭＳ 明朝;7;;0;0;0;（消費税込）;0;",
+        "char;10;20;ＭＳ 明朝;7;;0;0;0;消費税込;0;",
+    };
+    for (const bool taxed : {true, false}) {
+        CoverValues cover;
+        cover.taxSubmitted = taxed ? Money::fromInteger(1000) : Money();
+        RecordingCanvas canvas(kTenPerMm, kTenPerMm, true);
+        DrawForm(style, canvas, PassKind::FirstPageForm, 1, {}, cover);
+        std::vector<std::string> texts;
+        for (const TextCall& call : canvas.callsOf<TextCall>())
+            texts.push_back(call.text);
+        EXPECT_EQ(texts,
+                  (std::vector<std::string>{taxed ? "（消費税込）" : "（消費税別）", "消費税込"}));
+    }
 }
 
 TEST(CoverText, YearPrintsInTheEraOfTheDate) {

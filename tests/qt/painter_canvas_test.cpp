@@ -8,7 +8,12 @@
 #include <QString>
 #include <QTemporaryDir>
 
+#include <algorithm>
+#include <string>
+#include <vector>
+
 #include "common/files.h"
+#include "print/item_pass.h"
 #include "print/style_file.h"
 #include "qt/painter_canvas.h"
 
@@ -58,6 +63,110 @@ TEST(PainterCanvas, WritesAStyleWithItsCoverValuesToAPdf) {
     EXPECT_FALSE(text.contains("下書き用メモ")) << text.toStdString();
     // The later page has no elements of its own: one form feed between two pages.
     EXPECT_EQ(text.count('\f'), 2) << text.toStdString();
+}
+
+// The horizontal runs of text ink (blue) in a band of rows of the image: [first, last] columns.
+std::vector<std::pair<int, int>> InkRuns(const QImage& image, int top, int height) {
+    std::vector<std::pair<int, int>> runs;
+    for (int x = 0; x < image.width(); ++x) {
+        bool ink = false;
+        for (int y = top; y < top + height && y < image.height() && !ink; ++y) {
+            const QRgb p = image.pixel(x, y);
+            ink = qBlue(p) > 160 && qRed(p) < 110 && qGreen(p) < 110;
+        }
+        if (!ink) continue;
+        if (!runs.empty() && runs.back().second == x - 1) {
+            runs.back().second = x;
+        } else {
+            runs.emplace_back(x, x);
+        }
+    }
+    return runs;
+}
+
+int MedianWidth(std::vector<std::pair<int, int>> runs) {
+    std::vector<int> widths;
+    for (const auto& [first, last] : runs)
+        widths.push_back(last - first + 1);
+    std::sort(widths.begin(), widths.end());
+    return widths.empty() ? 0 : widths[widths.size() / 2];
+}
+
+// Names wider than their cell are squeezed down to half width and then cut at the cell's line,
+// measured on the drawn page: each row holds a name of so many ■, in a cell from 5 to 50 mm.
+TEST(PainterCanvas, NamesWiderThanTheirCellAreSqueezedThenCut) {
+    constexpr int kTenPerMm = 254;
+    constexpr int kCellLeft = 50;  // pixels
+    constexpr int kCellRight = 500;
+    const print::Style style = print::ParseStyleLines({
+        "header;10;10;3;0;0;0;0;9;0;0;",
+        "line;50;0;50;40;1;実線;0;0;",
+        "[sub];0;0",
+        "header;10;10;3;0;0;0;0",
+        "[data]",
+        "名称;5;ＭＳ ゴシック;10;;0;0;16711680;0;",
+    });
+    const std::vector<int> counts{6, 18, 60};
+    std::vector<std::string> data{"<TITLE>", "[ItemMax]=1", "</TITLE>", "<DATA>"};
+    auto squares = [](int count) {
+        std::string name;
+        for (int i = 0; i < count; ++i)
+            name += "■";
+        return name;
+    };
+    for (int count : counts)
+        data.push_back("1;" + squares(count) + ";;0;0;;10;0;0;0;0;0;0;0;0;0;0;0;0;;;");
+    data.emplace_back("</DATA>");
+
+    QImage page(1000, 400, QImage::Format_RGB32);
+    page.fill(Qt::white);
+    int fullWidth = 0;  // of one ■ as the font advances it
+    {
+        QPainter painter(&page);
+        painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+        PainterCanvas canvas(painter, kTenPerMm, kTenPerMm, true);
+        fullWidth = canvas.textWidth("■", {"ＭＳ ゴシック", 10, print::FontStyle::Regular});
+        print::Renderer renderer(style, "test.sle");
+        print::ItemRows rows(style, "test.sle", data, "▲");
+        renderer.setItemPass(rows.asItemPass());
+        renderer.drawPage(canvas, print::PassKind::FirstPageForm, 1);
+        renderer.drawPage(canvas, print::PassKind::Items, 1);
+    }
+    ASSERT_GT(fullWidth, 20);
+    const int room = kCellRight - kCellLeft;
+
+    struct Case {
+        int count;
+        double squeeze;  // drawn width ÷ full width
+        bool cut;
+    };
+    const std::vector<Case> cases{
+        {6, 1.0, false},
+        {18, double(room) / (18 * fullWidth), false},
+        {60, 0.5, true},
+    };
+    const std::vector<std::pair<int, int>> full = InkRuns(page, 100, 60);
+    ASSERT_EQ(full.size(), 6u);
+    for (std::size_t row = 0; row < cases.size(); ++row) {
+        const Case& c = cases[row];
+        SCOPED_TRACE(c.count);
+        const std::vector<std::pair<int, int>> runs =
+            InkRuns(page, 100 + 100 * static_cast<int>(row), 60);
+        ASSERT_FALSE(runs.empty());
+        EXPECT_GE(runs.front().first, kCellLeft);
+        EXPECT_LT(runs.back().second, kCellRight);  // never over the line
+        // Each ■ squeezed as the row's fit says, measured against the ones drawn whole.
+        EXPECT_NEAR(double(MedianWidth(runs)) / MedianWidth(full), c.squeeze, 0.08);
+        const double drawnPitch = fullWidth * c.squeeze;
+        if (c.cut) {
+            // As many ■ as half width fits, the last one cut at the line.
+            EXPECT_NEAR(double(runs.size()), room / drawnPitch, 1.5);
+            EXPECT_GT(runs.back().second, kCellRight - drawnPitch);
+        } else {
+            EXPECT_EQ(runs.size(), static_cast<std::size_t>(c.count));
+            EXPECT_NEAR(runs.back().second - runs.front().first, c.count * drawnPitch, drawnPitch);
+        }
+    }
 }
 
 // Logos kept in folders with Japanese names are measured and drawn.

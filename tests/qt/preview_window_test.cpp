@@ -4,9 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
 #include <QProcess>
+#include <QScreen>
 #include <QSlider>
 #include <QStandardPaths>
 #include <QStatusBar>
@@ -102,11 +104,25 @@ TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
     EXPECT_EQ(first.pixelColor(2, 2), QColor(Qt::white));
     EXPECT_NE(first, QImage(first.size(), first.format()));
 
+    // The page shown of the pages the print data makes, and the zoom.
+    auto pageStatus = [&] {
+        return window.findChild<QLabel*>(QStringLiteral("pageStatus"))->text();
+    };
+    auto zoomStatus = [&] {
+        return window.findChild<QLabel*>(QStringLiteral("zoomStatus"))->text();
+    };
+    const QString pages = QString::number(
+        print::CountPages(print::ReadStyle(site.style), site.printData / "KT00001.dat"));
+    EXPECT_EQ(pageStatus(), QStringLiteral("1 / %1 ページ").arg(pages));
+    EXPECT_EQ(zoomStatus(), QStringLiteral("倍率 100%"));
+
     QTest::keyClick(&window, Qt::Key_PageDown);
     const QImage second = window.previewImage();
     EXPECT_NE(second, first);
+    EXPECT_EQ(pageStatus(), QStringLiteral("2 / %1 ページ").arg(pages));
     QTest::keyClick(&window, Qt::Key_PageUp);
     EXPECT_EQ(window.previewImage(), first);
+    EXPECT_EQ(pageStatus(), QStringLiteral("1 / %1 ページ").arg(pages));
 
     // The slider's prompt: a number is clamped, anything else counts as 100.
     user.queuePrompt("300");
@@ -122,6 +138,7 @@ TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
         print::ComputePreviewGeometry(window.printerMeasurement(), {dpi, window.logicalDpiY()}, 50);
     EXPECT_EQ(window.previewImage().size(), QSize(at50.paper.width, at50.paper.height));
     EXPECT_LT(at50.paper.width, first.width() / 2 + 1);
+    EXPECT_EQ(zoomStatus(), QStringLiteral("倍率 50%"));
     user.queuePrompt("abc");
     Action(window, QStringLiteral("スライダーバーの位置を入力値で設定"))->trigger();
     EXPECT_EQ(window.previewImage(), first);
@@ -158,6 +175,38 @@ TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
     EXPECT_EQ(print::ReadPrintViewSettings(site.work / "conf" / "fprintview.conf"),
               (print::PrintViewSettings{false, PathText(site.style)}));
     EXPECT_TRUE(LoadWindowPlacement(site.work, "fprintview").shouldRestore());
+}
+
+// The window fits the screen it starts on: a placement stored on a larger screen is not taken.
+TEST(PreviewWindow, StartsWithinTheScreensAvailableArea) {
+    ScriptedUser user;
+    const QRect area = QGuiApplication::primaryScreen()->availableGeometry();
+    struct Case {
+        const char* what;
+        std::optional<QRect> stored;
+        bool taken;
+    };
+    const std::vector<Case> cases{
+        {"first start", std::nullopt, false},
+        {"stored on a larger screen", QRect(0, 0, area.width() + 200, area.height() + 100), false},
+        {"stored within the screen",
+         QRect(area.x() + 40, area.y() + 60, area.width() / 2, area.height() / 2), true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandedOver site;
+        if (c.stored) {
+            SaveWindowPlacement(site.work, print::kPrintWindowName, c.stored->top(),
+                                c.stored->left(), c.stored->width(), c.stored->height());
+        }
+        PreviewWindow window(site.argument(), kProgram, &user);
+        const QRect placed = window.geometry();
+        EXPECT_TRUE(area.contains(placed))
+            << placed.x() << "," << placed.y() << " " << placed.width() << "x" << placed.height();
+        if (c.taken) {
+            EXPECT_EQ(placed, *c.stored);
+        }
+    }
 }
 
 TEST(PreviewWindow, ClosingAfterTheStyleChangedAsksAndCancelKeepsTheWindow) {

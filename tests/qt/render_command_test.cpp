@@ -23,6 +23,8 @@
 #include "core/estimate_image.h"
 #include "core/estimate_text.h"
 #include "core/records.h"
+#include "print/recording_canvas.h"
+#include "print/renderer.h"
 #include "print/style_file.h"
 #include "settings_stores/settings_files.h"
 
@@ -117,6 +119,40 @@ TEST_P(FactoryStyles, ReadCompletelyAndWriteBackUnchanged) {
     const fs::path copy = PathFromText(folder.filePath("copy.sle").toStdString());
     print::WriteStyle(copy, style);
     EXPECT_EQ(FileBytes(copy), bytes);
+}
+
+// The caption under 御見積金額 says whether the amount above it holds the tax, and never says
+// 消費税込 beside 消費税は別途申し受けます.
+TEST(FactoryStyleCover, TheTotalsCaptionFollowsTheTaxState) {
+    struct Case {
+        Money tax;
+        const char* caption;
+        const char* notShown;
+        bool taxComment;  // 消費税は別途申し受けます
+    };
+    const Case cases[] = {
+        {Money::fromInteger(100000), "（消費税込）", "（消費税別）", false},
+        {Money(), "（消費税別）", "（消費税込）", true},
+    };
+    for (const char* file : {"A4縦STYLE01blue.sle", "A4横STYLE02blue.sle"}) {
+        const print::Style style = print::ReadStyle(FactoryStyle(file));
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(file) + " " + c.caption);
+            print::CoverValues cover;
+            cover.totalSubmitted = Money::fromInteger(1000000) + c.tax;
+            cover.taxSubmitted = c.tax;
+            print::Renderer renderer(style, file);
+            renderer.setCoverValues(cover);
+            print::RecordingCanvas canvas(96, 96, true);
+            renderer.drawPage(canvas, print::PassKind::FirstPageForm, 1);
+            std::multiset<std::string> texts;
+            for (const print::TextCall& call : canvas.callsOf<print::TextCall>())
+                texts.insert(call.text);
+            EXPECT_EQ(texts.count(c.caption), 1u);
+            EXPECT_EQ(texts.count(c.notShown), 0u);
+            EXPECT_EQ(texts.contains("消費税は別途申し受けます"), c.taxComment);
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(
