@@ -303,7 +303,9 @@ TEST(SettingsEdit, PasswordIsTypedTwice) {
             EXPECT_EQ(shown.initialText, "");
         }
         EXPECT_EQ(PasswordMatches(settings.value("[EDIT_OPT5]"), "kanri-1"), c.stored);
-        if (!c.stored) EXPECT_EQ(settings.value("[EDIT_OPT5]"), before);
+        if (!c.stored) {
+            EXPECT_EQ(settings.value("[EDIT_OPT5]"), before);
+        }
         EXPECT_EQ(user.lastMessage(), c.notice ? c.notice : "");
         EXPECT_EQ(edit.changed(), c.stored);
     }
