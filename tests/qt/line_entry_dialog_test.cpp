@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -338,9 +339,13 @@ TEST_F(LineEntryWindow, AmountsAreExactProductsOfWhatWasTyped) {
 // trailing 円 in a price; a ％ has no place in these boxes. The unit box takes no more than the
 // unit field holds (4 bytes: two full-width or four half-width characters).
 TEST_F(LineEntryWindow, BoxesTakeWhatAnInputMethodTypes) {
+    // One key event per character, as an input method commits them.
     auto typeWide = [](QWidget* box, const char* utf8) {
         box->setFocus();
-        QTest::keyClicks(box, QString::fromUtf8(utf8));
+        for (QChar c : QString::fromUtf8(utf8)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
     };
     drive(1, [&] {
         typeWide(edit("X_Net_Quantity"), "１，２３４．５");

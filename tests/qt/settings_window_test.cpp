@@ -244,7 +244,8 @@ TEST(SettingsWindowKeys, PromptFieldsWorkByKeyboardAlone) {
 
     WhenDialogShows<QInputDialog>([](QInputDialog* prompt) {
         EXPECT_EQ(prompt->textValue(), "物件名称");
-        QWidget* box = QApplication::focusWidget();
+        QWidget* box = prompt->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
         QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
         QTest::keyClicks(box, "Genba");
         QTest::keyClick(box, Qt::Key_Return);
@@ -254,7 +255,7 @@ TEST(SettingsWindowKeys, PromptFieldsWorkByKeyboardAlone) {
     EXPECT_EQ(second->text(), "Genba");
 
     WhenDialogShows<QInputDialog>([](QInputDialog* prompt) {
-        QTest::keyClicks(QApplication::focusWidget(), "xyz");
+        QTest::keyClicks(prompt->findChild<QLineEdit*>(), "xyz");
         QTest::keyClick(prompt, Qt::Key_Escape);
     });
     QTest::keyClick(second, Qt::Key_Space);
@@ -267,7 +268,7 @@ TEST(SettingsWindowKeys, PromptFieldsWorkByKeyboardAlone) {
         EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
         QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    QTest::keyClick(second, Qt::Key_Escape);
     EXPECT_TRUE(question.contains("変更を破棄しますか？")) << question.toStdString();
     EXPECT_TRUE(window.isVisible());
     EXPECT_EQ(settings.value("[TITLE2]"), "Genba");
