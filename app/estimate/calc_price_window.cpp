@@ -32,20 +32,16 @@ QString Q(const std::string& text) {
 const char* const kRoundings[] = {
     "有効:1円単位",    "有効:10円単位",    "有効:100円単位", "有効:1000円単位", "有効:1万円単位",
     "有効:10万円単位", "有効:100万円単位", "有効2桁",        "有効3桁",         "有効4桁"};
-QLineEdit* amountBox(QWidget* parent, const char* name) {
+QLineEdit* amountBox(QWidget* parent, const char* name, NumberKind kind) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(name));
-    box->setValidator(new NumberValidator(12, false, box));
+    box->setValidator(new NumberValidator(12, false, box, kind));
     box->setAlignment(Qt::AlignRight);
     return box;
 }
 
 Money amountOf(const QLineEdit* box) {
-    try {
-        return ParseAmount(HalfWidthNumber(box->text()).toStdString());
-    } catch (const std::exception&) {
-        return Money();
-    }
+    return BoxNumber(box);
 }
 
 QString amountText(Money value) {
@@ -134,8 +130,8 @@ void CalcPriceWindow::buildForm() {
     unit_->setObjectName(QStringLiteral("unit"));
     unit_->setEditable(true);
     unit_->setInsertPolicy(QComboBox::NoInsert);
-    cost_ = amountBox(this, "cost");
-    submitted_ = amountBox(this, "submitted");
+    cost_ = amountBox(this, "cost", NumberKind::Money);
+    submitted_ = amountBox(this, "submitted", NumberKind::Money);
     costCaption_ = new QLabel(this);
     submittedCaption_ = new QLabel(this);
     priceKind_ = new QComboBox(this);
@@ -187,8 +183,8 @@ void CalcPriceWindow::buildForm() {
     quantityBox_ = new QGroupBox(QStringLiteral("数量"), this);
     quantityBox_->setObjectName(QStringLiteral("quantityBox"));
     auto* quantities = new QFormLayout(quantityBox_);
-    costQuantity_ = amountBox(quantityBox_, "costQuantity");
-    quantity_ = amountBox(quantityBox_, "quantity");
+    costQuantity_ = amountBox(quantityBox_, "costQuantity", NumberKind::Decimal);
+    quantity_ = amountBox(quantityBox_, "quantity", NumberKind::Decimal);
     kind_ = new QComboBox(quantityBox_);
     kind_->setObjectName(QStringLiteral("kind"));
     for (const UnitPriceKind& kind : UnitPriceKinds())
@@ -323,6 +319,13 @@ void CalcPriceWindow::showState() {
     const bool range = logic_->showsRange();
     setWindowTitle(Q(logic_->heading()));
     costCaption_->setText(Q(logic_->costCaption()));
+    // 単価計算 and 付帯単価 take rates in percent; the other modes unit prices.
+    const bool rates = logic_->mode() == 1 || logic_->mode() == 3;
+    for (QLineEdit* box : {cost_, submitted_}) {
+        if (auto* validator =
+                dynamic_cast<NumberValidator*>(const_cast<QValidator*>(box->validator())))
+            validator->setKind(rates ? NumberKind::Rate : NumberKind::Money);
+    }
     submittedCaption_->setText(Q(logic_->submittedCaption()));
     rangeBox_->setVisible(range);
     quantityBox_->setVisible(!range);

@@ -34,7 +34,7 @@ QLineEdit* newRateBox(QWidget* parent, const QString& objectName) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(objectName);
     box->setAlignment(Qt::AlignRight);
-    box->setValidator(new NumberValidator(9, false, box));
+    box->setValidator(new NumberValidator(9, false, box, NumberKind::Rate));
     return box;
 }
 
@@ -49,7 +49,7 @@ void SetRateBox(QLineEdit& box, Money rate) {
 }
 
 Money RateOfBox(const QLineEdit& box) {
-    return ParseDecimal(box.text().trimmed().toStdString()).value_or(Money());
+    return ParseTypedNumber(box.text().toStdString(), NumberKind::Rate).value_or(Money());
 }
 
 // ---------------------------------------------------------------------------------------------

@@ -17,6 +17,7 @@
 
 #include "common/amount_text.h"
 #include "common/conf_file.h"
+#include "common/cp932.h"
 #include "common/files.h"
 #include "qt/number_validator.h"
 
@@ -50,11 +51,7 @@ QString Q(const std::string& text) {
 
 // What the user typed, as money; a half-typed number ("-", ".") counts as zero, like an empty box.
 Money MoneyOf(const QLineEdit* box) {
-    try {
-        return ParseAmount(box->text().toStdString());
-    } catch (const std::exception&) {
-        return Money();
-    }
+    return BoxNumber(box);
 }
 
 // Zero is an empty box, so a new line shows no figures at all.
@@ -71,15 +68,29 @@ QString PreviewText(Money value) {
     return Q(point == std::string::npos ? whole : whole + plain.substr(point));
 }
 
-QLineEdit* NumberBox(const char* objectName, QWidget* parent) {
+QLineEdit* NumberBox(const char* objectName, NumberKind kind, QWidget* parent) {
     auto* box = new QLineEdit(parent);
     box->setObjectName(QString::fromLatin1(objectName));
     box->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
     // Up to the four decimals money keeps; a sign so that a negative entry reaches the check
     // that explains discounts.
-    box->setValidator(new NumberValidator(12, true, box));
+    box->setValidator(new NumberValidator(12, true, box, kind));
     return box;
 }
+
+// A text box that takes no more than its record field holds, in bytes of the stored encoding:
+// what is cut when the line is written is never typed.
+class FieldBytesValidator : public QValidator {
+  public:
+    FieldBytesValidator(std::size_t capacity, QObject* parent)
+        : QValidator(parent), capacity_(capacity) {}
+    State validate(QString& input, int&) const override {
+        return EncodeCp932(input.toStdString()).size() <= capacity_ ? Acceptable : Invalid;
+    }
+
+  private:
+    std::size_t capacity_;
+};
 
 QComboBox* EditableList(const char* objectName, QWidget* parent) {
     auto* box = new QComboBox(parent);
@@ -181,6 +192,7 @@ void LineEntryDialog::buildForm() {
     specification_->setObjectName(QStringLiteral("X_Specificaion"));
     unit_ = EditableList("X_Ci", this);
     unit_->setMinimumContentsLength(6);
+    unit_->setValidator(new FieldBytesValidator(line::Unit.capacity, unit_));
     texts->addWidget(Caption(QStringLiteral("名称＆品名"), this), 0, 0);
     texts->addWidget(withStop(1, name_), 0, 1, 1, 2);
     texts->addWidget(Caption(QStringLiteral("仕様＆型番"), this), 1, 0);
@@ -215,8 +227,12 @@ void LineEntryDialog::buildForm() {
     const char* numberNames[] = {"X_Net_Quantity",     "X_Net_Price",     "X_Net_Additional",
                                  "X_Present_Quantity", "X_Present_Price", "X_Present_Additional",
                                  "X_Construction"};
+    // Quantities and the labour factor are plain decimals; prices take a trailing 円.
+    const NumberKind numberKinds[] = {NumberKind::Decimal, NumberKind::Money, NumberKind::Money,
+                                      NumberKind::Decimal, NumberKind::Money, NumberKind::Money,
+                                      NumberKind::Decimal};
     for (int i = 0; i < 7; ++i)
-        numbers_[i] = NumberBox(numberNames[i], this);
+        numbers_[i] = NumberBox(numberNames[i], numberKinds[i], this);
     costPreview_ = new QLineEdit(this);
     costPreview_->setObjectName(QStringLiteral("netPrice"));
     submittedPreview_ = new QLineEdit(this);

@@ -6,6 +6,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMouseEvent>
@@ -55,9 +56,32 @@ struct Rows {
 
 }  // namespace
 
+SettingLabel::SettingLabel(QWidget* parent) : QLabel(parent) {
+    setFocusPolicy(Qt::StrongFocus);
+}
+
 void SettingLabel::mousePressEvent(QMouseEvent* event) {
-    if (event->button() == Qt::LeftButton) emit clicked();
+    if (event->button() == Qt::LeftButton) {
+        setFocus(Qt::MouseFocusReason);
+        emit clicked();
+    }
     QLabel::mousePressEvent(event);
+}
+
+void SettingLabel::keyPressEvent(QKeyEvent* event) {
+    switch (event->key()) {
+        case Qt::Key_Return:
+        case Qt::Key_Enter:
+        case Qt::Key_Space:
+            if (event->modifiers() == Qt::NoModifier || event->modifiers() == Qt::KeypadModifier) {
+                emit clicked();
+                return;
+            }
+            break;
+        default:
+            break;
+    }
+    QLabel::keyPressEvent(event);
 }
 
 SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
@@ -66,6 +90,7 @@ SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
     : QDialog(parent),
       settings_(settings),
       user_(user),
+      edit_(settings, user),
       places_(std::move(places)),
       save_(std::move(save)) {
     setObjectName(QStringLiteral("Tfconfig_Dlg"));
@@ -282,6 +307,19 @@ SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
     layout->addWidget(heading);
     layout->addWidget(tabs_, 1);
     layout->addLayout(buttons);
+    // What the window itself filled in is no change of the user's.
+    edit_.Opened();
+}
+
+void SettingsWindow::reject() {
+    bool typing = false;
+    for (QLineEdit* edit : findChildren<QLineEdit*>()) {
+        const std::string key = edit->objectName().toStdString();
+        if (!edit->isReadOnly() && FindSettingKey(key) &&
+            edit->text().toStdString() != settings_.value(key))
+            typing = true;
+    }
+    if (edit_.MayClose(typing)) QDialog::reject();
 }
 
 QWidget* SettingsWindow::textLabel(const char* key, QWidget* parent) {
@@ -290,25 +328,20 @@ QWidget* SettingsWindow::textLabel(const char* key, QWidget* parent) {
     label->setObjectName(Q(key));
     // Boxed like an input field, so it reads as something to click.
     label->setStyleSheet(QStringLiteral(
-        "QLabel { background: palette(base); border: 1px solid palette(mid); padding: 3px 4px; }"));
+        "QLabel { background: palette(base); border: 1px solid palette(mid); padding: 3px 4px; }"
+        "QLabel:focus { border: 2px solid palette(highlight); padding: 2px 3px; }"));
     label->setMinimumWidth(120);
     label->setCursor(Qt::PointingHandCursor);
-    label->setToolTip(QStringLiteral("クリックして変更します"));
+    label->setToolTip(QStringLiteral("クリック、または Enter かスペースで変更します"));
     auto show = [this, label, key, password] {
         const std::string& value = settings_.value(key);
         label->setText(password ? (value.empty() ? QString() : QString::fromUtf8(kPasswordShown))
                                 : Q(value));
     };
     show();
-    connect(label, &SettingLabel::clicked, this, [this, key, password, show] {
-        PromptRequest request{"QUORVEL", "環境設定", password ? "" : settings_.value(key)};
-        request.masked = password;
-        if (auto text = user_.prompt(request)) {
-            if (auto problem = settings_.set(key, *text)) {
-                ShowNotice(user_, "QUORVEL", "確認", *problem);
-            }
-            show();
-        }
+    connect(label, &SettingLabel::clicked, this, [this, key, show] {
+        edit_.AskField(key);
+        show();
     });
     return label;
 }
@@ -364,11 +397,10 @@ QWidget* SettingsWindow::lineEdit(const char* key, QWidget* parent) {
         edit->setReadOnly(true);  // chosen with the button beside it
     }
     connect(edit, &QLineEdit::editingFinished, this, [this, edit, key] {
-        if (edit->isReadOnly()) return;
-        if (auto problem = settings_.set(key, edit->text().toStdString())) {
-            ShowNotice(user_, "QUORVEL", "確認", *problem);
-            edit->setText(Q(settings_.value(key)));
-        }
+        if (edit->isReadOnly() || edit->text().toStdString() == settings_.value(key)) return;
+        edit_.Take(key, edit->text().toStdString());
+        // What was stored, in its plain form; a refused text gives way to the value kept.
+        edit->setText(Q(settings_.value(key)));
     });
     return edit;
 }
@@ -383,12 +415,10 @@ void SettingsWindow::numberingChanged() {
 void SettingsWindow::registerSettings() {
     // A field still being typed in counts as finished.
     for (QLineEdit* edit : findChildren<QLineEdit*>()) {
-        if (edit->isReadOnly() || !FindSettingKey(edit->objectName().toStdString())) continue;
-        if (auto problem =
-                settings_.set(edit->objectName().toStdString(), edit->text().toStdString())) {
-            ShowNotice(user_, "QUORVEL", "確認", *problem);
-            return;
-        }
+        const std::string key = edit->objectName().toStdString();
+        if (edit->isReadOnly() || !FindSettingKey(key)) continue;
+        if (!edit_.Take(key, edit->text().toStdString())) return;
+        edit->setText(Q(settings_.value(key)));
     }
     try {
         save_();

@@ -12,6 +12,7 @@
 
 #include "common/user_interaction.h"
 #include "settings/current_settings.h"
+#include "settings/settings_edit.h"
 
 class QCheckBox;
 class QLineEdit;
@@ -23,18 +24,20 @@ namespace quorvel {
 class Databases;
 class Session;
 
-// A text shown as a label; a click asks for a new text.
+// A text shown as a label; a click, or Enter or Space once Tab has reached it, asks for a new
+// text.
 class SettingLabel : public QLabel {
     Q_OBJECT
 
   public:
-    using QLabel::QLabel;
+    explicit SettingLabel(QWidget* parent = nullptr);
 
   signals:
     void clicked();
 
   protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 struct SettingsWindowPlaces {
@@ -53,6 +56,9 @@ class SettingsWindow : public QDialog {
 
     QTabWidget* tabs() const { return tabs_; }
 
+    // キャンセル, Esc and the close box: asks before throwing away what was changed.
+    void reject() override;
+
   private:
     QWidget* textLabel(const char* key, QWidget* parent);
     QWidget* checkBox(const char* key, QWidget* parent);
@@ -63,6 +69,7 @@ class SettingsWindow : public QDialog {
 
     CurrentSettings& settings_;
     UserInteraction& user_;
+    SettingsEdit edit_;
     SettingsWindowPlaces places_;
     std::function<bool()> save_;
     QTabWidget* tabs_ = nullptr;

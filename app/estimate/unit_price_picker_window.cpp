@@ -382,19 +382,27 @@ bool UnitPricePickerWindow::takeFields() {
     f.unit = S(unit_->currentText());
     f.flag = UnitPriceKinds()[std::max(0, kind_->currentIndex())].flag;
     f.amountText = S(note_->currentText());
-    const std::pair<QLineEdit*, Money*> numbers[] = {
-        {labour_, &f.labourFactor},      {cost_, &f.costPrice},
-        {submitted_, &f.submittedPrice}, {list_, &f.listPrice},
-        {costExtra_, &f.costExtra},      {submittedExtra_, &f.submittedExtra}};
-    for (auto [edit, field] : numbers) {
-        const std::string text = Trim(ReplaceAll(S(edit->text()), ",", ""));
-        auto value = text.empty() ? std::optional(Money{}) : ParseDecimal(text);
+    struct Number {
+        QLineEdit* edit;
+        Money* field;
+        const char* caption;  // as the form shows it
+        NumberKind kind;
+    };
+    const Number numbers[] = {
+        {labour_, &f.labourFactor, "歩掛", NumberKind::Decimal},
+        {cost_, &f.costPrice, "仕切(原価)", NumberKind::Money},
+        {submitted_, &f.submittedPrice, "提出単価", NumberKind::Money},
+        {list_, &f.listPrice, "定価", NumberKind::Money},
+        {costExtra_, &f.costExtra, "付帯単価仕切", NumberKind::Money},
+        {submittedExtra_, &f.submittedExtra, "付帯単価提出", NumberKind::Money}};
+    for (const Number& n : numbers) {
+        auto value = ParseTypedNumber(S(n.edit->text()), n.kind);
         if (!value) {
-            Notice(session_, "数値を入力してください: " + text);
-            edit->setFocus();
+            Notice(session_, std::string(n.caption) + "には数値を入力してください。");
+            n.edit->setFocus();
             return false;
         }
-        *field = *value;
+        *n.field = *value;
     }
     return true;
 }

@@ -10,6 +10,7 @@
 #include <QInputDialog>
 #include <QPushButton>
 #include <QRegularExpression>
+#include <QScreen>
 #include <QTextDocument>
 #include <algorithm>
 #include <array>
@@ -174,6 +175,14 @@ int AnswerForButton(QMessageBox::StandardButton button) {
     }
 }
 
+int PromptWidth(const QWidget& prompt) {
+    // The title bar's icon and buttons take about as much room as the message box allows.
+    const int title = QFontMetrics(prompt.font()).horizontalAdvance(prompt.windowTitle()) + 160;
+    const QScreen* screen = prompt.screen();
+    const int wanted = std::max(title, prompt.sizeHint().width());
+    return screen ? std::min(wanted, screen->availableGeometry().width()) : wanted;
+}
+
 QtUserInteraction::QtUserInteraction(QWidget* parent) : parent_(parent) {}
 
 QWidget* QtUserInteraction::dialogParent() const {
@@ -187,13 +196,16 @@ int QtUserInteraction::ask(const MessageRequest& request) {
 }
 
 std::optional<std::string> QtUserInteraction::prompt(const PromptRequest& request) {
-    bool accepted = false;
-    const QString text = QInputDialog::getText(
-        dialogParent(), FromUtf8(request.windowTitle), FromUtf8(request.caption),
-        request.masked ? QLineEdit::Password : QLineEdit::Normal, FromUtf8(request.initialText),
-        &accepted);
-    if (!accepted) return std::nullopt;
-    return text.toStdString();
+    QInputDialog dialog(dialogParent());
+    dialog.setInputMode(QInputDialog::TextInput);
+    dialog.setWindowTitle(FromUtf8(request.windowTitle));
+    dialog.setLabelText(FromUtf8(request.caption));
+    dialog.setTextEchoMode(request.masked ? QLineEdit::Password : QLineEdit::Normal);
+    dialog.setTextValue(FromUtf8(request.initialText));
+    // The dialog's layout keeps its own minimum; a size set before the show is kept.
+    dialog.resize(PromptWidth(dialog), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    return dialog.textValue().toStdString();
 }
 
 std::optional<std::string> QtUserInteraction::chooseFile(const FileRequest& request) {

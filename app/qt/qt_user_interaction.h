@@ -29,6 +29,10 @@ std::unique_ptr<QMessageBox> BuildMessageBox(const MessageRequest& request, QWid
 // The Answer code of the button that closed the box.
 int AnswerForButton(QMessageBox::StandardButton button);
 
+// The width of a prompt: its whole title in sight (Japanese titles are long, and a prompt as
+// narrow as its field cuts them), within the screen.
+int PromptWidth(const QWidget& prompt);
+
 class QtUserInteraction : public UserInteraction {
   public:
     // Dialogs are centred on `parent`, or on the active window when there is none.

@@ -1,6 +1,7 @@
 #include "common/text.h"
 
 #include <charconv>
+#include <utility>
 
 namespace quorvel {
 
@@ -137,6 +138,74 @@ bool ParseInteger(std::string_view text, int& value) {
     if (error != std::errc() || end != text.data() + text.size()) return false;
     value = parsed;
     return true;
+}
+
+namespace {
+
+// The half-width character a Japanese input method's character stands for; 0 for none.
+char NarrowNumberChar(std::string_view wide) {
+    static constexpr std::pair<std::string_view, char> kWide[] = {
+        {"．", '.'}, {"，", ','}, {"－", '-'}, {"−", '-'}, {"ー", '-'}, {"＋", '+'}, {"％", '%'}};
+    if (wide.size() == 3 && wide.substr(0, 2) == "\xEF\xBC") {
+        const auto last = static_cast<unsigned char>(wide[2]);
+        if (last >= 0x90 && last <= 0x99) return static_cast<char>('0' + (last - 0x90));  // ０-９
+    }
+    for (const auto& [form, narrow] : kWide)
+        if (wide == form) return narrow;
+    return 0;
+}
+
+// The length of the UTF-8 character that starts with this byte.
+std::size_t CharLength(unsigned char lead) {
+    return lead < 0x80 ? 1 : lead >= 0xF0 ? 4 : lead >= 0xE0 ? 3 : 2;
+}
+
+}  // namespace
+
+std::optional<Money> ParseTypedNumber(std::string_view typed, NumberKind kind) {
+    const std::string trimmed = Trim(typed);
+    if (trimmed.empty()) return Money();
+    std::string_view rest = trimmed;
+    if (kind == NumberKind::Money && rest.ends_with("円")) {
+        rest.remove_suffix(std::string_view("円").size());
+    }
+    std::string narrow;
+    for (std::size_t i = 0; i < rest.size();) {
+        const std::size_t length = CharLength(static_cast<unsigned char>(rest[i]));
+        const std::string_view c = rest.substr(i, length);
+        const char n = length == 1 ? c[0] : NarrowNumberChar(c);
+        if (n == 0) return std::nullopt;
+        narrow += n;
+        i += length;
+    }
+    if (kind == NumberKind::Rate && narrow.ends_with('%')) narrow.pop_back();
+    std::string_view text = narrow;
+    std::string plain;
+    if (!text.empty() && (text.front() == '-' || text.front() == '+')) {
+        if (text.front() == '-') plain += '-';
+        text.remove_prefix(1);
+    }
+    const std::size_t point = text.find('.');
+    std::string_view whole = text.substr(0, point);
+    const std::string_view fraction =
+        point == std::string_view::npos ? std::string_view() : text.substr(point + 1);
+    if (point != std::string_view::npos && kind == NumberKind::Integer) return std::nullopt;
+    // Separators only between groups of three: "1,234" but never "1,23" or "12,".
+    if (whole.find(',') != std::string_view::npos) {
+        const std::string fields = ReplaceAll(whole, ",", ";");
+        const auto groups = SplitFields(fields);
+        for (std::size_t g = 0; g < groups.size(); ++g) {
+            const std::size_t size = groups[g].size();
+            if (g == 0 ? (size < 1 || size > 3) : size != 3) return std::nullopt;
+        }
+    }
+    plain += ReplaceAll(whole, ",", "");
+    if (point != std::string_view::npos) plain += "." + std::string(fraction);
+    // Nothing but the sign, the digits and one point is left.
+    const std::size_t digits = DigitsOnly(plain).size();
+    const std::size_t marks = (plain.front() == '-') + (point != std::string_view::npos);
+    if (digits == 0 || digits + marks != plain.size()) return std::nullopt;
+    return ParseDecimal(plain);
 }
 
 }  // namespace quorvel

@@ -3,9 +3,12 @@
 // Small text helpers used everywhere: the ';' field splitter of command strings and record
 // lines, and a few plain string operations.
 
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "common/money.h"
 
 namespace quorvel {
 
@@ -61,5 +64,20 @@ std::string Trim(std::string_view text);
 
 // Parses a decimal integer ("-12", "+3"); false for anything else or a value out of range.
 bool ParseInteger(std::string_view text, int& value);
+
+// What a box that takes a number holds.
+enum class NumberKind {
+    Integer,  // a whole number: no point
+    Decimal,  // a quantity or a factor
+    Money,    // a price or an amount: a trailing 円 is taken
+    Rate,     // a percentage: a trailing ％ (or %) is taken
+};
+
+// A number as typed into a box, a Japanese input method's forms included: full-width digits,
+// "．", "，", "－" (and "ー", "−", "＋"), blanks around it, a sign in front, thousands separators
+// between groups of three digits, and the trailing 円 or ％ of its kind. An empty box is zero.
+// nullopt for anything else or a value Money cannot hold. Every entry path that takes a typed
+// number reads it through this.
+std::optional<Money> ParseTypedNumber(std::string_view typed, NumberKind kind);
 
 }  // namespace quorvel

@@ -25,9 +25,11 @@ void showConversionError(Session& session, const std::exception& e) {
 
 // A number the user or the settings must give: an empty text is no number here (the lenient
 // reading would make it 0 and write a zero discount or tax rate without a word).
-Money requiredAmount(const std::string& text) {
-    if (Trim(text).empty()) throw ConversionError("'" + text + "' は正しい数値ではありません。");
-    return ParseAmount(text);
+Money requiredAmount(const std::string& text, NumberKind kind) {
+    const auto amount = ParseTypedNumber(text, kind);
+    if (Trim(text).empty() || !amount)
+        throw ConversionError("'" + text + "' は正しい数値ではありません。");
+    return *amount;
 }
 
 // [Tax_Value] as the settings file holds it; nullopt, after the conversion error, when it is no
@@ -36,7 +38,8 @@ Money requiredAmount(const std::string& text) {
 std::optional<Money> taxRate(Session& session) {
     const CurrentSettings& settings = session.settings();
     try {
-        return requiredAmount(settings.holds("[Tax_Value]") ? settings.value("[Tax_Value]") : "");
+        return requiredAmount(settings.holds("[Tax_Value]") ? settings.value("[Tax_Value]") : "",
+                              NumberKind::Rate);
     } catch (const std::runtime_error& e) {
         showConversionError(session, e);
         return std::nullopt;
@@ -79,7 +82,7 @@ void discount(Session& session) {
     if (!amountText) return;
     Money amount;
     try {
-        amount = requiredAmount(*amountText);
+        amount = requiredAmount(*amountText, NumberKind::Money);
     } catch (const ConversionError& e) {
         showConversionError(session, e);
         return;

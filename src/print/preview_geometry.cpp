@@ -31,9 +31,10 @@ int ClampZoomPosition(int position) {
 }
 
 int ZoomPositionFromAnswer(std::string_view answer) {
-    int position = 0;
-    if (!ParseInteger(Trim(answer), position)) position = kZoomStart;
-    return ClampZoomPosition(position);
+    const auto typed = ParseTypedNumber(answer, NumberKind::Integer);
+    if (!typed || Trim(answer).empty()) return ClampZoomPosition(kZoomStart);
+    const Money limit = Money::fromInteger(kZoomMaximum);
+    return ClampZoomPosition(static_cast<int>(std::clamp(*typed, -limit, limit).wholeUnits()));
 }
 
 Money ZoomFactor(int position) {

@@ -1,6 +1,7 @@
 #include "settings/current_settings.h"
 
 #include <algorithm>
+#include <limits>
 #include <set>
 #include <stdexcept>
 
@@ -68,52 +69,75 @@ void CurrentSettings::setIndex(std::string_view key, int index) {
         k.form == SettingForm::Choice ? std::string(k.choices[index]) : std::to_string(index);
 }
 
+std::string FieldCaption(std::string_view key) {
+    const SettingKey* k = FindSettingKey(key);
+    if (!k) return std::string(key);
+    std::string_view caption = k->field;
+    if (caption.ends_with("→")) caption.remove_suffix(std::string_view("→").size());
+    return std::string(caption);
+}
+
 std::optional<std::string> CurrentSettings::set(std::string_view key, const std::string& text) {
     const SettingKey* k = FindSettingKey(key);
     if (!k) return "不明な設定項目です: " + std::string(key);
-    const std::string name(key);
-    if (text.find_first_of("\r\n") != std::string::npos) return name + " に改行は使えません。";
+    const std::string name = FieldCaption(key);
+    if (k->form == SettingForm::Password) {
+        if (auto problem = PasswordProblem(text)) return problem;
+        slot(key) = HashPassword(text);
+        return std::nullopt;
+    }
+    if (text.find_first_of("\r\n") != std::string::npos) return name + "には改行を入力できません。";
     switch (k->form) {
         case SettingForm::WholeLine:
-            if (text != "TRUE" && text != "FALSE") return name + " は TRUE か FALSE です。";
+            if (text != "TRUE" && text != "FALSE")
+                return name + "には TRUE か FALSE を指定してください。";
             break;
         case SettingForm::Index: {
-            int i = 0;
-            if (!ParseInteger(text, i) || i < 0 || i >= ChoiceCount(*k))
-                return name + " は 0 から " + std::to_string(ChoiceCount(*k) - 1) + " です。";
-            slot(key) = std::to_string(i);
+            const auto i = ParseTypedNumber(text, NumberKind::Integer);
+            if (Trim(text).empty() || !i || i->isNegative() || i->wholeUnits() >= ChoiceCount(*k)) {
+                return name + "には 0 から " + std::to_string(ChoiceCount(*k) - 1) +
+                       " の番号を指定してください。";
+            }
+            slot(key) = std::to_string(i->wholeUnits());
             return std::nullopt;
         }
         case SettingForm::Choice:
             if (std::find(k->choices.begin(), k->choices.end(), text) == k->choices.end()) {
                 int i = 0;
                 if (!ParseInteger(text, i) || i < 0 || i >= ChoiceCount(*k))
-                    return name + " は 0.5, 0.9, 0 のどれかです。";
+                    return name + "には 0.5, 0.9, 0 のどれかを指定してください。";
                 setIndex(key, i);
                 return std::nullopt;
             }
             break;
-        case SettingForm::Money:
-            try {
-                ParseAmount(text);
-            } catch (const std::exception&) {
-                return name + " は数値です: " + text;
-            }
-            break;
-        case SettingForm::Integer: {
-            int i = 0;
-            if (!ParseInteger(text, i) || i < 0) return name + " は 0 以上の整数です: " + text;
-            slot(key) = std::to_string(i);
+        case SettingForm::Money: {
+            const auto rate = ParseTypedNumber(text, NumberKind::Rate);
+            if (!rate || Trim(text).empty()) return name + "には数値を入力してください。";
+            slot(key) = rate->toPlainText();
             return std::nullopt;
         }
-        case SettingForm::Password:
-            slot(key) = text.empty() ? std::string() : HashPassword(text);
+        case SettingForm::Integer: {
+            const auto i = ParseTypedNumber(text, NumberKind::Integer);
+            if (!i || Trim(text).empty() || i->isNegative() ||
+                i->wholeUnits() > std::numeric_limits<int>::max()) {
+                return name + "には0以上の整数を入力してください。";
+            }
+            slot(key) = std::to_string(i->wholeUnits());
             return std::nullopt;
-        case SettingForm::Text:
+        }
+        default:
             break;
     }
     slot(key) = text;
     return std::nullopt;
+}
+
+void CurrentSettings::clearPassword() {
+    slot("[EDIT_OPT5]").clear();
+}
+
+bool CurrentSettings::sameValues(const CurrentSettings& other) const {
+    return values_ == other.values_;
 }
 
 void CurrentSettings::readLines(const std::vector<ConfLine>& lines, SettingStore store,

@@ -35,9 +35,13 @@ class CurrentSettings {
     std::optional<std::string> keptValue(std::string_view key) const;
 
     // Sets a key from text as a user types it: TRUE/FALSE, a choice's number (or, for a choice
-    // key, its text), an amount, a whole number; the password as typed (stored hashed, an empty
-    // text clears it). Returns why the text was refused, or nullopt when it was taken.
+    // key, its text), a rate or a whole number as an input method types them (stored in their
+    // plain form); the password as typed (stored hashed; one that cannot be typed is refused).
+    // Returns why the text was refused, naming the field as the settings window shows it, or
+    // nullopt when it was taken.
     std::optional<std::string> set(std::string_view key, const std::string& text);
+    // No start-up password any more.
+    void clearPassword();
     void setOn(std::string_view key, bool on);
     void setIndex(std::string_view key, int index);
 
@@ -62,6 +66,9 @@ class CurrentSettings {
     void takeStoredCounter(const std::string& counter);
     bool counterChanged() const { return value("number") != storedCounter_; }
 
+    // Whether every key holds the same value in both.
+    bool sameValues(const CurrentSettings& other) const;
+
     // A password still stored as typed (from an older settings file).
     bool passwordNeedsHash() const;
     // Replaces a password stored as typed by its hash.
@@ -80,6 +87,10 @@ class CurrentSettings {
     std::vector<std::string> keptRowLines_;
     std::string storedCounter_;
 };
+
+// The caption of the settings window's field that edits the key; the key itself for one no
+// field edits.
+std::string FieldCaption(std::string_view key);
 
 // The estimate window's status bar at its first show: shown when the settings say so and the
 // screen is at least 800 pixels wide.

@@ -3,9 +3,18 @@
 // The start-up password is kept only as a salted slow hash, so the settings file never shows
 // it. Settings files of older installations may still hold it as typed.
 
+#include <cstddef>
+#include <optional>
 #include <string>
 
 namespace quorvel {
+
+// The longest password, in characters.
+inline constexpr std::size_t kPasswordLimit = 64;
+
+// Why a new password cannot be taken: empty, longer than kPasswordLimit characters, or not text
+// a keyboard types (not UTF-8, or holding control characters); nullopt when it can.
+std::optional<std::string> PasswordProblem(const std::string& password);
 
 // A new salted hash of the password (an "$argon2id$..." text). Throws std::runtime_error when
 // the machine cannot spare the memory the hash needs.

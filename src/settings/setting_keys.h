@@ -23,7 +23,7 @@ enum class SettingForm {
     Index,      // the number of a choice, 0 to choices − 1
     Choice,     // one of fixed texts ([Tax_Opt1]: 0.5, 0.9, 0)
     WholeLine,  // written and compared as the whole line KEY=TRUE or KEY=FALSE
-    Money,      // a decimal amount ([Tax_Value])
+    Money,      // a decimal number: the tax rate in percent ([Tax_Value])
     Integer,    // a whole number (the row's width and counter)
     Password,   // stored only as a salted slow hash
 };

@@ -167,11 +167,18 @@ bool SaveSettings(CurrentSettings& settings, const fs::path& workFolder,
 bool StartupPasswordAccepted(const fs::path& workFolder, UserInteraction& user) {
     CurrentSettings settings = LoadProgramSettings(workFolder);
     if (!settings.isOn("[EDIT_OPT4]")) return true;
-    PromptRequest request{"見積・見積ソフト「Quorvel」", "ユ－ザ－パスワ－ド入力", ""};
+    constexpr const char* kTitle = "見積・見積ソフト「Quorvel」";
+    PromptRequest request{kTitle, "ユ－ザ－パスワ－ド入力", ""};
     request.masked = true;
     // A cancelled prompt answers its empty text, as the box always has.
-    const std::string answer = user.prompt(request).value_or("");
-    if (!PasswordMatches(settings.value("[EDIT_OPT5]"), answer)) return false;
+    const std::optional<std::string> typed = user.prompt(request);
+    if (!PasswordMatches(settings.value("[EDIT_OPT5]"), typed.value_or(""))) {
+        // The program ends next: the user learns why rather than seeing it vanish.
+        if (typed)
+            AskUser(user, kTitle, "確認", MessageIcon::Error, Buttons::Ok,
+                    "パスワードが違います。");
+        return false;
+    }
     if (settings.passwordNeedsHash()) {
         settings.hashStoredPassword();
         SaveProgramSettings(settings, workFolder);

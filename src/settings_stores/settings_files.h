@@ -84,7 +84,8 @@ bool SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFo
 void SaveProgramSettings(const CurrentSettings& settings, const std::filesystem::path& workFolder);
 
 // The start-up password: with [EDIT_OPT4]=TRUE asks for it (masked) and answers whether the
-// program may go on. A password still stored as typed is stored hashed once it was answered.
+// program may go on; a wrong answer is told "パスワードが違います。" first. A password still stored
+// as typed is stored hashed once it was answered.
 bool StartupPasswordAccepted(const std::filesystem::path& workFolder, UserInteraction& user);
 
 }  // namespace quorvel

@@ -129,6 +129,32 @@ TEST_F(SettingsCommandTest, PasswordIsSetHashedAndTurnedOff) {
     EXPECT_EQ(settings({"password"}).status, 2);
 }
 
+// The checks of the settings window: what an input method types is taken, a refusal names the
+// field, and a password the start could never take is refused with nothing written.
+TEST_F(SettingsCommandTest, SetAndPasswordApplyTheWindowsChecks) {
+    ASSERT_EQ(settings({"show"}).status, 0);
+    Outcome wide = settings({"set", "[Tax_Value]=８％", "keta=６", "number=１，２００"});
+    ASSERT_EQ(wide.status, 0) << wide.err;
+    EXPECT_EQ(ReadConfValue(work, "[Tax_Value]").value(), "8");
+    EXPECT_EQ(row().width, "6");
+    EXPECT_EQ(row().counter, "1200");
+
+    Outcome refused = settings({"set", "[Tax_Value]=八"});
+    EXPECT_EQ(refused.status, 2);
+    EXPECT_EQ(refused.err, "quorvel-cli settings: 消費税率には数値を入力してください。\n");
+
+    ASSERT_EQ(settings({"password", "genba-2026"}).status, 0);
+    const std::string before = conf();
+    for (const std::string& password :
+         {std::string(), std::string(65, 'x'), std::string("a\tb"), std::string("\xff")}) {
+        Outcome bad = settings({"password", password});
+        EXPECT_EQ(bad.status, 2) << password;
+        EXPECT_NE(bad.err.find("パスワード"), std::string::npos) << bad.err;
+    }
+    EXPECT_EQ(conf(), before);
+    EXPECT_TRUE(PasswordMatches(ReadConfValue(work, "[EDIT_OPT5]").value(), "genba-2026"));
+}
+
 TEST(CliApply, KeepsTheWorkFolderItWasGivenAndUsesTheDatabaseFolder) {
     testing::TempFolder dir;
     WriteEstimateTextFile(dir / "in.est2", testing::SampleEstimate());

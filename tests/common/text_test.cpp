@@ -80,5 +80,57 @@ TEST(Text, ParseInteger) {
     }
 }
 
+// What a Japanese input method types into each kind of number box. "—" marks a refusal.
+TEST(Text, TypedNumbersPerBoxKind) {
+    using K = NumberKind;
+    struct Case {
+        const char* typed;
+        const char* integer;
+        const char* decimal;
+        const char* money;
+        const char* rate;
+    };
+    for (const Case& c : {
+             Case{"１２３", "123", "123", "123", "123"},
+             Case{"１，２３４．５", "—", "1234.5", "1234.5", "1234.5"},
+             Case{"12,345,678", "12345678", "12345678", "12345678", "12345678"},
+             Case{"－５", "-5", "-5", "-5", "-5"},
+             Case{"ー0.25", "—", "-0.25", "-0.25", "-0.25"},
+             Case{"＋７", "7", "7", "7", "7"},
+             Case{"８％", "—", "—", "—", "8"},
+             Case{"8.5%", "—", "—", "—", "8.5"},
+             Case{"１２０円", "—", "—", "120", "—"},
+             Case{"\u3000９ ", "9", "9", "9", "9"},
+             Case{"", "0", "0", "0", "0"},
+             Case{"．５", "—", "0.5", "0.5", "0.5"},
+             Case{"1.2.3", "—", "—", "—", "—"},
+             Case{"％", "—", "—", "—", "—"},
+             Case{"円", "—", "—", "—", "—"},
+             Case{"円5", "—", "—", "—", "—"},
+             Case{"5円円", "—", "—", "—", "—"},
+             Case{"1,23", "—", "—", "—", "—"},
+             Case{"1234,567", "—", "—", "—", "—"},
+             Case{",123", "—", "—", "—", "—"},
+             Case{"-", "—", "—", "—", "—"},
+             Case{"--5", "—", "—", "—", "—"},
+             Case{"5-", "—", "—", "—", "—"},
+             Case{"1 2", "—", "—", "—", "—"},
+             Case{"七", "—", "—", "—", "—"},
+             Case{"1e3", "—", "—", "—", "—"},
+             Case{"99999999999999999", "—", "—", "—", "—"},
+         }) {
+        const std::pair<K, const char*> kinds[] = {{K::Integer, c.integer},
+                                                   {K::Decimal, c.decimal},
+                                                   {K::Money, c.money},
+                                                   {K::Rate, c.rate}};
+        for (const auto& [kind, expected] : kinds) {
+            SCOPED_TRACE(std::string(c.typed) + " as kind " +
+                         std::to_string(static_cast<int>(kind)));
+            const std::optional<Money> parsed = ParseTypedNumber(c.typed, kind);
+            EXPECT_EQ(parsed ? parsed->toPlainText() : "—", expected);
+        }
+    }
+}
+
 }  // namespace
 }  // namespace quorvel

@@ -40,10 +40,12 @@ TEST(PreviewZoom, SliderPositionGivesFactorAndResolution) {
     }
 }
 
+// What an input method types is read as the number boxes read it.
 TEST(PreviewZoom, SliderPromptAnswerIsANumberWithinTheSlidersRange) {
     const std::vector<std::pair<std::string, int>> cases{
-        {"75", 75}, {" 120 ", 120}, {"300", 200}, {"200", 200}, {"5", 5},     {"4", 5},
-        {"1", 5},   {"-10", 5},     {"abc", 100}, {"", 100},    {"1.5", 100}, {"5０", 100},
+        {"75", 75},   {" 120 ", 120}, {"300", 200},    {"200", 200},    {"5", 5},
+        {"4", 5},     {"1", 5},       {"-10", 5},      {"abc", 100},    {"", 100},
+        {"1.5", 100}, {"5０", 50},    {"１５０", 150}, {"１．５", 100}, {"99999999999", 200},
     };
     for (const auto& [answer, position] : cases)
         EXPECT_EQ(ZoomPositionFromAnswer(answer), position) << "'" << answer << "'";

@@ -137,6 +137,37 @@ TEST_F(CalcWindows, ModeFourShowsTheQuantitiesAndWritesAnOrdinaryLine) {
     EXPECT_EQ(line.get(line::DataGroup), M("14999"));
 }
 
+// The rate boxes of 付帯単価 read a trailing ％, the price boxes of mode 4 a trailing 円, and
+// both full-width figures: the rate over the limit is caught, the price is written.
+TEST_F(CalcWindows, RateAndPriceBoxesTakeWhatAnInputMethodTypes) {
+    CalcPriceWindow rates(*session, databases);
+    session->selection() = {2, 2};
+    WhenDialogShows<CalcPriceWindow>([&](CalcPriceWindow* w) {
+        child<QLineEdit>(w, "name")->setText(QStringLiteral("率"));
+        child<QLineEdit>(w, "cost")->setText(QStringLiteral("６００％"));
+        child<QPushButton>(w, "transfer")->click();
+        EXPECT_EQ(user.lastMessage(), "%の値が大きすぎます。");
+        QTest::keyClick(w, Qt::Key_Escape);
+    });
+    rates.openNew(3);
+
+    CalcPriceWindow prices(*session, databases);
+    session->selection() = {4, 4};
+    WhenDialogShows<CalcPriceWindow>([&](CalcPriceWindow* w) {
+        child<QLineEdit>(w, "name")->setText(QStringLiteral("配管工"));
+        child<QLineEdit>(w, "cost")->setText(QStringLiteral("２４，０００円"));
+        child<QLineEdit>(w, "submitted")->setText(QStringLiteral("３０，０００．５"));
+        child<QLineEdit>(w, "costQuantity")->setText(QStringLiteral("２．５"));
+        child<QComboBox>(w, "kind")->setCurrentIndex(1);  // 数量小数
+        child<QPushButton>(w, "group1")->click();
+    });
+    prices.openNew(4);
+    const LineRecord& line = session->document().lines[4];
+    EXPECT_EQ(line.get(line::CostUnitPrice), M("24000"));
+    EXPECT_EQ(line.get(line::SubmittedUnitPrice), M("30000.5"));
+    EXPECT_EQ(line.get(line::CostQuantity), M("2.5"));
+}
+
 TEST_F(CalcWindows, TheSectionNameListNamesRowsInTurn) {
     DataSelectWindow window(*session, databases);
     session->ShowSheet(0);

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QGroupBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -332,6 +333,52 @@ TEST_F(LineEntryWindow, AmountsAreExactProductsOfWhatWasTyped) {
     ASSERT_EQ(session->document().lineCount(), 1);
     EXPECT_EQ(line(1).get(line::CostQuantity), M("0.1"));
     EXPECT_EQ(line(1).get(line::SubmittedUnitPrice), M("100"));
+}
+
+// What a Japanese input method types reaches the line: full-width figures with separators and a
+// trailing 円 in a price; a ％ has no place in these boxes. The unit box takes no more than the
+// unit field holds (4 bytes: two full-width or four half-width characters).
+TEST_F(LineEntryWindow, BoxesTakeWhatAnInputMethodTypes) {
+    // One key event per character, as an input method commits them.
+    auto typeWide = [](QWidget* box, const char* utf8) {
+        box->setFocus();
+        for (QChar c : QString::fromUtf8(utf8)) {
+            QKeyEvent press(QEvent::KeyPress, Qt::Key_unknown, Qt::NoModifier, QString(c));
+            QApplication::sendEvent(box, &press);
+        }
+    };
+    drive(1, [&] {
+        typeWide(edit("X_Net_Quantity"), "１，２３４．５");
+        typeWide(edit("X_Net_Price"), "１２０円");
+        EXPECT_EQ(edit("netPrice")->text(), "148,140");
+        typeWide(edit("X_Present_Quantity"), "－２");
+        EXPECT_EQ(edit("X_Present_Quantity")->text(), "-2");
+        edit("X_Present_Quantity")->clear();
+        typeWide(edit("X_Present_Price"), "８％");
+        EXPECT_EQ(edit("X_Present_Price")->text(), "8");
+        typeWide(edit("X_Construction"), "０．１５");
+
+        QLineEdit* unit = combo("X_Ci")->lineEdit();
+        unit->clear();
+        typeWide(unit, "ｍｍｍ");
+        EXPECT_EQ(unit->text(), QString::fromUtf8("ｍｍ"));
+        unit->clear();
+        typeWide(unit, "abcdef");
+        EXPECT_EQ(unit->text(), "abcd");
+        unit->clear();
+        typeWide(unit, "本a");
+        typeWide(unit, "bc");
+        EXPECT_EQ(unit->text(), QString::fromUtf8("本ab"));
+
+        edit("X_Appellation")->setText(QStringLiteral("配管"));
+        click("GradBtn1");
+    });
+    ASSERT_EQ(session->document().lineCount(), 1);
+    EXPECT_EQ(line(1).get(line::CostQuantity), M("1234.5"));
+    EXPECT_EQ(line(1).get(line::CostUnitPrice), M("120"));
+    EXPECT_EQ(line(1).get(line::SubmittedUnitPrice), M("8"));
+    EXPECT_EQ(line(1).get(line::LabourFactor), M("0.15"));
+    EXPECT_EQ(line(1).get(line::Unit), "本ab");
 }
 
 TEST_F(LineEntryWindow, ButtonCaptionsComeFromTheSettings) {

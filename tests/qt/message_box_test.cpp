@@ -184,6 +184,22 @@ TEST(QtUserInteraction, PromptReturnsTheTextOrNothingWhenCancelled) {
     EXPECT_EQ(user.prompt(request), std::nullopt);
 }
 
+// The prompt shows its whole title, however short its caption and its field.
+TEST(QtUserInteraction, PromptIsAsWideAsItsTitle) {
+    QtUserInteraction user;
+    for (const char* title : {"見積・見積ソフト「Quorvel」 ユーザーパスワードの確認", "QUORVEL"}) {
+        int width = 0, titleWidth = 0;
+        WhenDialogShows<QInputDialog>([&](QInputDialog* dialog) {
+            width = dialog->width();
+            titleWidth = QFontMetrics(dialog->font()).horizontalAdvance(dialog->windowTitle());
+            dialog->reject();
+        });
+        user.prompt({title, "入力", ""});
+        EXPECT_GE(width, titleWidth) << title;
+        EXPECT_GT(titleWidth, 0);
+    }
+}
+
 TEST(QtUserInteraction, ClipboardKeepsJapaneseText) {
     QtUserInteraction user;
     user.setClipboardText("鉄筋コンクリート造\t1,234円");

@@ -8,6 +8,7 @@
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMainWindow>
+#include <QMessageBox>
 #include <QProcess>
 #include <QPushButton>
 #include <QRadioButton>
@@ -16,6 +17,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <functional>
 
 #include "common/conf_file.h"
 #include "common/files.h"
@@ -121,7 +123,11 @@ TEST_F(SettingsWindowTest, TextsChangeThroughThePrompt) {
     auto* password = field<QLabel>(*window, "[EDIT_OPT5]");
     EXPECT_EQ(password->text(), "");
     user.queuePrompt("kanri-1");
+    user.queuePrompt("kanri-1");  // typed again to confirm
     QTest::mouseClick(password, Qt::LeftButton);
+    ASSERT_EQ(user.promptsShown().size(), 4u);
+    EXPECT_TRUE(user.promptsShown()[2].masked);
+    EXPECT_EQ(user.promptsShown()[2].initialText, "");
     EXPECT_TRUE(user.promptsShown().back().masked);
     EXPECT_EQ(user.promptsShown().back().initialText, "");
     EXPECT_FALSE(password->text().isEmpty());
@@ -166,7 +172,7 @@ TEST_F(SettingsWindowTest, RegisterRefusesAFieldItCannotStore) {
     QTest::mouseClick(buttonWithText(window.get(), "登　録"), Qt::LeftButton);
     EXPECT_EQ(saves, 0);
     EXPECT_TRUE(window->isVisible());
-    EXPECT_NE(user.lastMessage().find("keta"), std::string::npos);
+    EXPECT_EQ(user.lastMessage(), "桁には0以上の整数を入力してください。");
     width->setText("6");
     QTest::mouseClick(buttonWithText(window.get(), "登　録"), Qt::LeftButton);
     EXPECT_EQ(saves, 1);
@@ -174,6 +180,99 @@ TEST_F(SettingsWindowTest, RegisterRefusesAFieldItCannotStore) {
     EXPECT_EQ(user.lastMessage(),
               "環境設定を登録しました。\r設定を反映するにはソフトウェアを再起動してください。");
     EXPECT_FALSE(window->isVisible());
+}
+
+// キャンセル, Esc and the close box ask before throwing away what was changed; いいえ keeps the
+// window and what was typed.
+TEST_F(SettingsWindowTest, ClosingWithoutRegisteringAsksBeforeThrowingChangesAway) {
+    const std::pair<const char*, std::function<void(SettingsWindow&)>> ways[] = {
+        {"キャンセル", [](SettingsWindow& w) { buttonWithText(&w, "キャンセル")->click(); }},
+        {"Esc", [](SettingsWindow& w) { QTest::keyClick(&w, Qt::Key_Escape); }},
+        {"close box", [](SettingsWindow& w) { w.close(); }},
+    };
+    for (const auto& [name, closeWindow] : ways) {
+        SCOPED_TRACE(name);
+        settings = CurrentSettings();
+        auto window = open();
+        // Nothing changed: it closes without a word.
+        closeWindow(*window);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_TRUE(user.shown().empty());
+
+        window = open();
+        user.queuePrompt("工事場所");
+        QTest::mouseClick(field<QLabel>(*window, "[TITLE1]"), Qt::LeftButton);
+        user.queueAnswer(Answer::No);
+        closeWindow(*window);
+        ASSERT_EQ(user.shown().size(), 1u);
+        EXPECT_EQ(user.shown()[0].request.message, "変更を破棄しますか？");
+        EXPECT_EQ(user.shown()[0].request.buttons, Buttons::YesNo | Buttons::SafeDefault);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_EQ(settings.value("[TITLE1]"), "工事場所");
+
+        // A number typed and not yet taken counts too.
+        field<QLineEdit>(*window, "keta")->setText("5");
+        user.queueAnswer(Answer::Yes);
+        closeWindow(*window);
+        EXPECT_EQ(user.shown().size(), 2u);
+        EXPECT_FALSE(window->isVisible());
+        EXPECT_EQ(window->result(), QDialog::Rejected);
+        EXPECT_EQ(saves, 0);
+        user = ScriptedUser();
+    }
+}
+
+// By keyboard alone with the real dialogs: Tab reaches a prompt field, Enter opens its prompt,
+// Esc closes only the prompt, Space opens it again, and Esc in the window asks about the
+// change, いいえ (the default, Enter) keeping the window.
+TEST(SettingsWindowKeys, PromptFieldsWorkByKeyboardAlone) {
+    CurrentSettings settings;
+    QtUserInteraction user;
+    SettingsWindow window(settings, user, {"/opt/quorvel", "/var/quorvel/database", false},
+                          [] { return true; });
+    for (auto* label : window.findChildren<SettingLabel*>())
+        EXPECT_TRUE(label->focusPolicy() & Qt::TabFocus) << label->objectName().toStdString();
+    window.tabs()->setCurrentIndex(1);  // 表紙関係
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    auto* first = window.findChild<QLabel*>("[TITLE1]");
+    auto* second = window.findChild<QLabel*>("[TITLE2]");
+    first->setFocus();
+    QTest::keyClick(first, Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), second);
+
+    WhenDialogShows<QInputDialog>([](QInputDialog* prompt) {
+        EXPECT_EQ(prompt->textValue(), "物件名称");
+        QWidget* box = prompt->findChild<QLineEdit*>();
+        ASSERT_NE(box, nullptr);
+        QTest::keyClick(box, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(box, "Genba");
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(second, Qt::Key_Return);
+    EXPECT_EQ(settings.value("[TITLE2]"), "Genba");
+    EXPECT_EQ(second->text(), "Genba");
+
+    WhenDialogShows<QInputDialog>([](QInputDialog* prompt) {
+        QTest::keyClicks(prompt->findChild<QLineEdit*>(), "xyz");
+        QTest::keyClick(prompt, Qt::Key_Escape);
+    });
+    QTest::keyClick(second, Qt::Key_Space);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(settings.value("[TITLE2]"), "Genba");
+
+    QString question;
+    WhenDialogShows<QMessageBox>([&](QMessageBox* box) {
+        question = box->informativeText() + box->text();
+        EXPECT_EQ(box->defaultButton(), box->button(QMessageBox::No));
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(second, Qt::Key_Escape);
+    EXPECT_TRUE(question.contains("変更を破棄しますか？")) << question.toStdString();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(settings.value("[TITLE2]"), "Genba");
+    window.hide();
 }
 
 // From the menu's command to the stores: the settings as stored, changed, registered.
@@ -291,15 +390,24 @@ TEST(StartupPassword, AskedMaskedAtStart) {
     QtUserInteraction user;
     for (const auto& [answer, accepted] :
          {std::pair<QString, bool>{"sekou", true}, std::pair<QString, bool>{"seko", false}}) {
-        WhenDialogShows<QInputDialog>([answer](QInputDialog* dialog) {
+        QString told;
+        WhenDialogShows<QInputDialog>([answer, accepted, &told](QInputDialog* dialog) {
             EXPECT_EQ(dialog->windowTitle(), "見積・見積ソフト「Quorvel」");
             EXPECT_EQ(dialog->labelText(), "ユ－ザ－パスワ－ド入力");
             EXPECT_EQ(dialog->textEchoMode(), QLineEdit::Password);
             EXPECT_EQ(dialog->textValue(), "");
+            // A wrong answer is told before the program ends.
+            if (!accepted) {
+                WhenDialogShows<QMessageBox>([&told](QMessageBox* box) {
+                    told = box->text() + box->informativeText();
+                    box->button(QMessageBox::Ok)->click();
+                });
+            }
             dialog->setTextValue(answer);
             dialog->accept();
         });
         EXPECT_EQ(StartupPasswordAccepted(work.path(), user), accepted) << answer.toStdString();
+        EXPECT_EQ(told.contains("パスワードが違います。"), !accepted) << told.toStdString();
     }
 }
 

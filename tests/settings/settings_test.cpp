@@ -8,6 +8,7 @@
 #include "database_fixture.h"
 #include "settings/current_settings.h"
 #include "settings/password.h"
+#include "settings/settings_edit.h"
 #include "settings_stores/folder_history.h"
 #include "settings_stores/settings_files.h"
 
@@ -194,6 +195,162 @@ TEST(CurrentSettings, SetRefusesWhatTheStoreCannotHold) {
         EXPECT_EQ(settings.value(c.key), c.stored) << c.key << " " << c.text;
     }
     EXPECT_TRUE(settings.set("[Data_Dir]", "x").has_value());
+}
+
+// A refusal names the field as the settings window shows it; what an input method types is
+// taken and stored in its plain form.
+TEST(CurrentSettings, SetNamesTheFieldAndTakesWhatAnInputMethodTypes) {
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* stored;   // after the set
+        const char* refusal;  // nullptr when taken
+    };
+    for (const Case& c : {
+             Case{"[Tax_Value]", "８％", "8", nullptr},
+             Case{"[Tax_Value]", "１０．５", "10.5", nullptr},
+             Case{"[Tax_Value]", "十", "10.5", "消費税率には数値を入力してください。"},
+             Case{"[Tax_Value]", "", "10.5", "消費税率には数値を入力してください。"},
+             Case{"keta", "６", "6", nullptr},
+             Case{"keta", "七", "6", "桁には0以上の整数を入力してください。"},
+             Case{"keta", "－１", "6", "桁には0以上の整数を入力してください。"},
+             Case{"number", "１，２００", "1200", nullptr},
+             Case{"number", "1.5", "1200", "初期番号には0以上の整数を入力してください。"},
+             Case{"[CALC_OPT3]", "９", "9", nullptr},
+             Case{"[CALC_OPT3]", "10", "9",
+                  "合計有効桁計算設定には 0 から 9 の番号を指定してください。"},
+             Case{"[EDIT_OPT4]", "yes", "FALSE",
+                  "パスワードの入力を要求するには TRUE か FALSE を指定してください。"},
+             Case{"[SmallSumName]", "小\n計", "［小　計］", "小計には改行を入力できません。"},
+             Case{"[TITLE1]", "納入\r場所", "受渡場所", "表紙名称設定１には改行を入力できません。"},
+         }) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        CurrentSettings settings;
+        if (std::string_view(c.key) == "[Tax_Value]") settings.set(c.key, "10.5");
+        if (std::string_view(c.key) == "keta") settings.set(c.key, "6");
+        if (std::string_view(c.key) == "number") settings.set(c.key, "1200");
+        if (std::string_view(c.key) == "[CALC_OPT3]") settings.set(c.key, "9");
+        const std::optional<std::string> refusal = settings.set(c.key, c.text);
+        EXPECT_EQ(refusal.value_or("(taken)"), c.refusal ? c.refusal : "(taken)");
+        EXPECT_EQ(settings.value(c.key), c.stored);
+    }
+}
+
+// A password that could never be typed at the start is refused; the one stored stays.
+TEST(CurrentSettings, PasswordThatCannotBeTypedIsRefused) {
+    CurrentSettings settings;
+    ASSERT_FALSE(settings.set("[EDIT_OPT5]", "genba").has_value());
+    const std::string kept = settings.value("[EDIT_OPT5]");
+    const std::string sixtyFour(64, 'a');
+    struct Case {
+        std::string password;
+        const char* refusal;
+    };
+    for (const Case& c : {
+             Case{"", "パスワードを入力してください。"},
+             Case{sixtyFour + "b", "パスワードは64文字以内で入力してください。"},
+             Case{std::string("\xff\xfe"), "パスワードに使えない文字が含まれています。"},
+             Case{std::string("\xe8\xa6"), "パスワードに使えない文字が含まれています。"},
+             Case{"tab\there", "パスワードに使えない文字が含まれています。"},
+             Case{"line\nbreak", "パスワードに使えない文字が含まれています。"},
+         }) {
+        SCOPED_TRACE(c.password);
+        EXPECT_EQ(settings.set("[EDIT_OPT5]", c.password).value_or("(taken)"), c.refusal);
+        EXPECT_EQ(settings.value("[EDIT_OPT5]"), kept);
+    }
+    // Sixty-four characters are taken, however many bytes they are.
+    std::string kana;
+    for (int i = 0; i < 64; ++i)
+        kana += "見";
+    for (const std::string& password : {sixtyFour, kana, std::string("見積 2026!")}) {
+        EXPECT_FALSE(settings.set("[EDIT_OPT5]", password).has_value()) << password;
+        EXPECT_TRUE(PasswordMatches(settings.value("[EDIT_OPT5]"), password));
+    }
+    settings.clearPassword();
+    EXPECT_EQ(settings.value("[EDIT_OPT5]"), "");
+}
+
+// The password is typed twice in the settings window; nothing changes unless both agree.
+TEST(SettingsEdit, PasswordIsTypedTwice) {
+    struct Case {
+        std::vector<std::optional<std::string>> typed;
+        std::size_t prompts;
+        bool stored;
+        const char* notice;  // nullptr for none
+    };
+    for (const Case& c : {
+             Case{{"kanri-1", "kanri-1"}, 2, true, nullptr},
+             Case{{"kanri-1", "kanri-2"},
+                  2,
+                  false,
+                  "パスワードが一致しません。変更しませんでした。"},
+             Case{{"kanri-1", std::nullopt}, 2, false, nullptr},
+             Case{{std::nullopt}, 1, false, nullptr},
+             Case{{""}, 1, false, "パスワードを入力してください。"},
+         }) {
+        CurrentSettings settings;
+        ASSERT_FALSE(settings.set("[EDIT_OPT5]", "old").has_value());
+        const std::string before = settings.value("[EDIT_OPT5]");
+        ScriptedUser user;
+        for (const auto& text : c.typed)
+            user.queuePrompt(text);
+        SettingsEdit edit(settings, user);
+        SCOPED_TRACE(c.typed.front().value_or("(cancel)"));
+        EXPECT_EQ(edit.AskField("[EDIT_OPT5]"), c.stored);
+        ASSERT_EQ(user.promptsShown().size(), c.prompts);
+        for (const PromptRequest& shown : user.promptsShown()) {
+            EXPECT_TRUE(shown.masked);
+            EXPECT_EQ(shown.initialText, "");
+        }
+        EXPECT_EQ(PasswordMatches(settings.value("[EDIT_OPT5]"), "kanri-1"), c.stored);
+        if (!c.stored) {
+            EXPECT_EQ(settings.value("[EDIT_OPT5]"), before);
+        }
+        EXPECT_EQ(user.lastMessage(), c.notice ? c.notice : "");
+        EXPECT_EQ(edit.changed(), c.stored);
+    }
+}
+
+// Closing without registering: a question only when something would be lost, いいえ by default.
+TEST(SettingsEdit, ClosingAsksBeforeThrowingChangesAway) {
+    struct Case {
+        const char* key;  // changed before the close; nullptr for nothing
+        bool typing;      // a field holds a text not yet taken
+        int answer;       // to the question, when asked
+        bool asked, closes;
+    };
+    for (const Case& c : {
+             Case{nullptr, false, 0, false, true},
+             Case{"[TITLE1]", false, Answer::No, true, false},
+             Case{"[TITLE1]", false, Answer::Yes, true, true},
+             Case{nullptr, true, Answer::No, true, false},
+             Case{"[EDIT_OPT10]", false, Answer::Yes, true, true},
+         }) {
+        CurrentSettings settings;
+        ScriptedUser user;
+        SettingsEdit edit(settings, user);
+        if (c.key && std::string_view(c.key) == "[TITLE1]") {
+            user.queuePrompt("工事場所");
+            ASSERT_TRUE(edit.AskField(c.key));
+        } else if (c.key) {
+            settings.setIndex(c.key, 1);
+        }
+        if (c.asked) user.queueAnswer(c.answer);
+        EXPECT_EQ(edit.MayClose(c.typing), c.closes);
+        ASSERT_EQ(user.shown().size(), c.asked ? 1u : 0u);
+        if (!c.asked) continue;
+        const MessageRequest& question = user.shown()[0].request;
+        EXPECT_EQ(question.message, "変更を破棄しますか？");
+        EXPECT_EQ(question.buttons, Buttons::YesNo | Buttons::SafeDefault);
+    }
+    // Changed back to what it was: nothing to lose.
+    CurrentSettings settings;
+    ScriptedUser user;
+    SettingsEdit edit(settings, user);
+    settings.setOn("[status_bar]", false);
+    settings.setOn("[status_bar]", true);
+    EXPECT_TRUE(edit.MayClose());
+    EXPECT_TRUE(user.shown().empty());
 }
 
 TEST(CurrentSettings, StatusBarRule) {
@@ -386,6 +543,9 @@ TEST_F(SettingsFilesTest, PasswordIsStoredOnlyAsItsHash) {
     EXPECT_FALSE(StartupPasswordAccepted(work, gate));
     EXPECT_FALSE(StartupPasswordAccepted(work, gate));
     ASSERT_EQ(gate.promptsShown().size(), 3u);
+    // The wrong answer is told before the program ends; a cancelled prompt is no answer.
+    ASSERT_EQ(gate.shown().size(), 1u);
+    EXPECT_EQ(gate.shown()[0].request.message, "パスワードが違います。");
     EXPECT_EQ(gate.promptsShown()[0].windowTitle, "見積・見積ソフト「Quorvel」");
     EXPECT_EQ(gate.promptsShown()[0].caption, "ユ－ザ－パスワ－ド入力");
     EXPECT_EQ(gate.promptsShown()[0].initialText, "");

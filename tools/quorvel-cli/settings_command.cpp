@@ -87,7 +87,11 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
         if (args[0] == "password") {
             const bool off = args[1] == "--off";
             settings.setOn("[EDIT_OPT4]", !off);
-            if (auto problem = settings.set("[EDIT_OPT5]", off ? std::string() : args[1])) {
+            if (off) {
+                settings.clearPassword();
+            } else if (auto problem = settings.set("[EDIT_OPT5]", args[1])) {
+                // Empty, too long or not text a keyboard types: the program could not be
+                // started with it.
                 err << "quorvel-cli settings: " << *problem << '\n';
                 return 2;
             }
