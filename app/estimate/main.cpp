@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <iostream>
@@ -222,14 +223,25 @@ int main(int argc, char* argv[]) {
     databases = std::make_unique<quorvel::Databases>(
         quorvel::DatabasePaths::In(session.folders().database), *user, session.title());
     window.attachSession(session, *databases);
-    try {
-        quorvel::WindowPlacement placement =
-            quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");
-        if (placement.shouldRestore()) {
-            window.setGeometry(placement.left, placement.top, placement.width, placement.height);
+    {
+        const QRect available = window.screen()->availableGeometry();
+        const quorvel::ScreenArea area{available.left(), available.top(), available.width(),
+                                       available.height()};
+        quorvel::WindowPlacement placement;
+        try {
+            placement = quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");
+        } catch (const std::exception&) {
+            // An unreadable placement file: the window opens as at the first start.
         }
-    } catch (const std::exception&) {
-        // An unreadable placement file: the window opens where the system puts it.
+        if (placement.shouldRestore() && quorvel::PlacementFits(placement, area)) {
+            window.setGeometry(placement.left, placement.top, placement.width, placement.height);
+        } else {
+            // The frame is not known before the first show: room for a title bar and borders.
+            const quorvel::WindowPlacement first =
+                quorvel::FirstStartPlacement(window.width(), window.height(), area, 16, 40);
+            window.resize(first.width, first.height);
+            window.move(first.left, first.top);
+        }
     }
     window.installEventFilter(new CloseGuard(session, window));
     window.show();
