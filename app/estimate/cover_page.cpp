@@ -224,13 +224,12 @@ void CoverPage::load() {
     const int status = StatusOrDraft(h.get(header::Status));
     status_->setCurrentIndex(status >= 0 && status < status_->count() ? status : -1);
 
-    const Money submitted = h.get(header::GrandTotalSubmitted);
     const TaxedTotal taxed = SubmittedTaxedTotal(h);
     totalSubmitted_->setText(Q("￥" + FormatAmount(taxed.withoutTax)));
     tax_->setText(Q("￥" + FormatAmount(taxed.tax)));
     totalWithTax_->setText(Q("￥" + FormatAmount(taxed.withTax)));
     totalCost_->setText(Q("￥" + FormatAmount(h.get(header::GrandTotalCost))));
-    profit_->setText(Q(ProfitRate(h.get(header::GrandTotalCost), submitted)));
+    profit_->setText(Q(GrandProfit(h).rate));
     loading_ = false;
 }
 

@@ -3,6 +3,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QProcess>
+#include <QScreen>
 #include <QStatusBar>
 #include <QTimer>
 #include <iostream>
@@ -222,17 +223,34 @@ int main(int argc, char* argv[]) {
     databases = std::make_unique<quorvel::Databases>(
         quorvel::DatabasePaths::In(session.folders().database), *user, session.title());
     window.attachSession(session, *databases);
+    const QRect available = window.screen()->availableGeometry();
+    const quorvel::ScreenArea area{available.left(), available.top(), available.width(),
+                                   available.height()};
+    quorvel::WindowPlacement placement;
     try {
-        quorvel::WindowPlacement placement =
-            quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");
-        if (placement.shouldRestore()) {
-            window.setGeometry(placement.left, placement.top, placement.width, placement.height);
-        }
+        placement = quorvel::LoadWindowPlacement(session.folders().work, "FQuorvel");
     } catch (const std::exception&) {
-        // An unreadable placement file: the window opens where the system puts it.
+        // An unreadable placement file: the window opens as at the first start.
+    }
+    const bool restored = placement.shouldRestore() && quorvel::PlacementFits(placement, area);
+    // The frame is not known before the first show: room for a title bar and borders.
+    const auto placeFirst = [&window, area] {
+        const QSize wanted = window.size().expandedTo(window.minimumSizeHint());
+        const quorvel::WindowPlacement first =
+            quorvel::FirstStartPlacement(wanted.width(), wanted.height(), area, 16, 40);
+        window.resize(first.width, first.height);
+        window.move(first.left, first.top);
+    };
+    if (restored) {
+        window.setGeometry(placement.left, placement.top, placement.width, placement.height);
+    } else {
+        placeFirst();
     }
     window.installEventFilter(new CloseGuard(session, window));
     window.show();
+    // Once shown, the pages and the side panel know their minimum size, which may be wider
+    // than the size asked for: placed again so that the window stays inside the screen.
+    if (!restored) QTimer::singleShot(0, &window, placeFirst);
     // The user sees whatever went wrong; the program goes on with the work files as they are.
     app.setReporter([&](const QString& message) {
         quorvel::ShowNotice(*user, session.title(), "確認", message.toStdString());

@@ -131,9 +131,10 @@ void SideDock::openPicker(int group, const QString& text, const QString& specTex
         return;
     }
     UnitPricePickerWindow* window = picker(group);
-    const int row = std::max(1, s.selection().top);
+    // The quantity keys write lines and move the selection while the picker is open: the
+    // chosen row goes where the selection is now, never over a line just written.
     if (window->open(text, specText) == QDialog::Accepted && s.lineMode())
-        lineEntry_.openAt(row, window->preset());
+        lineEntry_.openAt(std::max(1, s.selection().top), window->preset());
     panel_->reloadGroup(group);
 }
 

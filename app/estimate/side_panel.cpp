@@ -235,6 +235,9 @@ void UnitPriceTab::search() {
 SidePanel::SidePanel(Session& session, Databases& databases, QWidget* parent)
     : QTabWidget(parent), session_(session), databases_(databases) {
     setObjectName(QStringLiteral("SidePanel"));
+    // Every caption is read whole: the panel is as wide as its tabs, never scrolled or cut.
+    setUsesScrollButtons(false);
+    setElideMode(Qt::ElideNone);
     registered_ = new UnitPriceTab(session, databases_, kRegisteredPrices, this);
     registered_->setObjectName(QStringLiteral("RegisteredPrices"));
     specification_ = new UnitPriceTab(session, databases_, kSpecificationPrices, this);

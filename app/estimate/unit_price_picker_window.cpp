@@ -287,10 +287,18 @@ void UnitPricePickerWindow::done(int result) {
 
 bool UnitPricePickerWindow::eventFilter(QObject* watched, QEvent* event) {
     if (watched == grid_ && event->type() == QEvent::KeyPress) {
-        const int key = static_cast<QKeyEvent*>(event)->key();
+        const auto* press = static_cast<QKeyEvent*>(event);
+        const int key = press->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
             pickRow(grid_->currentRow());
             choose();
+            return true;
+        }
+        // A digit on a chosen row is its quantity key (0 for 10), so transfers need no mouse.
+        const bool modified =
+            press->modifiers() & (Qt::ControlModifier | Qt::AltModifier | Qt::MetaModifier);
+        if (key >= Qt::Key_0 && key <= Qt::Key_9 && !modified && grid_->currentRow() >= 0) {
+            transfer(key == Qt::Key_0 ? 10 : key - Qt::Key_0);
             return true;
         }
     }

@@ -102,4 +102,20 @@ WindowPlacement LoadWindowPlacement(const fs::path& folder, std::string_view for
     return placement;
 }
 
+bool PlacementFits(const WindowPlacement& p, const ScreenArea& area) {
+    return p.width > 0 && p.height > 0 && p.left >= area.left && p.top >= area.top &&
+           std::int64_t{p.left} + p.width <= std::int64_t{area.left} + area.width &&
+           std::int64_t{p.top} + p.height <= std::int64_t{area.top} + area.height;
+}
+
+WindowPlacement FirstStartPlacement(std::int32_t width, std::int32_t height, const ScreenArea& area,
+                                    std::int32_t frameWidth, std::int32_t frameHeight) {
+    WindowPlacement p;
+    p.width = std::max(1, std::min(width, area.width - frameWidth));
+    p.height = std::max(1, std::min(height, area.height - frameHeight));
+    p.left = area.left + std::max(0, (area.width - frameWidth - p.width) / 2);
+    p.top = area.top + std::max(0, (area.height - frameHeight - p.height) / 2);
+    return p;
+}
+
 }  // namespace quorvel

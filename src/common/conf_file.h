@@ -61,6 +61,22 @@ struct WindowPlacement {
     friend bool operator==(const WindowPlacement&, const WindowPlacement&) = default;
 };
 
+// A part of the screen in pixels: the available area, without the task bars.
+struct ScreenArea {
+    std::int32_t left = 0;
+    std::int32_t top = 0;
+    std::int32_t width = 0;
+    std::int32_t height = 0;
+};
+
+// A stored placement is taken again only when the window lies wholly inside the available area:
+// one saved on a larger screen would otherwise open cut off.
+bool PlacementFits(const WindowPlacement& placement, const ScreenArea& area);
+// Where a window opens at the first start: the size it wants, no larger than the available area
+// less the frame the system draws around it (frameWidth, frameHeight), centred in that area.
+WindowPlacement FirstStartPlacement(std::int32_t width, std::int32_t height, const ScreenArea& area,
+                                    std::int32_t frameWidth, std::int32_t frameHeight);
+
 std::filesystem::path WindowPlacementPath(const std::filesystem::path& folder,
                                           std::string_view formName);
 void SaveWindowPlacement(const std::filesystem::path& folder, std::string_view formName,

@@ -95,6 +95,19 @@ std::string ProfitRate(Money cost, Money submitted) {
     return std::to_string(static_cast<std::int64_t>(profit)) + "%";
 }
 
+Profit ProfitBeforeTax(Money cost, Money submitted, Money taxCost, Money taxSubmitted) {
+    const Money netCost = cost - taxCost;
+    const Money netSubmitted = submitted - taxSubmitted;
+    return {netSubmitted - netCost, ProfitRate(netCost, netSubmitted)};
+}
+
+Profit GrandProfit(const HeaderBlock& h) {
+    const bool carried = h.get(header::HasTax) != 0;
+    return ProfitBeforeTax(h.get(header::GrandTotalCost), h.get(header::GrandTotalSubmitted),
+                           carried ? h.get(header::TaxCost) : Money(),
+                           carried ? h.get(header::TaxSubmitted) : Money());
+}
+
 TaxedTotal SubmittedTaxedTotal(const HeaderBlock& h) {
     const Money total = h.get(header::GrandTotalSubmitted);
     const Money tax = h.get(header::TaxSubmitted);
@@ -108,13 +121,17 @@ DisplayValues DisplayTotals(const EstimateDocument& document, int mode) {
     if (mode == 0) {
         v.sectionCost = FormatAmount(t.sectionCost);
         v.sectionSubmitted = FormatAmount(t.sectionSubmitted);
-        v.sectionProfitRate = ProfitRate(t.sectionCost, t.sectionSubmitted);
+        v.sectionProfitRate = ProfitBeforeTax(t.sectionCost, t.sectionSubmitted, t.detailTaxCost,
+                                              t.detailTaxSubmitted)
+                                  .rate;
     }
     v.grandCost = FormatAmount(t.grandCost);
     v.grandSubmitted = FormatAmount(t.grandSubmitted);
-    v.grandDifference = FormatAmount(t.grandSubmitted - t.grandCost);
+    const Profit grand =
+        ProfitBeforeTax(t.grandCost, t.grandSubmitted, t.breakdownTaxCost, t.breakdownTaxSubmitted);
+    v.grandDifference = FormatAmount(grand.difference);
     v.breakdownLabour = FormatAmount(t.breakdownLabour);
-    v.grandProfitRate = ProfitRate(t.grandCost, t.grandSubmitted);
+    v.grandProfitRate = grand.rate;
     return v;
 }
 

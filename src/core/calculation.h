@@ -66,6 +66,17 @@ DisplayValues DisplayTotals(const EstimateDocument& document, int mode);
 // (submitted − cost) ÷ submitted × 100 truncated toward zero, followed by "%".
 std::string ProfitRate(Money cost, Money submitted);
 
+// 差額 and 粗利率 as they are shown: of a pair of totals less the consumption tax each carries,
+// so that a tax line not added to cost never counts as profit. The stored totals keep their tax.
+struct Profit {
+    Money difference;
+    std::string rate;
+};
+Profit ProfitBeforeTax(Money cost, Money submitted, Money taxCost, Money taxSubmitted);
+// The grand totals' profit: the header's tax ([TAXNTOTAL], [TAXGTOTAL]) is inside the grand
+// totals only when the estimate carries its tax ([Opt2Int]).
+Profit GrandProfit(const HeaderBlock& h);
+
 // The submitted grand total before and after consumption tax (税抜, 税込) and the tax itself.
 struct TaxedTotal {
     Money withoutTax, tax, withTax;

@@ -160,6 +160,8 @@ void Session::resetToNewEstimate() {
     document_.header.set(header::DateYear, date.year - 1988);
     document_.header.set(header::DataLevel, 0);
     document_.header.set(header::Status, -1);
+    // The honorific a company addressee takes; the cover offers the others.
+    document_.header.set(header::Honorific, "御中");
     document_.breakdownTables.clear();
     Recalculate(document_, 0);
     workspace_.SaveItems(Checkpoint::Undo);

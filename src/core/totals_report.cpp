@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <vector>
 
+#include "common/text.h"
 #include "core/calculation.h"
 
 namespace quorvel {
@@ -114,7 +115,10 @@ TotalsReport BuildTotalsReport(EstimateDocument& doc, SectionLineStore& store, b
         }
         json += "}";
     }
-    report.json = json + "]}";
+    // 差額 and 粗利率 as the cover shows them.
+    const Profit profit = GrandProfit(doc.header);
+    report.json = json + "],\"profit\":{\"difference\":" + amount(profit.difference) +
+                  ",\"rate\":" + JsonString(Trim(profit.rate)) + "}}";
     return report;
 }
 

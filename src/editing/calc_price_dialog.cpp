@@ -92,19 +92,36 @@ bool CalcPriceDialogLogic::OpenNew(int mode) {
         return false;
     }
     const EstimateDocument& doc = session_.document();
-    int from = 1;
-    for (int r = std::min(bottom - 1, doc.lineCount()); r >= 1; --r) {
+    const auto calculated = [&](int r) {
+        if (r > doc.lineCount()) return false;
         const int kind = doc.lines[static_cast<std::size_t>(r)].get(line::Kind);
-        if (kind >= 50 && kind <= 79) {
-            from = r + 1;
-            break;
+        return kind >= 50 && kind <= 79;
+    };
+    // The rows after the last calculated line above `to`.
+    const auto rangeStart = [&](int to) {
+        for (int r = to; r >= 1; --r)
+            if (calculated(r)) return r + 1;
+        return 1;
+    };
+    int to = bottom - 1;
+    int from = rangeStart(to);
+    if (from > to && mode != 4) {
+        // Right below a calculated line the range would be empty: the rows that line (and any
+        // calculated lines over it) stand on are the ones meant.
+        while (to >= 1 && calculated(to))
+            --to;
+        if (to < 1) {
+            session_.user().beep();
+            notice(kNoRowsToCalculate);
+            return false;
         }
+        from = rangeStart(to);
     }
     editedRow_ = 0;
     targetRow_ = bottom;
     show(mode);
     fields_.from = from;
-    fields_.to = bottom - 1;
+    fields_.to = to;
     return true;
 }
 

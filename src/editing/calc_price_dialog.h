@@ -21,6 +21,8 @@ namespace quorvel {
 constexpr std::array<int, 6> kDataGroupCodes = {11999, 14999, 17999, 20999, 23999, 26999};
 // The rows the catalogue grid shows.
 constexpr std::size_t kCalcGridRows = 100;
+// A new calculated line with only calculated lines above it has no rows to work on.
+constexpr const char* kNoRowsToCalculate = "選択行より上に計算の対象になる行がありません。";
 
 struct CalcPriceFields {
     std::string name, specification, unit, remark;
@@ -42,7 +44,8 @@ class CalcPriceDialogLogic {
 
     // The commands that open the dialog for a new line in mode 1 to 4: refused on the breakdown
     // sheet and on line 1; the range runs from after the last calculated line above the
-    // selection's bottom row to the row before it. False when refused.
+    // selection's bottom row to the row before it. Right below a calculated line it is the
+    // rows that line stands on; refused when there are none. False when refused.
     bool OpenNew(int mode);
     // The row edit of a calculated line (kinds 50-56, 60-66, 70-76): the dialog filled from it,
     // in the mode its kind says. False when the row holds no calculated line.

@@ -82,7 +82,9 @@ TEST(Cli, TotalsOfAnEstimateFile) {
         "{\"row\":2,\"kind\":10,\"name\":\"排水設備\",\"submitted\":\"3000\",\"cost\":\"2400\","
         "\"tax\":\"0\",\"labour\":\"0\"},"
         "{\"row\":3,\"kind\":93,\"name\":\"\",\"submitted\":\"1550\",\"cost\":\"0\","
-        "\"tax\":\"0\",\"labour\":\"0\"}]}\n");
+        "\"tax\":\"0\",\"labour\":\"0\"}],"
+        // 差額 and 粗利率 before the tax, which is not added to cost (27 % with it).
+        "\"profit\":{\"difference\":\"3100\",\"rate\":\"20%\"}}\n");
     CliRun withLines = run(cli::Totals, {PathText(file), "--lines"});
     EXPECT_NE(withLines.out.find("\"lines\":[{\"row\":1,\"kind\":20,\"cost\":\"10000\","
                                  "\"submitted\":\"12500\"}]"),

@@ -115,7 +115,7 @@ TEST_F(TankaCommandTest, ApplyTransfersAndRegisters) {
              "ｍ", "--kind", "20", "--cost", "520.5", "--submitted", "690"});
     TankaRun r = apply("@sheet 1\n@select 1\n@tanka " + pipe + " 23\n@select 1\n@register 1\n");
     ASSERT_EQ(r.status, 0) << r.err;
-    EXPECT_EQ(r.err, "取り込みました。 \n");
+    EXPECT_EQ(r.err, "取り込みました。\n");
     const EstimateImage result = ReadEstimateTextFile(dir / "out.est2");
     const LineRecord& line = result.sheets.at(1).at(0);
     EXPECT_EQ(line.get(line::Name), "鋼管;SGP 20A");

@@ -92,5 +92,53 @@ TEST(WindowPlacement, LastLineWinsAndBadValuesReadAsZero) {
     EXPECT_EQ(LoadWindowPlacement(work.path(), "Title_Dlg"), WindowPlacement{});
 }
 
+// A 1366×768 screen whose task bar takes the bottom 40 pixels.
+constexpr ScreenArea kSmallScreen{0, 0, 1366, 728};
+
+TEST(WindowPlacement, AStoredPlacementIsKeptOnlyWhenItFits) {
+    struct Case {
+        WindowPlacement stored;
+        bool fits;
+    };
+    for (const Case& c : {
+             Case{{0, 0, 1366, 728}, true},     // the whole area
+             Case{{100, 50, 1200, 600}, true},  // inside
+             Case{{0, 0, 1213, 800}, false},    // taller than the area
+             Case{{300, 0, 1200, 700}, false},  // runs over the right edge
+             Case{{-8, 10, 800, 600}, false},   // starts left of the area
+             Case{{10, -30, 800, 600}, false},  // starts above it
+             Case{{10, 10, 800, 0}, false},     // no size stored
+         }) {
+        EXPECT_EQ(PlacementFits(c.stored, kSmallScreen), c.fits)
+            << c.stored.left << "," << c.stored.top << " " << c.stored.width << "x"
+            << c.stored.height;
+    }
+    // An area that does not start at the origin, as a second screen's.
+    EXPECT_TRUE(PlacementFits({1500, 20, 800, 600}, {1366, 0, 1920, 1040}));
+    EXPECT_FALSE(PlacementFits({100, 20, 800, 600}, {1366, 0, 1920, 1040}));
+}
+
+TEST(WindowPlacement, TheFirstStartSizeFitsTheAvailableAreaWithItsFrame) {
+    struct Case {
+        ScreenArea area;
+        WindowPlacement expected;
+    };
+    for (const Case& c : {
+             // Cut to the area's height less the frame, at its top, centred across.
+             Case{kSmallScreen, {75, 0, 1200, 688}},
+             Case{{0, 0, 1366, 768}, {75, 0, 1200, 728}},
+             // Cut both ways on a smaller screen.
+             Case{{0, 0, 1024, 600}, {0, 0, 1008, 560}},
+             // The wanted size where it fits, centred.
+             Case{{0, 0, 1920, 1040}, {352, 100, 1200, 800}},
+             Case{{1366, 30, 1920, 1040}, {1718, 130, 1200, 800}},
+         }) {
+        const WindowPlacement p = FirstStartPlacement(1200, 800, c.area, 16, 40);
+        EXPECT_EQ(p, c.expected) << c.area.width << "x" << c.area.height;
+        // With its frame the window lies inside the area.
+        EXPECT_TRUE(PlacementFits({p.left, p.top, p.width + 16, p.height + 40}, c.area));
+    }
+}
+
 }  // namespace
 }  // namespace quorvel

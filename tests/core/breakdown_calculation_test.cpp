@@ -137,6 +137,36 @@ TEST(Breakdown, OwnTaxOfASectionMarksTheEstimate) {
     EXPECT_EQ(doc.header.get(header::HasTax), 1);
 }
 
+// The cover's and the footers' 差額 and 粗利率 leave the breakdown's tax row out, whether or
+// not it is added to cost; the stored totals keep it.
+TEST(Breakdown, ProfitIsReckonedBeforeTheTaxRow) {
+    struct Case {
+        bool onCost;
+        long long storedCost;
+    };
+    for (const Case& c : {Case{false, 770000}, Case{true, 870000}}) {
+        SCOPED_TRACE(c.onCost);
+        auto doc = BreakdownWith({Row(10, 770000, 1000000), TaxRow(10, c.onCost)});
+        CalcBreakdown(doc);
+        EXPECT_EQ(doc.header.get(header::GrandTotalSubmitted), M(1100000));
+        EXPECT_EQ(doc.header.get(header::GrandTotalCost), M(c.storedCost));
+        const Profit profit = GrandProfit(doc.header);
+        EXPECT_EQ(profit.difference, M(230000));
+        EXPECT_EQ(profit.rate, "23%");
+        const DisplayValues shown = DisplayTotals(doc, 1);
+        EXPECT_EQ(shown.grandDifference, "230,000");
+        EXPECT_EQ(shown.grandProfitRate, "23%");
+    }
+    // A tax the estimate does not carry is not inside its totals.
+    HeaderBlock h;
+    h.set(header::GrandTotalSubmitted, M(1000));
+    h.set(header::GrandTotalCost, M(770));
+    h.set(header::TaxSubmitted, M(100));
+    EXPECT_EQ(GrandProfit(h).rate, "23%");
+    h.set(header::HasTax, 1);
+    EXPECT_EQ(GrandProfit(h).rate, "14%");  // 130 of 900
+}
+
 // 税抜 and 税込 as the cover and the print show them: the tax the estimate carries is already
 // inside the grand total.
 TEST(Breakdown, TotalBeforeAndAfterTax) {

@@ -508,6 +508,25 @@ TEST(Display, ProfitRates) {
     }
 }
 
+// The sheet's 利益率 leaves its own tax line out: a tax not added to cost is no profit.
+TEST(Display, SectionProfitIsReckonedBeforeTax) {
+    struct Case {
+        const char* what;
+        EstimateDocument doc;
+        const char* storedCost;
+    };
+    for (Case& c : std::vector<Case>{
+             {"no tax", SheetWith({Item(770000, 1000000)}), "770000"},
+             {"not on cost", SheetWith({Item(770000, 1000000), TaxLine(10, false)}), "770000"},
+             {"on cost", SheetWith({Item(770000, 1000000), TaxLine(10, true)}), "870000"},
+         }) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(Recalculate(c.doc, 0).ok);
+        EXPECT_EQ(c.doc.totals.sectionCost, M(c.storedCost));
+        EXPECT_EQ(DisplayTotals(c.doc, 0).sectionProfitRate, "23%");
+    }
+}
+
 TEST(Display, TotalsShownBesideTheGrid) {
     auto doc = SheetWith({Item(800000, 1234567)});
     ASSERT_TRUE(Recalculate(doc, 0).ok);

@@ -97,6 +97,7 @@ TEST_F(SessionTest, FirstStartGivesAnEmptyEstimateAndItsFolders) {
     EXPECT_EQ(s.document().header.get(header::DateYear), 2026 - 1988);
     EXPECT_EQ(s.document().header.get(header::Status), -1);
     EXPECT_EQ(s.document().header.get(header::DataLevel), 0);
+    EXPECT_EQ(s.document().header.get(header::Honorific), "御中");
     EXPECT_EQ(s.statusText(3), PathText(root / "work" / "quorvel_data"));
     EXPECT_EQ(s.statusText(5), "1/1");  // the new sheet is the first undo step
     EXPECT_TRUE(fs::exists(root / "work" / "temp" / "HEAD.WRK"));
@@ -493,8 +494,10 @@ TEST_F(SessionTest, SaveToFileProposesTheOpenedFileAndTheCaptionNamesIt) {
     EXPECT_EQ(user.filesShown().back().proposedName, "港ビル.est2");
 
     // A new estimate has no name yet; the chooser still opens in the same folder.
+    s.document().header.set(header::Honorific, "様");
     user.queueAnswer(Answer::No);
     ASSERT_TRUE(s.NewEstimate());
+    EXPECT_EQ(s.document().header.get(header::Honorific), "御中");
     EXPECT_EQ(s.windowCaption(), "積算・見積ソフト「Quorvel」");
     s.document().header.set(header::ConstructionName, "駅前ビル改修");
     EXPECT_EQ(s.windowCaption(), "積算・見積ソフト「Quorvel」 - 駅前ビル改修");

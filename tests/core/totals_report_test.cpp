@@ -43,7 +43,8 @@ TEST(TotalsReport, VisitsEverySectionThenTheBreakdown) {
               "\"250\",\"tax\":\"0\",\"labour\":\"0\",\"lines\":[{\"row\":1,\"kind\":20,\"cost\":"
               "\"250\",\"submitted\":\"301\"}]},"
               "{\"row\":3,\"kind\":93,\"name\":\"\",\"submitted\":\"220\",\"cost\":\"220\","
-              "\"tax\":\"0\",\"labour\":\"0\",\"lines\":[]}]}");
+              "\"tax\":\"0\",\"labour\":\"0\",\"lines\":[]}],"
+              "\"profit\":{\"difference\":\"651\",\"rate\":\"29%\"}}");
 }
 
 TEST(TotalsReport, ASectionThatCannotBeCalculatedIsReported) {

@@ -67,6 +67,10 @@ TEST_F(CalcPriceDialogTest, TheOpenerRefusesAndProposesTheRangeAfterTheLastCalcu
         {3, 9, nullptr, 6, 8},  // the bottom row of the selection counts
         {4, 4, nullptr, 1, 3},  // no calculated line above
         {12, 12, nullptr, 6, 11},
+        // Right below the calculated line the range would be empty: the rows that line stands
+        // on instead.
+        {6, 6, nullptr, 1, 4},
+        {2, 6, nullptr, 1, 4},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.top) + "-" + std::to_string(c.bottom));
@@ -82,6 +86,25 @@ TEST_F(CalcPriceDialogTest, TheOpenerRefusesAndProposesTheRangeAfterTheLastCalcu
         EXPECT_EQ(dialog.fields().to, c.to);
         dialog.Close();
     }
+    // Nothing but calculated lines above the selection: nothing to propose, and the user is told.
+    doc().lines[1].set(line::Kind, 62);
+    doc().lines[2].set(line::Kind, 50);
+    for (int mode : {1, 2, 3}) {
+        user = ScriptedUser();
+        session->selection() = {3, 3};
+        EXPECT_FALSE(dialog.OpenNew(mode));
+        EXPECT_EQ(user.lastMessage(), kNoRowsToCalculate);
+        EXPECT_EQ(user.beeps(), 1);
+    }
+    ASSERT_TRUE(dialog.OpenNew(4));  // an ordinary line works on no range
+    dialog.Close();
+    // The rows between two calculated lines.
+    session->selection() = {5, 5};
+    ASSERT_TRUE(dialog.OpenNew(2));
+    EXPECT_EQ(dialog.fields().from, 3);
+    EXPECT_EQ(dialog.fields().to, 4);
+    dialog.Close();
+
     session->ShowSheet(0);
     user = ScriptedUser();
     EXPECT_FALSE(dialog.OpenNew(1));

@@ -14,6 +14,7 @@
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStandardPaths>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -167,8 +168,8 @@ TEST_F(MainWindowTest, FullSessionThroughTheWindow) {
     EXPECT_TRUE(user.allAnswersUsed());
 }
 
-// The cover of the factory sample, whose breakdown has a tax row: the tax is counted once, and
-// the profit rate, the date and the status show as everywhere else.
+// The cover of the factory sample, whose breakdown has a tax row: the tax is counted once, the
+// 差額 and 粗利率 leave it out, and the date and the status show as everywhere else.
 TEST_F(MainWindowTest, CoverOfTheFactorySample) {
     ASSERT_TRUE(session->OpenEstimateFile(
         fs::path(QUORVEL_PROGRAM_FOLDER) /
@@ -183,8 +184,11 @@ TEST_F(MainWindowTest, CoverOfTheFactorySample) {
     EXPECT_EQ(shown("TOTALWITHOUTTAX"), QStringLiteral("￥1,445,782"));
     EXPECT_EQ(shown("TAXGTOTAL"), QStringLiteral("￥144,578"));
     EXPECT_EQ(shown("TOTALWITHTAX"), QStringLiteral("￥1,590,360"));
-    EXPECT_EQ(shown("PROFITRATE"), QStringLiteral("20%"));  // 20.69 %
-    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("Totals"))->text().endsWith("利益率 20%"));
+    // Of the totals before tax: 329,059 of 1,445,782 (20.69 % with the tax on both sides).
+    EXPECT_EQ(shown("PROFITRATE"), QStringLiteral("22%"));  // 22.76 %
+    EXPECT_TRUE(window.findChild<QLabel*>(QStringLiteral("Totals"))
+                    ->text()
+                    .endsWith("差額 329,059   利益率 22%"));
     EXPECT_EQ(cover->findChild<QDateEdit*>(QStringLiteral("DATE"))->text(),
               QStringLiteral("2026年12月01日"));
 
@@ -441,6 +445,28 @@ TEST_F(MainWindowTest, CsvOutputAndThePartsTab) {
 
     SidePanel* side = window.sidePanel();
     EXPECT_EQ(side->tabText(side->indexOf(window.partsPanel())), QStringLiteral("パーツファイル"));
+}
+
+// The side panel's tab captions are read whole, without scrolling, on the cover, the sheets and
+// the list.
+TEST_F(MainWindowTest, SidePanelTabCaptionsShowWhole) {
+    QTabBar* bar = window.sidePanel()->tabBar();
+    for (int page = 0; page < pages->count(); ++page) {
+        SCOPED_TRACE(page);
+        pages->setCurrentIndex(page);
+        Settle();
+        int shown = 0;
+        for (int i = 0; i < bar->count(); ++i) {
+            if (!bar->isTabVisible(i)) continue;
+            ++shown;
+            const QRect tab = bar->tabRect(i);
+            EXPECT_GE(tab.left(), 0) << bar->tabText(i).toStdString();
+            EXPECT_LE(tab.right(), bar->width() - 1) << bar->tabText(i).toStdString();
+            EXPECT_GE(tab.width(), bar->fontMetrics().horizontalAdvance(bar->tabText(i)))
+                << bar->tabText(i).toStdString();
+        }
+        EXPECT_GT(shown, 0);
+    }
 }
 
 // Text typed into a cover box and not confirmed with Enter or Tab is not lost on Ctrl+Q: the

@@ -16,6 +16,7 @@
 #include "database/unit_prices.h"
 #include "dialog_driver.h"
 #include "estimate/estimate_window.h"
+#include "estimate/line_entry_dialog.h"
 #include "estimate/side_panel.h"
 #include "estimate/unit_price_picker_window.h"
 #include "forms/unit_price_picker.h"
@@ -190,6 +191,68 @@ TEST_F(UnitPriceWindowsTest, CodePickerSearchesEditsTransfersAndChooses) {
     WhenDialogShows<UnitPricePickerWindow>(
         [](UnitPricePickerWindow* w) { QTest::keyClick(w->grid(), Qt::Key_Escape); });
     EXPECT_EQ(picker.open(""), QDialog::Rejected);
+}
+
+// The digit keys on a chosen row transfer as the quantity keys do (0 stands for 10); other keys
+// and a grid without a chosen row transfer nothing.
+TEST_F(UnitPriceWindowsTest, DigitKeysOnAChosenRowTransfer) {
+    UnitPricePickerWindow picker(*session, *databases, kRegisteredPrices);
+    WhenDialogShows<UnitPricePickerWindow>([&](UnitPricePickerWindow* w) {
+        w->grid()->setCurrentCell(1, 1);
+        struct Case {
+            Qt::Key key;
+            const char* quantity;  // nullptr: nothing written
+        };
+        int written = 0;
+        for (const Case& c :
+             {Case{Qt::Key_3, "3"}, Case{Qt::Key_1, "1"}, Case{Qt::Key_9, "9"},
+              Case{Qt::Key_0, "10"}, Case{Qt::Key_A, nullptr}, Case{Qt::Key_Minus, nullptr}}) {
+            SCOPED_TRACE(c.key);
+            QTest::keyClick(w->grid(), c.key);
+            if (!c.quantity) {
+                EXPECT_EQ(session->document().lineCount(), written);
+                continue;
+            }
+            ++written;
+            ASSERT_EQ(session->document().lineCount(), written);
+            EXPECT_EQ(line(written).get(line::CostQuantity), M(c.quantity));
+            EXPECT_EQ(SplitLineName(line(written).get(line::Name)).name, "逆止弁");
+        }
+        EXPECT_TRUE(w->findChild<QLabel*>("StatusBar")->text().contains("転記 4 件"));
+        // The search box takes its digits as text.
+        auto* search = w->findChild<QLineEdit*>("SearchEdit");
+        search->setFocus();
+        QTest::keyClick(search, Qt::Key_2);
+        EXPECT_EQ(search->text(), "弁2");
+        EXPECT_EQ(session->document().lineCount(), written);
+        w->reject();
+    });
+    EXPECT_EQ(picker.open("弁"), QDialog::Rejected);
+}
+
+// A quantity key writes a line and moves the selection; 選　択 afterwards opens the line entry on
+// the row below it, and 積算転記 writes there instead of over the line just written.
+TEST_F(UnitPriceWindowsTest, ChoosingAfterATransferWritesBelowTheTransferredLine) {
+    EstimateWindow window;
+    window.attachSession(*session);
+    int entryRow = 0;
+    WhenDialogShows<UnitPricePickerWindow>([&](UnitPricePickerWindow* w) {
+        w->grid()->setCurrentCell(1, 1);  // 逆止弁
+        QTest::mouseClick(w->findChild<QPushButton*>("Quantity3"), Qt::LeftButton);
+        w->grid()->setCurrentCell(0, 1);  // 仕切弁
+        QTest::mouseClick(w->findChild<QPushButton*>("ChooseButton"), Qt::LeftButton);
+    });
+    WhenDialogShows<LineEntryDialog>([&](LineEntryDialog* d) {
+        entryRow = d->logic().row();
+        QTest::mouseClick(d->findChild<QPushButton*>("GradBtn1"), Qt::LeftButton);
+        d->reject();
+    });
+    window.openPicker(kRegisteredPrices);
+    EXPECT_EQ(entryRow, 2);
+    ASSERT_EQ(session->document().lineCount(), 2);
+    EXPECT_EQ(SplitLineName(line(1).get(line::Name)).name, "逆止弁");
+    EXPECT_EQ(line(1).get(line::CostQuantity), M("3"));
+    EXPECT_EQ(SplitLineName(line(2).get(line::Name)).name, "仕切弁");
 }
 
 TEST_F(UnitPriceWindowsTest, SpecificationPickerBrowsesAndDeletes) {

@@ -28,7 +28,13 @@ class ScriptUser : public ScriptedUser {
     explicit ScriptUser(std::ostream& err) : err_(err) {}
     int ask(const MessageRequest& request) override {
         lastAsked_ = request.message;
-        err_ << ReplaceAll(StripLineBreaks(ReplaceAll(request.message, "\r\n", " ")), "\n", " ")
+        // A line break that ends the message ends its line here, never as a trailing blank
+        // ("取り込みました。\r\n"); the ones inside become blanks.
+        std::string_view message = request.message;
+        while (message.ends_with('\n') || message.ends_with('\r'))
+            message.remove_suffix(1);
+        err_ << ReplaceAll(StripLineBreaks(ReplaceAll(std::string(message), "\r\n", " ")), "\n",
+                           " ")
              << '\n';
         return ScriptedUser::ask(request);
     }
