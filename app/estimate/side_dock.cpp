@@ -1,7 +1,9 @@
 #include "estimate/side_dock.h"
 
 #include <QGridLayout>
+#include <QMainWindow>
 #include <QPushButton>
+#include <QTimer>
 #include <QVBoxLayout>
 #include <ctime>
 
@@ -141,8 +143,21 @@ void SideDock::openPicker(int group, const QString& text, const QString& specTex
 void SideDock::showPage(const QList<QWidget*>& tabs, PageState state) {
     if (tabs != alone_) {
         if (!alone_.isEmpty()) panel_->restoreTabs();
-        if (!tabs.isEmpty()) panel_->showOnly(tabs.front());
+        if (!tabs.isEmpty()) {
+            if (alone_.isEmpty()) widthWithAllTabs_ = width();
+            panel_->showOnly(tabs.front());
+        }
         alone_ = tabs;
+        // A page with a tab of its own leaves the width the other tabs needed to it; back on the
+        // sheets the dock takes the width it had there. Done once the layout has taken the
+        // hidden or shown tabs into the dock's minimum.
+        if (auto* frame = qobject_cast<QMainWindow*>(parentWidget())) {
+            QTimer::singleShot(0, this, [this, frame] {
+                const int least = minimumSizeHint().width();
+                const int wanted = alone_.isEmpty() ? std::max(widthWithAllTabs_, least) : least;
+                frame->resizeDocks({this}, {wanted}, Qt::Horizontal);
+            });
+        }
     }
     for (QPushButton* button : calcButtons_)
         button->setEnabled(state != OnList);

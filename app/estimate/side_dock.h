@@ -57,6 +57,8 @@ class SideDock : public QDockWidget {
     std::vector<QPushButton*> calcButtons_;  // 単価計算, 歩掛計算, 付帯単価, 通常単価
     UnitPricePickerWindow* codePicker_ = nullptr;
     UnitPricePickerWindow* treePicker_ = nullptr;
+    // The dock's width on the sheets, taken again when a page with its own tab is left.
+    int widthWithAllTabs_ = 0;
     QList<QWidget*> alone_;  // the tabs shown alone now
 };
 

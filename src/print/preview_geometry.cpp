@@ -81,25 +81,26 @@ PreviewGeometry ComputePreviewGeometry(const PrinterMeasurement& printer, Resolu
     return geometry;
 }
 
+namespace {
+
+// The area the window's inside may take: the available area less the frame on each side.
+ScreenArea InsideArea(const PixelRect& available, FrameMargins frame) {
+    return {available.x + frame.left, available.y + frame.top,
+            available.width - frame.left - frame.right,
+            available.height - frame.top - frame.bottom};
+}
+
+}  // namespace
+
 PixelRect FirstWindowPlace(const PixelRect& available, FrameMargins frame) {
-    const int frameWidth = frame.left + frame.right;
-    const int frameHeight = frame.top + frame.bottom;
-    const int width = std::clamp(available.width - frameWidth, 1, kPrintWindowSize.width);
-    const int height = std::clamp(available.height - frameHeight, 1, kPrintWindowSize.height);
-    return {available.x + (available.width - width - frameWidth) / 2 + frame.left,
-            available.y + (available.height - height - frameHeight) / 2 + frame.top, width, height};
+    const WindowPlacement place = FirstStartPlacement(
+        kPrintWindowSize.width, kPrintWindowSize.height, InsideArea(available, frame), 0, 0);
+    return {place.left, place.top, place.width, place.height};
 }
 
 bool PlacementFits(const WindowPlacement& placement, const PixelRect& available,
                    FrameMargins frame) {
-    if (!placement.shouldRestore() || placement.width <= 0) return false;
-    const std::int64_t left = std::int64_t(placement.left) - frame.left;
-    const std::int64_t top = std::int64_t(placement.top) - frame.top;
-    const std::int64_t right = std::int64_t(placement.left) + placement.width + frame.right;
-    const std::int64_t bottom = std::int64_t(placement.top) + placement.height + frame.bottom;
-    return left >= available.x && top >= available.y &&
-           right <= std::int64_t(available.x) + available.width &&
-           bottom <= std::int64_t(available.y) + available.height;
+    return quorvel::PlacementFits(placement, InsideArea(available, frame));
 }
 
 }  // namespace quorvel::print
