@@ -193,11 +193,8 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
         QKeyEvent space(QEvent::KeyPress, Qt::Key_Space, Qt::NoModifier, QStringLiteral(" "));
         QApplication::sendEvent(grid, &space);
         grid->clearSelection();
-        // Wide enough for every column at its standard width.
-        const QSize size = window.size();
-        window.resize(std::max(size.width(), 1560), size.height());
+        // Every column fits the window at its standard width.
         save(window, QStringLiteral("estimate_list.png"));
-        window.resize(size);
         QTimer::singleShot(300, list, [&] {
             if (auto* copy = list->findChild<DuplicateWindow*>()) {
                 save(*copy, QStringLiteral("duplicate.png"));
