@@ -46,6 +46,23 @@ Money rateOf(const std::string& text) {
     return ParseDecimal(Trim(text)).value_or(Money());
 }
 
+// One line of a pattern file (名称;略称;単位;原価率;提出率;種別), read once. The rates stay as
+// typed (the pattern buttons show them so); a kind that is not a number is none.
+struct PatternLine {
+    std::string name, shortName, unit, costRate, submittedRate;
+    std::optional<int> kind;
+};
+
+PatternLine readPatternLine(std::string_view text) {
+    const std::vector<std::string_view> fields = SplitFields(text);
+    const auto field = [&](std::size_t n) {
+        return n < fields.size() ? std::string(fields[n]) : std::string();
+    };
+    PatternLine line{field(0), field(1), field(2), field(3), field(4), std::nullopt};
+    if (int kind = 0; ParseInteger(Trim(field(5)), kind)) line.kind = kind;
+    return line;
+}
+
 // The lines of a pattern or names file, at most limit of them; nullopt when the file is
 // missing or unreadable (after telling the user why).
 std::optional<std::vector<std::string>> readLines(Session& session, const fs::path& file,
@@ -111,16 +128,15 @@ ExpensePatternEditor::ExpensePatternEditor(fs::path file) : file_(std::move(file
     if (!lines) return;
     std::size_t count = std::min<std::size_t>(lines->size(), kExpensePatternRows);
     for (std::size_t i = 0; i < count; ++i) {
-        const std::string& text = (*lines)[i];
+        const PatternLine line = readPatternLine((*lines)[i]);
         ExpensePatternRow& row = rows_[i];
-        row.name = GetField(text, 1);
-        row.shortName = GetField(text, 2);
-        row.unit = GetField(text, 3);
+        row.name = line.name;
+        row.shortName = line.shortName;
+        row.unit = line.unit;
         // Rates keep their decimals: a pattern saved again must enter what it entered before.
-        row.costRate = rateOf(GetField(text, 4));
-        row.submittedRate = rateOf(GetField(text, 5));
-        int kind = 0;
-        if (!ParseInteger(Trim(GetField(text, 6)), kind)) kind = LineKind::Expense;
+        row.costRate = rateOf(line.costRate);
+        row.submittedRate = rateOf(line.submittedRate);
+        const int kind = line.kind.value_or(LineKind::Expense);
         row.loadedKind = kind;
         if (LineKind::IsExpense(kind)) row.target = kind - LineKind::Expense;
     }
@@ -274,9 +290,10 @@ void ExpenseDialogLogic::fillPatternCaptions() {
         auto lines = readLines(session_, ExpensePatternFile(session_.folders().work, n),
                                kExpensePatternRows);
         if (!lines) continue;
-        for (const std::string& line : *lines) {
-            std::string shortName = GetField(line, 2);
-            if (!shortName.empty()) caption += shortName + "(" + GetField(line, 5) + "%) ";
+        for (const std::string& text : *lines) {
+            const PatternLine line = readPatternLine(text);
+            if (!line.shortName.empty())
+                caption += line.shortName + "(" + line.submittedRate + "%) ";
         }
     }
 }
@@ -288,14 +305,15 @@ void ExpenseDialogLogic::EnterPattern(int n) {
     if (!lines) return;
     std::vector<LineInput> commands;
     for (const std::string& text : *lines) {
-        Money submitted = rateOf(GetField(text, 5));
+        const PatternLine pattern = readPatternLine(text);
+        Money submitted = rateOf(pattern.submittedRate);
         if (submitted.isZero()) continue;
         LineInput line;
-        line.name = FieldSafeText(GetField(text, 1));
-        line.unit = FieldSafeText(GetField(text, 3));
-        line.costQuantity = rateOf(GetField(text, 4));
+        line.name = FieldSafeText(pattern.name);
+        line.unit = FieldSafeText(pattern.unit);
+        line.costQuantity = rateOf(pattern.costRate);
         line.submittedQuantity = submitted;
-        ParseInteger(Trim(GetField(text, 6)), line.kind);
+        if (pattern.kind) line.kind = *pattern.kind;
         line.dataGroup = Money::fromInteger(kPatternLineGroup);
         commands.push_back(std::move(line));
     }
