@@ -83,7 +83,7 @@ void Workspace::HoldUndoCheckpoint() {
     coverHistory_.Update(doc_.header);
     prepareHeaderForWriting(true);
     doc_.header.set(header::OptionInt1, savedOption1_);
-    if (!held_) held_.emplace();
+    if (!held_) held_ = HeldCheckpoint{};
     held_->header = doc_.header;
     held_->rows.assign(doc_.sections.begin() + 1, doc_.sections.end());
     held_->lines.assign(doc_.lines.begin() + 1, doc_.lines.end());
