@@ -24,6 +24,7 @@
 #include "print/style_file.h"
 #include "printview/preview_window.h"
 #include "support/temp_folder.h"
+#include "support/test_environment.h"
 
 namespace quorvel {
 namespace {
@@ -42,6 +43,7 @@ struct HandedOver {
     fs::path work = temp / "work";
     fs::path printData = work / "printdata";
     fs::path style = work / "style" / PathFromText("A4縦STYLE01blue.sle");
+    testing::ScopedWorkFolder own{work};
 
     HandedOver() {
         fs::create_directories(work / "conf");
@@ -347,6 +349,7 @@ TEST(FolioscopeCommandLine, PrintsTheHandedOverDataIntoOnePdfAndClosesAsTheUserW
 TEST(FolioscopeCommandLine, PrintsWhatTheEstimateProgramsPrintCommandHandsOver) {
     testing::TempFolder temp;
     const fs::path work = temp / "work";
+    const testing::ScopedWorkFolder own(work);
     QProcess apply;
     apply.start(QStringLiteral(QUORVEL_CLI_PATH),
                 {QStringLiteral("apply"), QString::fromStdString(PathText(kSample)),
