@@ -92,8 +92,9 @@ void SavePreview(const QImage& image, const std::string& file) {
     if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
         throw quorvel::FileError(quorvel::PathFromText(file), "画像を保存できません");
     }
-    quorvel::WriteFileAtomically(quorvel::PathFromText(file),
-                                 std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+    quorvel::WriteFileAtomically(
+        quorvel::PathFromText(file),
+        std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
 int RunWithoutWindow(const Options& options) {

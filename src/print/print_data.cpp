@@ -41,7 +41,8 @@ std::vector<std::string> ReadPrintData(std::string_view bytes, const std::string
             }
             ++at;
         }
-        if (at == lines.size()) fail(lines.empty() ? 0 : lines.size() - 1, std::string(tag) + " がありません。");
+        if (at == lines.size())
+            fail(lines.empty() ? 0 : lines.size() - 1, std::string(tag) + " がありません。");
         ++at;
     }
     std::size_t last = lines.size();

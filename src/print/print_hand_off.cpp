@@ -218,8 +218,8 @@ std::optional<std::string> LaunchRefusal(std::string_view argument, const fs::pa
     const fs::path data = PathFromText(launch.dataFolder);
     if (!launch.dataFolder.empty() && !SameFolder(data, workFolder) &&
         !SameFolder(data, programFolder)) {
-        return why + "作業フォルダー「" + launch.dataFolder + "」はこのプログラムの作業フォルダー「" +
-               PathText(workFolder) + "」ではありません。";
+        return why + "作業フォルダー「" + launch.dataFolder +
+               "」はこのプログラムの作業フォルダー「" + PathText(workFolder) + "」ではありません。";
     }
     return std::nullopt;
 }
@@ -249,11 +249,13 @@ const PrintList& PrintSession::listPrintData() {
 
 std::string PrintSession::noStyleMessage() const {
     if (launchFields_ == 0) {
-        return "起動引数がありません。見積プログラムから印刷して下さい (値引記号;\"作業フォルダー\";"
+        return "起動引数がありません。見積プログラムから印刷して下さい "
+               "(値引記号;\"作業フォルダー\";"
                "\"共有フォルダー\";\"スタイル\";\"バージョン\";)。";
     }
     if (launchFields_ < kStyleField) {
-        return "起動引数に " + std::to_string(kStyleField) + " 番目の項目 (スタイル) がありません。";
+        return "起動引数に " + std::to_string(kStyleField) +
+               " 番目の項目 (スタイル) がありません。";
     }
     return "用紙を選択して下さい";
 }

@@ -41,7 +41,8 @@ class ScopedWorkFolder {
         SetEnvironmentValue("QUORVEL_WORKFOLDER", work);
     }
     ~ScopedWorkFolder() {
-        SetEnvironmentValue("QUORVEL_WORKFOLDER", std::filesystem::path(QUORVEL_TEST_HOME) / "work");
+        SetEnvironmentValue("QUORVEL_WORKFOLDER",
+                            std::filesystem::path(QUORVEL_TEST_HOME) / "work");
     }
     ScopedWorkFolder(const ScopedWorkFolder&) = delete;
     ScopedWorkFolder& operator=(const ScopedWorkFolder&) = delete;
