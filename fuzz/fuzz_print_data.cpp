@@ -11,6 +11,7 @@
 #include "common/amount_text.h"
 #include "common/files.h"
 #include "print/item_pass.h"
+#include "print/print_data.h"
 #include "print/print_run.h"
 #include "print/recording_canvas.h"
 #include "print/renderer.h"
@@ -36,7 +37,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     std::string_view bytes(reinterpret_cast<const char*>(data), size);
     std::vector<std::string> lines;
     try {
-        lines = DecodeTextLines(bytes, "fuzz.prn");
+        lines = ReadPrintData(bytes, "fuzz.prn");  // as the print window takes it in
     } catch (const FormatError&) {
         return 0;
     }

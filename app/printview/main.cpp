@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QBuffer>
 #include <QTimer>
 #include <iostream>
 #include <optional>
@@ -83,6 +84,19 @@ class ConsoleUser : public quorvel::ScriptedUser {
     int messages_ = 0;
 };
 
+// The picture as PNG bytes, written aside and renamed into place: a failing write (a full
+// disk) keeps the picture that was there.
+void SavePreview(const QImage& image, const std::string& file) {
+    QByteArray png;
+    QBuffer buffer(&png);
+    if (!buffer.open(QIODevice::WriteOnly) || !image.save(&buffer, "PNG")) {
+        throw quorvel::FileError(quorvel::PathFromText(file), "画像を保存できません");
+    }
+    quorvel::WriteFileAtomically(
+        quorvel::PathFromText(file),
+        std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
+}
+
 int RunWithoutWindow(const Options& options) {
     ConsoleUser user;
     quorvel::PreviewWindow window(options.launchArgument, quorvel::ExecutableFolder(), &user);
@@ -93,17 +107,27 @@ int RunWithoutWindow(const Options& options) {
             window.printToPdf(quorvel::PathFromText(*options.printToPdf));
             // Closed as the user closes it: the listed print data goes, the settings stay.
             window.close();
-            return window.closeFailed() ? 1 : 0;
+            // The print is done; settings that could not be kept are only a warning.
+            if (window.closeFailed()) {
+                std::cerr << "folioscope: 警告: 印刷は完了しましたが、設定 (fprintview.conf) を"
+                             "保存できませんでした\n";
+            }
+            return 0;
+        }
+        window.requireStyle();
+        // Counted in one pass: stepping towards a page that is not there would not end.
+        const int pages = window.preview().pageCount();
+        if (options.page > pages) {
+            std::cerr << "folioscope: --page は " << pages << " までです (印刷データは " << pages
+                      << " ページです)\n";
+            return 2;
         }
         window.setZoomPosition(options.zoom);
         window.topPage();
         for (int page = 1; page < options.page; ++page)
             window.nextPage();
         if (user.messages() > 0) return 1;
-        if (!window.previewImage().save(QString::fromStdString(*options.savePreview), "PNG")) {
-            std::cerr << "folioscope: " << *options.savePreview << ": 画像を保存できません\n";
-            return 1;
-        }
+        SavePreview(window.previewImage(), *options.savePreview);
         return 0;
     } catch (const std::exception& e) {
         std::cerr << "folioscope: " << e.what() << '\n';

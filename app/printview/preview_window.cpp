@@ -251,6 +251,9 @@ void PreviewWindow::startUp() {
     if (started_) return;
     started_ = true;
     setWindowTitle(kCaption);
+    if (const std::optional<std::string>& refusal = session_->launchRefusal()) {
+        AskUser(*user_, kAppTitle, "", MessageIcon::Error, Buttons::Ok, *refusal);
+    }
     // The estimate program's settings are read once, here; the rest starts even when they
     // cannot be.
     std::exception_ptr failure;
@@ -374,7 +377,7 @@ void PreviewWindow::printAll() {
     switch (preview_->printReadiness()) {
         case print::PrintReadiness::NoStyle:
             AskUser(*user_, kAppTitle, "", MessageIcon::Information, Buttons::Ok,
-                    "用紙を選択して下さい");
+                    session_->noStyleMessage());
             return;
         case print::PrintReadiness::StyleMissing:
             return;
@@ -392,15 +395,19 @@ void PreviewWindow::printAll() {
     }
 }
 
-void PreviewWindow::printToPdf(const fs::path& file) {
+void PreviewWindow::requireStyle() {
     switch (preview_->printReadiness()) {
         case print::PrintReadiness::NoStyle:
-            throw std::runtime_error("用紙を選択して下さい");
+            throw std::runtime_error(session_->noStyleMessage());
         case print::PrintReadiness::StyleMissing:
             throw FileError(PathFromText(session_->currentStyle()), "スタイルファイルがありません");
         case print::PrintReadiness::Ready:
             break;
     }
+}
+
+void PreviewWindow::printToPdf(const fs::path& file) {
+    requireStyle();
     if (session_->printList().empty()) throw std::runtime_error("印刷するデータがありません");
     // Drawn aside and put in place whole: a print that fails half-way leaves what was there.
     QTemporaryDir scratch;

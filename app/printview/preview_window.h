@@ -56,6 +56,9 @@ class PreviewWindow : public QMainWindow {
     void topPage();
     void nextPage();
     void askZoomPosition();
+    // Throws when there is no style to print with: none chosen (the message names a missing
+    // launch argument) or its file not there.
+    void requireStyle();
     // Every listed print data in one job into a PDF file, without dialogs. Throws
     // PrintRunError, FileError or std::runtime_error (nothing to print, no style).
     void printToPdf(const std::filesystem::path& file);

@@ -5,6 +5,7 @@
 
 #include "common/conf_file.h"
 #include "common/files.h"
+#include "common/folders.h"
 #include "common/text.h"
 
 namespace quorvel::print {
@@ -30,6 +31,19 @@ bool EndsWithDat(std::string_view name) {
     return std::equal(tail.begin(), tail.end(), kExtension.begin(),
                       [](char a, char b) { return AsciiUpper(a) == b; });
 }
+
+// The same folder: one file where both exist, the same normal path otherwise.
+bool SameFolder(const fs::path& a, const fs::path& b) {
+    std::error_code ec;
+    if (fs::equivalent(a, b, ec) && !ec) return true;
+    const fs::path normalA = fs::weakly_canonical(a, ec);
+    if (ec) return false;
+    const fs::path normalB = fs::weakly_canonical(b, ec);
+    return !ec && normalA == normalB;
+}
+
+constexpr int kLaunchFields = 5;
+constexpr int kStyleField = 4;
 
 }  // namespace
 
@@ -168,10 +182,58 @@ int PrintList::removeListed() const {
     return removed;
 }
 
+int LaunchFieldCount(std::string_view argument) {
+    int fields = 0;
+    bool quoted = false;
+    bool pending = false;  // text since the last ';'
+    for (char c : argument) {
+        if (c == '"') quoted = !quoted;
+        if (c == ';' && !quoted) {
+            ++fields;
+            pending = false;
+        } else {
+            pending = true;
+        }
+    }
+    return fields + (pending ? 1 : 0);
+}
+
+std::optional<std::string> LaunchRefusal(std::string_view argument, const fs::path& programFolder,
+                                         const fs::path& workFolder) {
+    const std::string why = "起動引数を受け付けません: ";
+    if (std::count(argument.begin(), argument.end(), '"') % 2 != 0) {
+        return why + "\" の対が閉じていません。";
+    }
+    if (LaunchFieldCount(argument) > kLaunchFields) {
+        return why + "項目が " + std::to_string(kLaunchFields) +
+               " つより多くあります (値引記号かスタイルに ; が含まれています)。";
+    }
+    const LaunchParameters launch = LaunchParameters::parse(argument);
+    if (launch.discountMark.find(';') != std::string::npos) {
+        return why + "値引記号に ; が含まれています。";
+    }
+    if (launch.style.find(';') != std::string::npos) {
+        return why + "スタイルに ; が含まれています。";
+    }
+    const fs::path data = PathFromText(launch.dataFolder);
+    if (!launch.dataFolder.empty() && !SameFolder(data, workFolder) &&
+        !SameFolder(data, programFolder)) {
+        return why + "作業フォルダー「" + launch.dataFolder +
+               "」はこのプログラムの作業フォルダー「" + PathText(workFolder) + "」ではありません。";
+    }
+    return std::nullopt;
+}
+
 PrintSession::PrintSession(std::string_view launchArgument, const fs::path& programFolder)
-    : launch_(LaunchParameters::parse(launchArgument)),
+    : refusal_(LaunchRefusal(launchArgument, programFolder, ResolveWorkFolder())),
+      launchFields_(LaunchFieldCount(launchArgument)),
+      launch_(refusal_ ? LaunchParameters{} : LaunchParameters::parse(launchArgument)),
       folders_(PrintFolders::resolve(launch_, programFolder)),
       currentStyle_(launch_.style) {
+    if (refusal_) {
+        listed_ = true;  // nothing listed, so nothing deleted at close
+        return;
+    }
     PrintViewSettings settings = ReadPrintViewSettings(folders_.settingsFile());
     statusBar_ = settings.statusBar;
     if (settings.lastFile) currentStyle_ = *settings.lastFile;
@@ -185,7 +247,21 @@ const PrintList& PrintSession::listPrintData() {
     return printList_;
 }
 
+std::string PrintSession::noStyleMessage() const {
+    if (launchFields_ == 0) {
+        return "起動引数がありません。見積プログラムから印刷して下さい "
+               "(値引記号;\"作業フォルダー\";"
+               "\"共有フォルダー\";\"スタイル\";\"バージョン\";)。";
+    }
+    if (launchFields_ < kStyleField) {
+        return "起動引数に " + std::to_string(kStyleField) +
+               " 番目の項目 (スタイル) がありません。";
+    }
+    return "用紙を選択して下さい";
+}
+
 void PrintSession::close() {
+    if (refusal_) return;
     printList_.removeListed();
     WritePrintViewSettings(folders_.settingsFile(), statusBar_, currentStyle_);
 }

@@ -123,12 +123,32 @@ class PrintList {
     std::vector<Entry> files_;
 };
 
+// The fields a launch argument holds: each ';' outside double quotes ends one, and text after
+// the last ';' is one more.
+int LaunchFieldCount(std::string_view argument);
+
+// Why the print program does not take a launch argument, or nullopt: a double quote left open,
+// more than five fields or a ';' in the discount mark or the style (a ';' that shifted the
+// fields), or a data folder that is neither the work folder nor the program folder. The data
+// folder's print data is deleted at close, so no other folder may be taken for it.
+std::optional<std::string> LaunchRefusal(std::string_view argument,
+                                         const std::filesystem::path& programFolder,
+                                         const std::filesystem::path& workFolder);
+
 // One print program's hand-off state from start to close.
 class PrintSession {
   public:
     // Reads the launch argument and the program's settings. The style of the launch is current
-    // unless the settings file names the last one. Throws nothing for missing files.
+    // unless the settings file names the last one. Throws nothing for missing files. A refused
+    // argument (LaunchRefusal against the work folder the programs share) is taken as none:
+    // the session lists no print data and its close deletes and writes nothing.
     PrintSession(std::string_view launchArgument, const std::filesystem::path& programFolder);
+
+    // Why the launch argument was refused, or nullopt.
+    const std::optional<std::string>& launchRefusal() const { return refusal_; }
+    // What a print without a style says: a launch argument that is missing, or ends before the
+    // style's field, is named; a style field left empty means no paper was chosen.
+    std::string noStyleMessage() const;
 
     const LaunchParameters& launch() const { return launch_; }
     const PrintFolders& folders() const { return folders_; }
@@ -151,6 +171,8 @@ class PrintSession {
     void close();
 
   private:
+    std::optional<std::string> refusal_;
+    int launchFields_ = 0;
     LaunchParameters launch_;
     PrintFolders folders_;
     std::string currentStyle_;

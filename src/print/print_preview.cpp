@@ -4,6 +4,7 @@
 #include <system_error>
 
 #include "common/files.h"
+#include "print/print_data.h"
 #include "print/style_chooser.h"
 #include "print/style_file.h"
 #include "print/title_block.h"
@@ -40,7 +41,7 @@ bool PrintPreview::loadStyle() {
         rebuild();
         return false;
     }
-    auto loaded = std::make_unique<Style>(ReadStyle(PathFromText(path)));
+    auto loaded = std::make_unique<Style>(ReadPrintableStyle(PathFromText(path)));
     style_ = std::move(loaded);
     keptStyleLines_ = StyleLines(*style_);
     rebuild();
@@ -48,8 +49,15 @@ bool PrintPreview::loadStyle() {
 }
 
 bool PrintPreview::chooseStyle(std::string path) {
+    std::string previous = session_.currentStyle();
     session_.setCurrentStyle(std::move(path));
-    return loadStyle();
+    try {
+        return loadStyle();
+    } catch (...) {
+        // A refused style leaves the one in use.
+        session_.setCurrentStyle(std::move(previous));
+        throw;
+    }
 }
 
 bool PrintPreview::styleModified() const {
@@ -87,7 +95,7 @@ void PrintPreview::choosePrintData(const std::string& name) {
     const std::string* bytes = session_.printList().contentsOf(name);
     try {
         if (bytes != nullptr) {
-            printDataLines_ = DecodeTextLines(*bytes, name);
+            printDataLines_ = ReadPrintData(*bytes, name);
             cover_ = ReadTitleBlock(printDataLines_, name, honorificSeparator_);
         }
     } catch (...) {
@@ -177,8 +185,8 @@ void PrintPreview::print(PrintTarget& target, int copies, const std::function<vo
     if (begun) target.endJob();
 }
 
-std::string PrintPreview::pageText() {
-    if (!rows_) return {};
+int PrintPreview::pageCount() {
+    if (!rows_) return 0;
     if (!pageCount_) {
         try {
             pageCount_ = CountPages(*style_, printDataLines_);
@@ -186,6 +194,12 @@ std::string PrintPreview::pageText() {
             pageCount_ = 0;  // the draw reports why; the page number still shows
         }
     }
+    return *pageCount_;
+}
+
+std::string PrintPreview::pageText() {
+    if (!rows_) return {};
+    pageCount();
     const std::string shown = std::to_string(saved_.page);
     if (*pageCount_ == 0) return shown + " ページ";
     return shown + " / " + std::to_string(*pageCount_) + " ページ";

@@ -50,9 +50,9 @@ class PrintPreview {
 
     // Reads the current style when it names a file (false, and no style, otherwise), sets
     // page 1 and keeps the style text as unchanged. Throws FileError and FormatError as
-    // ReadStyle does.
+    // ReadPrintableStyle does (a file that is not a style), the style in use kept.
     bool loadStyle();
-    // Makes another style current and loads it.
+    // Makes another style current and loads it; a refused style leaves the one before current.
     bool chooseStyle(std::string path);
     const Style* style() const { return style_.get(); }
     // Differs from the text kept when the style was loaded or saved.
@@ -68,7 +68,8 @@ class PrintPreview {
 
     const std::string& currentPrintData() const { return currentPrintData_; }
     // Makes a listed print data file current: its cover values, page 1. A name not listed
-    // gives an empty document. Throws FormatError for print data that is not estimate text.
+    // gives an empty document. Throws FormatError for print data that ReadPrintData refuses
+    // (not estimate text, or cut short); the document is empty then.
     void choosePrintData(const std::string& name);
 
     // Page 1 of the current print data.
@@ -90,6 +91,9 @@ class PrintPreview {
     // The status bar: style file name, style path, print data, and the name/仕様 and no-tax
     // flags of the page part drawn last ("1" or "0").
     std::array<std::string, 5> statusTexts() const;
+    // The pages of the current print data with the style, counted in one pass once per print
+    // data and style; 0 without a style or when they cannot be counted.
+    int pageCount();
     // "n / N ページ": the page shown and the pages of the current print data, counted once per
     // print data and style, not at every draw; empty without a style.
     std::string pageText();

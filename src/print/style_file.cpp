@@ -436,6 +436,19 @@ Style ReadStyle(const std::filesystem::path& path) {
     return ParseStyleLines(*lines);
 }
 
+Style ReadPrintableStyle(const std::filesystem::path& path) {
+    std::error_code ec;
+    if (!std::filesystem::is_regular_file(path, ec)) {
+        throw FileError(path, "スタイルファイルがありません");
+    }
+    Style style = ReadStyle(path);
+    if (FirstPageHeader(style) == nullptr) {
+        throw FormatError(PathText(path), 0, "",
+                          "ページの設定がありません (スタイルファイルではありません)");
+    }
+    return style;
+}
+
 std::string ElementLine(const ElementContent& element) {
     return std::visit([](const auto& content) { return ElementLineOf(content); }, element);
 }

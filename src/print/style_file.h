@@ -27,6 +27,10 @@ Style ParseStyleLines(const std::vector<std::string>& lines);
 // Reads a style file; a missing file gives an empty style. Throws FileError when it cannot be
 // read and FormatError for bytes that are not CP932; the content itself never fails.
 Style ReadStyle(const std::filesystem::path& path);
+// A style to print with: as ReadStyle, but a file that is not there throws FileError, and one
+// without the first page's header (empty, or a text that is not a style) throws FormatError,
+// since it would print blank pages.
+Style ReadPrintableStyle(const std::filesystem::path& path);
 
 // The line the style editor writes for an element: numbers as their shortest decimal text,
 // colours as decimal numbers, flags as 1 or 0, a "title" as "char". Cover and company fields

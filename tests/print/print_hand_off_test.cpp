@@ -10,6 +10,7 @@
 #include "common/files.h"
 #include "settings_stores/settings_files.h"
 #include "support/temp_folder.h"
+#include "support/test_environment.h"
 
 namespace quorvel::print {
 namespace {
@@ -241,6 +242,7 @@ struct Installation {
     fs::path program = temp / "program";
     fs::path work = temp / "work";
     fs::path printData = work / "printdata";
+    testing::ScopedWorkFolder own{work};
 
     Installation() {
         fs::create_directories(program);
@@ -310,6 +312,75 @@ TEST(PrintSession, CloseWithoutSettingsFolderStillDeletesThePrintData) {
     session.listPrintData();
     EXPECT_THROW(session.close(), FileError);
     EXPECT_FALSE(FileExists(site.printData / "20240001.dat"));
+}
+
+// A ';' or a quote in the mark or the style shifts the launch fields, so that another folder
+// is taken for the print folder; where the launch is read it is refused, nothing is listed and
+// the close deletes and writes nothing, there or here.
+TEST(PrintSession, RefusesALaunchWhoseFieldsShiftedOrThatNamesAnotherFolder) {
+    Installation site;
+    const fs::path other = site.temp / "other";
+    Touch(other / "printdata" / "kept.dat");
+    Touch(site.printData / "20240001.dat");
+    const std::string w = PathText(site.work);
+    const std::string o = PathText(other);
+    struct Case {
+        const char* what;
+        std::string argument;
+        std::string says;
+    };
+    const std::vector<Case> cases{
+        {"quotes taken off, a ';' in the mark",
+         "x;" + o + ";" + w + ";" + w + ";/w/a.sle;Release Version 7;", "項目が 5 つより多く"},
+        {"from the list, quotes taken off, a ';' in the mark",
+         "x;" + o + ";\"" + w + "\";\"" + w + "\";\"/w/a.sle\";", o},
+        {"a ';' in the quoted mark", "\"x;y\";\"" + w + "\";\"" + w + "\";\"/w/a.sle\";\"v\";",
+         "値引記号に ;"},
+        {"a ';' in the style", "△;\"" + w + "\";\"" + w + "\";\"/w/a;b.sle\";\"v\";",
+         "スタイルに ;"},
+        {"a quote in the mark", "△\";\"" + o + "\";\"" + w + "\";\"/w/a.sle\";\"v\";", "\""},
+        {"another folder", "△;\"" + o + "\";\"" + o + "\";\"/w/a.sle\";\"v\";", o},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        PrintSession session(c.argument, site.program);
+        ASSERT_TRUE(session.launchRefusal().has_value());
+        EXPECT_NE(session.launchRefusal()->find(c.says), std::string::npos)
+            << *session.launchRefusal();
+        EXPECT_TRUE(session.listPrintData().empty());
+        EXPECT_NO_THROW(session.close());
+        EXPECT_TRUE(FileExists(other / "printdata" / "kept.dat"));
+        EXPECT_TRUE(FileExists(site.printData / "20240001.dat"));
+        EXPECT_FALSE(FileExists(other / "conf" / "fprintview.conf"));
+        EXPECT_FALSE(FileExists(site.work / "conf" / "fprintview.conf"));
+    }
+
+    // The work folder however it is written, and the program folder, are the program's own.
+    for (const std::string& own :
+         {w, w + "/", PathText(site.temp / "." / "work"), PathText(site.program)}) {
+        SCOPED_TRACE(own);
+        const PrintSession session("△;\"" + own + "\";\"" + own + "\";\"/w/a.sle\";\"v\";",
+                                   site.program);
+        EXPECT_EQ(session.launchRefusal(), std::nullopt);
+    }
+}
+
+// Printing without a style names what the launch left out; "用紙を選択して下さい" is for a
+// launch whose style field is empty: no paper chosen.
+TEST(PrintSession, NoStyleMessageNamesAMissingLaunchArgument) {
+    Installation site;
+    const std::string w = PathText(site.work);
+    const std::vector<std::pair<std::string, std::string>> cases{
+        {"", "起動引数がありません"},
+        {"△;\"" + w + "\";\"" + w + "\";", "4 番目の項目 (スタイル) がありません"},
+        {site.argument(""), "用紙を選択して下さい"},
+    };
+    for (const auto& [argument, says] : cases) {
+        SCOPED_TRACE(argument);
+        const PrintSession session(argument, site.program);
+        EXPECT_NE(session.noStyleMessage().find(says), std::string::npos)
+            << session.noStyleMessage();
+    }
 }
 
 }  // namespace

@@ -13,6 +13,7 @@
 #include "print/style_file.h"
 #include "print/title_block.h"
 #include "support/temp_folder.h"
+#include "support/test_environment.h"
 
 namespace quorvel::print {
 namespace {
@@ -258,6 +259,7 @@ struct PrintSite {
     fs::path work = temp / "work";
     fs::path printData = work / "printdata";
     fs::path styleFile = work / "style" / "two.sle";
+    testing::ScopedWorkFolder own{work};
 
     explicit PrintSite(const std::vector<std::string>& style = TwoRowStyle()) {
         fs::create_directories(work / "conf");

@@ -2,8 +2,15 @@
 // commands that move it, the close, and a print of handed-over print data into a PDF file.
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+
+#include <csignal>
+#include <fstream>
+#include <functional>
+#include <limits>
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QGuiApplication>
 #include <QLabel>
 #include <QListWidget>
@@ -24,6 +31,7 @@
 #include "print/style_file.h"
 #include "printview/preview_window.h"
 #include "support/temp_folder.h"
+#include "support/test_environment.h"
 
 namespace quorvel {
 namespace {
@@ -42,6 +50,7 @@ struct HandedOver {
     fs::path work = temp / "work";
     fs::path printData = work / "printdata";
     fs::path style = work / "style" / PathFromText("A4縦STYLE01blue.sle");
+    testing::ScopedWorkFolder own{work};
 
     HandedOver() {
         fs::create_directories(work / "conf");
@@ -285,8 +294,10 @@ struct Finished {
     QString err;
 };
 
-Finished Folioscope(const QStringList& args) {
+// inChild runs in the started process before the program (limits of its own).
+Finished Folioscope(const QStringList& args, const std::function<void()>& inChild = {}) {
     QProcess process;
+    if (inChild) process.setChildProcessModifier(inChild);
     process.start(QStringLiteral(QUORVEL_FOLIOSCOPE_PATH), args);
     if (!process.waitForFinished(60000)) return {};
     return {process.exitCode(), QString::fromUtf8(process.readAllStandardError())};
@@ -342,11 +353,174 @@ TEST(FolioscopeCommandLine, PrintsTheHandedOverDataIntoOnePdfAndClosesAsTheUserW
     EXPECT_FALSE(secondFirst.contains(QStringLiteral("1,590,360")));
 }
 
+// A style that does not lay out a first page, print data that does not read, or no style at all
+// is refused: the exit says so, the file is named, nothing is written and the print data stays.
+TEST(FolioscopeCommandLine, RefusesStylesAndPrintDataThatCannotPrintAndKeepsThePrintData) {
+    enum class Mode { Pdf, Preview };
+    struct Case {
+        const char* what;
+        std::function<std::string(HandedOver&)> spoil;  // returns the launch argument
+        Mode mode;
+        std::string says;
+    };
+    const std::string styleName = "A4縦STYLE01blue.sle";
+    const std::vector<Case> cases{
+        {"empty style",
+         [](HandedOver& site) {
+             WriteFileAtomically(site.style, "");
+             return site.argument();
+         },
+         Mode::Pdf, styleName},
+        {"binary style",
+         [](HandedOver& site) {
+             WriteFileAtomically(site.style, std::string("\x89PNG\r\n\x1a\n\0\0\0\rIHDR", 16));
+             return site.argument();
+         },
+         Mode::Pdf, styleName},
+        {"text style",
+         [](HandedOver& site) {
+             WriteTextLines(site.style, {"見積の控え", "2025年6月"});
+             return site.argument();
+         },
+         Mode::Preview, styleName},
+        {"garbage print data",
+         [](HandedOver& site) {
+             WriteTextLines(site.printData / "KT00001.dat", {"これは印刷データではありません"});
+             return site.argument();
+         },
+         Mode::Pdf, "KT00001.dat"},
+        {"binary print data",
+         [](HandedOver& site) {
+             WriteFileAtomically(site.printData / "KT00001.dat", "\xff\xfe\x81\x00<TITLE>");
+             return site.argument();
+         },
+         Mode::Pdf, "KT00001.dat"},
+        {"half-cut print data",
+         [](HandedOver& site) {
+             const std::string whole = *ReadFileBytes(site.printData / "KT00001.dat");
+             WriteFileAtomically(site.printData / "KT00001.dat", whole.substr(0, whole.size() / 2));
+             return site.argument();
+         },
+         Mode::Preview, "KT00001.dat"},
+        {"missing style, preview",
+         [](HandedOver& site) { return site.argument(site.work / "none.sle"); }, Mode::Preview,
+         "none.sle"},
+        {"no launch argument", [](HandedOver&) { return std::string(); }, Mode::Preview,
+         "起動引数がありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        HandedOver site;
+        const std::string argument = c.spoil(site);
+        const fs::path out = site.temp / (c.mode == Mode::Pdf ? "out.pdf" : "page.png");
+        const QString option = c.mode == Mode::Pdf ? QStringLiteral("--print-to-pdf")
+                                                   : QStringLiteral("--save-preview");
+        QStringList args{option, QString::fromStdString(PathText(out))};
+        if (!argument.empty()) args << QString::fromStdString(argument);
+        const Finished refused = Folioscope(args);
+        EXPECT_NE(refused.code, 0);
+        EXPECT_TRUE(refused.err.contains(QString::fromStdString(c.says)))
+            << refused.err.toStdString();
+        EXPECT_FALSE(refused.err.contains(QStringLiteral("用紙を選択して下さい")));
+        EXPECT_FALSE(FileExists(out));
+        EXPECT_TRUE(FileExists(site.printData / "KT00001.dat"));
+        EXPECT_TRUE(FileExists(site.printData / "KT00002.dat"));
+    }
+}
+
+// A page past the last is refused at once: the pages are counted in one pass, not stepped
+// through towards the page asked for.
+TEST(FolioscopeCommandLine, RefusesAPagePastTheLastWithoutSteppingTowardsIt) {
+    HandedOver site;
+    const int pages =
+        print::CountPages(print::ReadStyle(site.style), site.printData / "KT00001.dat");
+    const fs::path png = site.temp / "page.png";
+    auto preview = [&](int page) {
+        return Folioscope({QStringLiteral("--save-preview"), QString::fromStdString(PathText(png)),
+                           QStringLiteral("--page"), QString::number(page),
+                           QString::fromStdString(site.argument())});
+    };
+    for (const int page : {pages + 1, std::numeric_limits<int>::max()}) {
+        SCOPED_TRACE(page);
+        QElapsedTimer timer;
+        timer.start();
+        const Finished refused = preview(page);
+        EXPECT_LT(timer.elapsed(), 20000);
+        EXPECT_EQ(refused.code, 2);
+        EXPECT_TRUE(refused.err.contains(QStringLiteral("--page は %1 まで").arg(pages)))
+            << refused.err.toStdString();
+        EXPECT_FALSE(FileExists(png));
+    }
+    const Finished last = preview(pages);
+    EXPECT_EQ(last.code, 0) << last.err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(png).value_or("").starts_with("\x89PNG"));
+}
+
+// The picture is written aside and renamed into place: a write that fails (a name with no room
+// for a file beside it, a file-size limit as a full disk gives) keeps the picture that was there.
+TEST(FolioscopeCommandLine, SavePreviewKeepsTheOldPictureWhenTheWriteFails) {
+    HandedOver site;
+    const std::string old = "an earlier picture";
+    struct Case {
+        const char* what;
+        fs::path target;
+        rlim_t sizeLimit;  // 0: none
+    };
+    const std::vector<Case> cases{
+        {"no room for a temporary name", site.temp / (std::string(251, 'p') + ".png"), 0},
+        {"file-size limit", site.temp / "limited.png", 4096},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::ofstream(c.target, std::ios::binary) << old;
+        ASSERT_EQ(ReadFileBytes(c.target), old);
+        std::function<void()> inChild;
+        if (c.sizeLimit > 0) {
+            inChild = [limit = c.sizeLimit] {
+                const rlimit fileSize{limit, limit};
+                ::setrlimit(RLIMIT_FSIZE, &fileSize);
+                ::signal(SIGXFSZ, SIG_IGN);  // a write past the limit fails instead
+            };
+        }
+        const Finished failed = Folioscope(
+            {QStringLiteral("--save-preview"), QString::fromStdString(PathText(c.target)),
+             QString::fromStdString(site.argument())},
+            inChild);
+        EXPECT_NE(failed.code, 0);
+        EXPECT_FALSE(failed.err.isEmpty());
+        EXPECT_EQ(ReadFileBytes(c.target), old);
+    }
+    // A save that can be made replaces the picture.
+    const fs::path target = site.temp / "limited.png";
+    const Finished saved =
+        Folioscope({QStringLiteral("--save-preview"), QString::fromStdString(PathText(target)),
+                    QString::fromStdString(site.argument())});
+    ASSERT_EQ(saved.code, 0) << saved.err.toStdString();
+    EXPECT_TRUE(ReadFileBytes(target).value_or("").starts_with("\x89PNG"));
+}
+
+// The print is made and the print data goes even when the program's settings cannot be kept:
+// that is a warning, not a failed print.
+TEST(FolioscopeCommandLine, APrintWhoseSettingsCannotBeKeptSucceedsWithAWarning) {
+    HandedOver site;
+    fs::create_directories(site.work / "conf" / "fprintview.conf");  // a folder stands there
+    const fs::path pdf = site.temp / "out.pdf";
+    const Finished printed =
+        Folioscope({QStringLiteral("--print-to-pdf"), QString::fromStdString(PathText(pdf)),
+                    QString::fromStdString(site.argument())});
+    EXPECT_EQ(printed.code, 0) << printed.err.toStdString();
+    EXPECT_TRUE(printed.err.contains(QStringLiteral("警告"))) << printed.err.toStdString();
+    EXPECT_TRUE(printed.err.contains(QStringLiteral("fprintview.conf")));
+    EXPECT_TRUE(ReadFileBytes(pdf).value_or("").starts_with("%PDF"));
+    EXPECT_FALSE(FileExists(site.printData / "KT00001.dat"));
+}
+
 // The estimate program's 内訳付で印刷 writes the print data and names the print program with its
 // argument; started with that argument, the print program prints it and deletes it.
 TEST(FolioscopeCommandLine, PrintsWhatTheEstimateProgramsPrintCommandHandsOver) {
     testing::TempFolder temp;
     const fs::path work = temp / "work";
+    const testing::ScopedWorkFolder own(work);
     QProcess apply;
     apply.start(QStringLiteral(QUORVEL_CLI_PATH),
                 {QStringLiteral("apply"), QString::fromStdString(PathText(kSample)),

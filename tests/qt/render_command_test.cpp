@@ -20,6 +20,7 @@
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "common/money.h"
+#include "common/text.h"
 #include "core/estimate_image.h"
 #include "core/estimate_text.h"
 #include "core/records.h"
@@ -361,12 +362,47 @@ TEST_F(RenderCommand, AFailedPrintLeavesThePreviousFile) {
     const fs::path pdf = PathFromText(folder_.filePath("out.pdf").toStdString());
     ASSERT_EQ(render({estimate_, PathText(pdf)}), 0) << err_.str();
     const std::string good = FileBytes(pdf);
-    // At this resolution the page's positions leave the device's range while it is drawn.
-    EXPECT_EQ(render({estimate_, PathText(pdf), "--dpi", "2147483647"}), 1);
+    // A text placed this far off the page leaves the device's range while it is drawn.
+    std::vector<std::string> lines = *ReadTextLines(cli::FactoryStyleFile());
+    lines.insert(lines.begin() + 1, "char;900000000;5;ＭＳ 明朝;10;;0;0;0;遠く;0;");
+    const fs::path far = PathFromText(folder_.filePath("far.sle").toStdString());
+    WriteTextLines(far, lines);
+    EXPECT_EQ(render({estimate_, PathText(pdf), "--style", PathText(far)}), 1);
     EXPECT_NE(err_.str().find("範囲チェックエラー"), std::string::npos) << err_.str();
     EXPECT_EQ(FileBytes(pdf), good);
     for (const auto& entry : fs::directory_iterator(pdf.parent_path()))  // no temporary left
         EXPECT_EQ(PathText(entry.path().filename()).find(".tmp"), std::string::npos);
+}
+
+// The resolution is bound by the paper: the longest side of a page image stays within 32767
+// pixels (2802 dpi on A4, 1981 on A3); above it the command line is refused and nothing written.
+TEST_F(RenderCommand, RefusesAResolutionThePaperCannotHold) {
+    std::vector<std::string> a3 = *ReadTextLines(cli::FactoryStyleFile());
+    a3[0] = ReplaceAll(a3[0], ";9;", ";8;");
+    const fs::path a3Style = PathFromText(folder_.filePath("a3.sle").toStdString());
+    WriteTextLines(a3Style, a3);
+    ASSERT_EQ(print::FirstPageHeader(print::ReadStyle(a3Style))->paperSize, 8);
+    struct Case {
+        std::string style;
+        const char* dpi;
+        int code;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {PathText(cli::FactoryStyleFile()), "2802", 0, ""},
+        {PathText(cli::FactoryStyleFile()), "2803", 2, "--dpi は 2802 まで"},
+        {PathText(cli::FactoryStyleFile()), "2147483647", 2, "--dpi は 2802 まで"},
+        {PathText(a3Style), "2000", 2, "--dpi は 1981 まで"},
+    };
+    const fs::path pdf = PathFromText(folder_.filePath("out.pdf").toStdString());
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.dpi) + " " + c.style);
+        fs::remove(pdf);
+        EXPECT_EQ(render({estimate_, PathText(pdf), "--style", c.style, "--dpi", c.dpi}), c.code)
+            << err_.str();
+        EXPECT_NE(err_.str().find(c.says), std::string::npos) << err_.str();
+        EXPECT_EQ(fs::exists(pdf), c.code == 0);
+    }
 }
 
 // One section alone, as the one-section print does: its rows, not the other section's.

@@ -33,4 +33,19 @@ inline void IsolateTestEnvironment() {
     SetEnvironmentValue("QUORVEL_WORKFOLDER", home / "work");
 }
 
+// Makes a folder the work folder (QUORVEL_WORKFOLDER) of the test and of the programs it starts,
+// as the estimate program's work folder is the print program's, until it goes out of scope.
+class ScopedWorkFolder {
+  public:
+    explicit ScopedWorkFolder(const std::filesystem::path& work) {
+        SetEnvironmentValue("QUORVEL_WORKFOLDER", work);
+    }
+    ~ScopedWorkFolder() {
+        SetEnvironmentValue("QUORVEL_WORKFOLDER",
+                            std::filesystem::path(QUORVEL_TEST_HOME) / "work");
+    }
+    ScopedWorkFolder(const ScopedWorkFolder&) = delete;
+    ScopedWorkFolder& operator=(const ScopedWorkFolder&) = delete;
+};
+
 }  // namespace quorvel::testing

@@ -1,5 +1,6 @@
 // quorvel-cli render: an estimate printed through a style into a PDF file.
 
+#include <algorithm>
 #include <filesystem>
 #include <optional>
 #include <string>
@@ -34,15 +35,15 @@ bool ParsePositive(const std::string& text, int& value) {
     return ParseInteger(text, value) && value > 0;
 }
 
-// A style that is missing, cannot be read or lays out no page would print blank pages.
-print::Style ReadPrintStyle(const fs::path& file) {
-    if (!fs::is_regular_file(file)) throw FileError(file, "スタイルファイルがありません");
-    const std::optional<std::vector<std::string>> lines = ReadTextLines(file);
-    if (!lines) throw FileError(file, "スタイルファイルを読めません");
-    print::Style style = print::ParseStyleLines(*lines);
-    if (print::FirstPageHeader(style)) return style;
-    throw FormatError(PathText(file), 0, "",
-                      "ページの設定がありません (スタイルファイルではありません)");
+// The longest side of a page drawn at --dpi: a page image any larger is more than viewers and
+// printers can take, and positions beyond it leave what the drawing can address.
+constexpr int kMaximumPagePixels = 32767;
+
+// The highest resolution at which the style's paper stays within kMaximumPagePixels.
+int MaximumDpi(const print::Style& style) {
+    const QSizeF paper = StylePageLayout(style).fullRect(QPageLayout::Millimeter).size();
+    const double longest = std::max(paper.width(), paper.height());
+    return static_cast<int>(kMaximumPagePixels * 25.4 / longest);
 }
 
 }  // namespace
@@ -109,7 +110,12 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
             folders.estimateSettingsFile(), company.value_or(folders.companyFile()), failure);
         if (failure) std::rethrow_exception(failure);
         const fs::path styleFile = style ? *style : DefaultStyleFile(workFolder, printSettings);
-        const print::Style layout = ReadPrintStyle(styleFile);
+        const print::Style layout = print::ReadPrintableStyle(styleFile);
+        if (const int maximum = MaximumDpi(layout); dpi > maximum) {
+            err << "quorvel-cli: --dpi は " << maximum << " までです (用紙の長い辺を "
+                << kMaximumPagePixels << " ピクセル以内に描くため)\n";
+            return 2;
+        }
         // Printed as the program prints: from work files calculated whole.
         LoadedEstimate estimate(PathFromText(files[0]));
         estimate.Calculate();
