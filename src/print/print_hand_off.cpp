@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/text.h"
+#include "print/print_data.h"
 
 namespace quorvel::print {
 
@@ -138,6 +139,11 @@ PrintList PrintList::scan(const fs::path& printDataFolder) {
         }
         if (!bytes) continue;
         entry.bytes = std::move(*bytes);
+        try {
+            ReadPrintData(entry.bytes, name);
+        } catch (const FormatError&) {
+            entry.readable = false;
+        }
         list.files_.push_back(std::move(entry));
     }
     std::sort(list.files_.begin(), list.files_.end(),
@@ -172,6 +178,7 @@ const std::string* PrintList::contentsOf(std::string_view name) const {
 int PrintList::removeListed() const {
     int removed = 0;
     for (const Entry& entry : files_) {
+        if (!entry.readable) continue;
         fs::path path = pathOf(entry.name);
         std::error_code ec;
         if (!fs::is_regular_file(fs::symlink_status(path, ec)) || ec) continue;

@@ -108,8 +108,9 @@ class PrintList {
     const std::string* contentsOf(std::string_view name) const;
 
     // Deletes the listed files, ignoring failures. A file rewritten since it was listed (the
-    // estimate printed again for a newer print program) is left for that program. Returns the
-    // number of files deleted.
+    // estimate printed again for a newer print program) is left for that program, and a file
+    // that does not read as print data is kept for whoever looks into it. Returns the number of
+    // files deleted.
     int removeListed() const;
 
   private:
@@ -118,6 +119,7 @@ class PrintList {
         std::uintmax_t size = 0;
         std::filesystem::file_time_type written;
         std::string bytes;
+        bool readable = true;  // reads as print data
     };
     std::filesystem::path folder_;
     std::vector<Entry> files_;

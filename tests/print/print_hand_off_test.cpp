@@ -18,7 +18,11 @@ namespace {
 namespace fs = std::filesystem;
 using quorvel::testing::TempFolder;
 
-void Touch(const fs::path& path, std::string_view bytes = "<TITLE>\r\n") {
+// The least the estimate program writes as print data.
+constexpr std::string_view kPrintData =
+    "<TITLE>\r\n</TITLE>\r\n<ITEM>\r\n</ITEM>\r\n<DATA>\r\n</DATA>\r\n</EOF>\r\n";
+
+void Touch(const fs::path& path, std::string_view bytes = kPrintData) {
     fs::create_directories(path.parent_path());
     WriteFileAtomically(path, bytes);
 }
@@ -198,7 +202,7 @@ TEST(PrintList, ListsTheEstimateProgramsDataFilesInNameOrder) {
     // print_Data.dat is the breakdown table's, for another program.
     EXPECT_EQ(list.names(), (std::vector<std::string>{".dat", "20240001.dat", "alpha.dat", "b.DAT",
                                                       "Zeta.dat", "_x.dat"}));
-    EXPECT_EQ(*list.contentsOf("alpha.dat"), "<TITLE>\r\n");
+    EXPECT_EQ(*list.contentsOf("alpha.dat"), kPrintData);
     EXPECT_EQ(list.contentsOf("print_Data.dat"), nullptr);
     EXPECT_EQ(list.first(), ".dat");
     EXPECT_EQ(list.pathOf("b.DAT"), folder / "b.DAT");
@@ -212,25 +216,32 @@ TEST(PrintList, ListsTheEstimateProgramsDataFilesInNameOrder) {
 TEST(PrintList, RemovesOnlyWhatItListedAndNothingOutside) {
     TempFolder temp;
     const fs::path folder = temp / "printdata";
+    auto printData = [](const std::string& number) {
+        return "<TITLE>\r\n[NUMBER]=" + number +
+               "\r\n</TITLE>\r\n<ITEM>\r\n</ITEM>\r\n<DATA>\r\n</DATA>\r\n</EOF>\r\n";
+    };
     for (const char* name : {"1.dat", "2.dat", "3.dat", "4.dat", "5.dat"})
-        Touch(folder / name, "<TITLE>\r\n[NUMBER]=1\r\n");
+        Touch(folder / name, printData("1"));
+    // Not print data, or cut short: kept for whoever looks into what went wrong.
+    Touch(folder / "garbage.dat", "\x01\x02binary");
+    Touch(folder / "cut.dat", printData("1").substr(0, 40));
     Touch(temp / "outside.dat");
     fs::create_symlink(temp / "outside.dat", folder / "link.dat");
     fs::create_directories(folder / "sub.dat");
 
     PrintList list = PrintList::scan(folder);
-    ASSERT_EQ(list.names().size(), 5u);
+    ASSERT_EQ(list.names().size(), 7u);
 
-    Touch(folder / "6.dat");                                // printed after the listing
-    Touch(folder / "2.dat", "<TITLE>\r\n[NUMBER]=22\r\n");  // printed again: another size
-    fs::last_write_time(folder / "3.dat",                   // printed again: same size
+    Touch(folder / "6.dat");                   // printed after the listing
+    Touch(folder / "2.dat", printData("22"));  // printed again: another size
+    fs::last_write_time(folder / "3.dat",      // printed again: same size
                         fs::last_write_time(folder / "3.dat") + std::chrono::seconds(5));
     fs::remove(folder / "4.dat");  // already gone
 
     EXPECT_EQ(list.removeListed(), 2);
     EXPECT_FALSE(FileExists(folder / "1.dat"));
     EXPECT_FALSE(FileExists(folder / "5.dat"));
-    for (const char* kept : {"2.dat", "3.dat", "6.dat", "sub.dat"})
+    for (const char* kept : {"2.dat", "3.dat", "6.dat", "sub.dat", "garbage.dat", "cut.dat"})
         EXPECT_TRUE(FileExists(folder / kept)) << kept;
     EXPECT_TRUE(fs::is_symlink(folder / "link.dat"));
     EXPECT_TRUE(FileExists(temp / "outside.dat"));
