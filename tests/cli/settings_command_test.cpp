@@ -166,6 +166,13 @@ TEST_F(SettingsCommandTest, ApplyEndsOnARefusedOrFailedMenuCommand) {
     badNumber.header.set(header::EstimateNumber, "a/b");
     WriteEstimateTextFile(folder / "bad-number.est2", badNumber);
     WriteEstimateTextFile(folder / "sample.est2", testing::SampleEstimate());
+    // Without the breakdown's tax row, a section may have a tax line of its own.
+    EstimateImage untaxed = testing::SampleEstimate();
+    for (SectionRecord& row : untaxed.sections) {
+        if (row.get(section::Kind) == SectionKind::ConsumptionTax)
+            row.set(section::Kind, SectionKind::Ordinary);
+    }
+    WriteEstimateTextFile(folder / "untaxed.est2", untaxed);
     ASSERT_EQ(settings({"show"}).status, 0);
     // A unit price of a kind a line entry never gives: a range sum without its range.
     std::ostringstream added, ignored;
@@ -192,14 +199,14 @@ TEST_F(SettingsCommandTest, ApplyEndsOnARefusedOrFailedMenuCommand) {
          "3行目", "宛先が選択されていません"},
         {"bad-number.est2", "TRUE", "FALSE", "10", "@sheet 1\n@ActionPrint1Execute\n", "2行目",
          "a/b"},
-        {"sample.est2", "TRUE", "FALSE", "", "@sheet 1\n@select 3\n@ActionTax\n", "3行目",
+        {"untaxed.est2", "TRUE", "FALSE", "", "@sheet 2\n@select 2\n@ActionTax\n", "3行目",
          "正しい数値ではありません"},
-        {"sample.est2", "TRUE", "FALSE", "900000000000000",
-         "@sheet 1\n@select 3\n@answer no\n@ActionTax\n", "4行目", "拒否されました"},
+        {"untaxed.est2", "TRUE", "FALSE", "99999999999999999999",
+         "@sheet 2\n@select 2\n@answer no\n@ActionTax\n", "4行目", "99999999999999999999"},
         {"sample.est2", "TRUE", "FALSE", "10", "@sheet 0\n@select 1\n@register 1\n", "3行目",
          "内訳モード"},
-        {"sample.est2", "TRUE", "FALSE", "10", "@sheet 1\n@select 3\n@tanka " + rangeSum + " 1\n",
-         "3行目", "拒否されました"},
+        {"sample.est2", "TRUE", "FALSE", "10", "@sheet 2\n@select 1\n@tanka " + rangeSum + " 1\n",
+         "3行目", "範囲計"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.script);

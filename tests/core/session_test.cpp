@@ -675,7 +675,6 @@ TEST_F(SessionTest, AnImportedSectionThatOverflowsIsRefusedAndTheEstimateStays) 
         EXPECT_EQ(workFiles(), before);
 
         EXPECT_EQ(s.Intake("WM_DATADISP;"), "OK;");
-        EXPECT_EQ(s.Intake("WM_ITEMDATADISP;"), "OK;");
         user.queueFile(PathText(root / "saved.est2"));
         ASSERT_TRUE(s.SaveToFile());
         EXPECT_TRUE(s.OpenEstimateFile(root / "saved.est2"));

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <string_view>
