@@ -66,6 +66,16 @@ void TellAlreadyRunning(const QString& failure) {
     }
 }
 
+// The program cannot make sure it runs once: it does not start.
+void TellCannotStart(const QString& reason) {
+    const QString text = QStringLiteral("起動できません: ") + reason;
+    if (DialogsWanted()) {
+        QMessageBox::critical(nullptr, kAppTitle, text);
+    } else {
+        std::cerr << text.toStdString() << '\n';
+    }
+}
+
 // Without anyone to answer, messages go to standard error and questions are answered No.
 class ConsoleUser : public quorvel::ScriptedUser {
   public:
@@ -143,6 +153,10 @@ int main(int argc, char* argv[]) {
     // Taken before anything opens the work files, which the running program owns.
     quorvel::SingleInstance instance;
     if (!instance.acquire()) {
+        if (!instance.error().isEmpty()) {
+            TellCannotStart(instance.error());
+            return 1;
+        }
         QString failure;
         if (const QString file = CommandLineFile(); !file.isEmpty()) {
             const quorvel::SendResult handedOver = quorvel::HandOverToRunningInstance(file);

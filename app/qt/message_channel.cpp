@@ -8,6 +8,7 @@
 #include <QPointer>
 #include <QtEndian>
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 #include "common/files.h"
@@ -88,6 +89,18 @@ QString ErrorReason(const QString& reply) {
     QString reason = reply.mid(6);
     if (reason.endsWith(u';')) reason.chop(1);
     return reason.isEmpty() ? QStringLiteral("見積プログラムが処理できませんでした。") : reason;
+}
+
+// The handler's reply. One that throws is still answered, and its connection goes on serving:
+// a sender would otherwise wait in vain for this command and every later one.
+QString Handle(const MessageChannelServer::Handler& handler, const QString& text) {
+    try {
+        return handler(text);
+    } catch (const std::exception& e) {
+        return QStringLiteral("ERROR;%1;").arg(QString::fromUtf8(e.what()));
+    } catch (...) {
+        return QStringLiteral("ERROR;見積プログラムが処理できませんでした。;");
+    }
 }
 
 }  // namespace
@@ -295,7 +308,7 @@ void MessageChannelServer::serve(const std::shared_ptr<Connection>& connection) 
             status = ChannelStatus::Processed;
             if (handler_) {
                 connection->handling = true;
-                reply = handler_(text);
+                reply = Handle(handler_, text);
                 connection->handling = false;
             }
             if (reply.startsWith(u"IGNORED;")) status = ChannelStatus::Ignored;

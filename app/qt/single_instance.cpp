@@ -2,17 +2,19 @@
 
 #include <QDeadlineTimer>
 #include <QDir>
-#include <QStandardPaths>
 #include <QThread>
 
+#include "common/files.h"
+#include "common/platform.h"
 #include "core/command.h"
 #include "core/command_path.h"
 
 namespace quorvel {
 
-QString InstanceLockDirectory() {
-    const QString runtime = QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
-    return runtime.isEmpty() ? QDir::tempPath() : runtime;
+QString InstanceLockDirectory(QString* error) {
+    const PrivateFolder folder = UserRuntimeFolder();
+    if (folder.path.empty() && error) *error = QString::fromStdString(folder.error);
+    return folder.path.empty() ? QString() : QString::fromStdString(PathText(folder.path));
 }
 
 namespace {
@@ -25,14 +27,23 @@ QString LockFileName(QString name) {
 
 }  // namespace
 
+SingleInstance::SingleInstance(const QString& name)
+    : SingleInstance(name, InstanceLockDirectory()) {}
+
 SingleInstance::SingleInstance(const QString& name, const QString& directory)
-    : lock_(QDir(directory).filePath(LockFileName(name))) {
+    : lock_(directory.isEmpty() ? QString() : QDir(directory).filePath(LockFileName(name))) {
     // The lock is held for as long as the program runs, so age alone must not make it stale;
     // only a dead holder does.
     lock_.setStaleLockTime(0);
+    if (directory.isEmpty()) {
+        InstanceLockDirectory(&error_);
+        if (error_.isEmpty()) error_ = QStringLiteral("ロックファイルのフォルダが使えません。");
+    }
 }
 
 bool SingleInstance::acquire() {
+    // Never a lock in the working folder: a lock others could hold would keep the program out.
+    if (!error_.isEmpty()) return false;
     return lock_.isLocked() || lock_.tryLock(0);
 }
 

@@ -1,5 +1,6 @@
 #include "common/text.h"
 
+#include <algorithm>
 #include <charconv>
 #include <utility>
 
@@ -77,8 +78,27 @@ std::string ReplaceAll(std::string_view text, std::string_view find, std::string
 }
 
 std::string CsvField(std::string_view text) {
-    if (text.find_first_of(",\"\r\n") == std::string_view::npos) return std::string(text);
-    return '"' + ReplaceAll(text, "\"", "\"\"") + '"';
+    std::string cell(text);
+    if (!cell.empty() && std::string_view("=+-@\t\r").find(cell[0]) != std::string_view::npos)
+        cell.insert(0, 1, '\'');
+    if (cell.find_first_of(",\"\r\n") == std::string::npos) return cell;
+    return '"' + ReplaceAll(cell, "\"", "\"\"") + '"';
+}
+
+std::string CsvNumberField(std::string_view text) {
+    // An optional minus, digits, and optional decimals: nothing a spreadsheet could evaluate.
+    std::string_view digits = text;
+    if (digits.starts_with('-')) digits.remove_prefix(1);
+    const std::size_t point = digits.find('.');
+    const std::string_view whole = digits.substr(0, point);
+    const std::string_view decimals =
+        point == std::string_view::npos ? std::string_view("0") : digits.substr(point + 1);
+    const auto allDigits = [](std::string_view part) {
+        return !part.empty() &&
+               std::all_of(part.begin(), part.end(), [](char c) { return c >= '0' && c <= '9'; });
+    };
+    if (allDigits(whole) && allDigits(decimals)) return std::string(text);
+    return CsvField(text);
 }
 
 std::string DigitsOnly(std::string_view text) {

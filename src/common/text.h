@@ -48,9 +48,13 @@ std::string StripLineBreaks(std::string_view text);
 // find leaves the text as it is.
 std::string ReplaceAll(std::string_view text, std::string_view find, std::string_view replacement);
 
-// A CSV field: the text as it is, or quoted with its quotes doubled when it holds ',', '"', CR
-// or LF.
+// A CSV text cell: the text as it is, or quoted with its quotes doubled when it holds ',', '"',
+// CR or LF. A text a spreadsheet program would take for a formula (one beginning with '=', '+',
+// '-', '@', tab or CR) gets a leading '\'' first, so it opens as the text it is.
 std::string CsvField(std::string_view text);
+// A CSV number cell: a plain number ("-123", "0.25") as it is, so it opens as a number; anything
+// else is written as a text cell.
+std::string CsvNumberField(std::string_view text);
 
 // Keeps only the characters '0' to '9'.
 std::string DigitsOnly(std::string_view text);

@@ -12,13 +12,28 @@ std::size_t CharacterCount(const std::string& utf8) {
     return count;
 }
 
-int AskUser(UserInteraction& user, const std::string& windowTitle, const std::string& heading,
-            MessageIcon icon, int buttons, const std::string& message) {
+namespace {
+
+int askLimited(UserInteraction& user, const std::string& windowTitle, const std::string& heading,
+               MessageIcon icon, int buttons, const std::string& message, bool refusal) {
     auto limited = [](const std::string& text) {
         return CharacterCount(text) > kMessageTextLimit ? std::string() : text;
     };
-    MessageRequest request{limited(windowTitle), limited(heading), icon, buttons, limited(message)};
+    MessageRequest request{limited(windowTitle), limited(heading), icon, buttons,
+                           limited(message),     refusal};
     return user.ask(request);
+}
+
+}  // namespace
+
+int AskUser(UserInteraction& user, const std::string& windowTitle, const std::string& heading,
+            MessageIcon icon, int buttons, const std::string& message) {
+    return askLimited(user, windowTitle, heading, icon, buttons, message, false);
+}
+
+int ShowRefusal(UserInteraction& user, const std::string& windowTitle, const std::string& heading,
+                const std::string& message, MessageIcon icon, int buttons) {
+    return askLimited(user, windowTitle, heading, icon, buttons, message, true);
 }
 
 void ShowNotice(UserInteraction& user, const std::string& windowTitle, const std::string& heading,

@@ -56,6 +56,8 @@ struct MessageRequest {
     MessageIcon icon = MessageIcon::None;
     int buttons = Buttons::Ok;
     std::string message;
+    // The box tells that a command was refused or failed (see ShowRefusal).
+    bool refusal = false;
 };
 
 struct PromptRequest {
@@ -98,6 +100,12 @@ int AskUser(UserInteraction& user, const std::string& windowTitle, const std::st
 // AskUser with no icon and an OK button.
 void ShowNotice(UserInteraction& user, const std::string& windowTitle, const std::string& heading,
                 const std::string& message);
+
+// The box of a command that was refused or failed, shown as AskUser shows it and marked as such,
+// so an unattended run (a script) ends on it instead of going on as if the command had worked.
+int ShowRefusal(UserInteraction& user, const std::string& windowTitle, const std::string& heading,
+                const std::string& message, MessageIcon icon = MessageIcon::None,
+                int buttons = Buttons::Ok);
 
 // Number of characters (code points) of a UTF-8 text.
 std::size_t CharacterCount(const std::string& utf8);

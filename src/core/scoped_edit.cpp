@@ -7,8 +7,9 @@ namespace quorvel {
 
 namespace {
 
-void notice(Session& session, const std::string& message) {
-    ShowNotice(session.user(), session.title(), "確認", message);
+// What the calculation found wrong, or why an edit was refused.
+void refuse(Session& session, const std::string& message) {
+    ShowRefusal(session.user(), session.title(), "確認", message);
 }
 
 }  // namespace
@@ -52,7 +53,7 @@ void ScopedEdit::Commit() {
     if (!recalculated_) {
         const CalcOutcome outcome = Recalculate();
         // The breakdown's calculation has nothing to tell while editing.
-        if (!outcome.ok && sheet_ != EditedSheet::Breakdown) notice(session_, outcome.message);
+        if (!outcome.ok && sheet_ != EditedSheet::Breakdown) refuse(session_, outcome.message);
     }
     Workspace& w = session_.workspace();
     if (sheet_ == EditedSheet::Detail) w.SaveRecord(Checkpoint::Work);
@@ -78,7 +79,7 @@ bool edit(Session& session, EditedSheet sheet, const std::function<bool()>& chan
         frame.Commit();
     } catch (const MoneyOverflow& e) {
         // Refused whole: the frame brought back what the checkpoint before it held.
-        notice(session, e.what());
+        refuse(session, e.what());
         session.NotifyChanged();
         return false;
     }

@@ -40,6 +40,19 @@ void CheckEstimateCalculates(const EstimateImage& image, const fs::path& file) {
     }
 }
 
+// What WM_FILEADD takes of a breakdown row of another file.
+void TakeImportedRow(SectionRecord& row, const SectionRecord& from) {
+    row.set(section::Kind, SectionKind::Ordinary);
+    row.setRawText(section::Name, from.rawText(section::Name));
+    for (MoneyField f : {section::TotalSubmitted, section::TotalCost, section::AmountRounding,
+                         section::ExpenseRounding, section::QuantityDecimals, section::TotalLevel,
+                         section::LabourRounding, section::TotalRounding}) {
+        row.set(f, from.get(f));
+    }
+    row.set(section::Option, from.get(section::Option));
+    row.setRawText(section::Note, from.rawText(section::Note));
+}
+
 }  // namespace
 
 Session::Session(Folders folders, UserInteraction& user, SessionHooks hooks)
@@ -420,7 +433,7 @@ void Session::writeLineFields(const LineInput& in, bool insert, ScopedEdit& edit
     line.set(line::BreakdownKey, in.breakdownKey);
     const int before = document_.lineCount();
     CalcOutcome outcome = edit.Recalculate();
-    if (!outcome.ok) notice(outcome.message);
+    if (!outcome.ok) ShowRefusal(user_, title_, "確認", outcome.message);
     // The calculation may put the section's name in front as a title line; the next line then
     // goes below the one just written, not over it.
     selection_.top = selection_.bottom = r + 1 + (document_.lineCount() - before);
@@ -460,25 +473,27 @@ void Session::importSection(const std::string& file, int k) {
     if (!image.hasRowFor(k)) {
         throw std::runtime_error(file + " には内訳 " + std::to_string(k) + " がありません。");
     }
+    const int r = std::max(selection_.top, 1);
+    const bool takesRow = k >= 1 && k <= image.sectionCount();
+    auto lines = image.sheets.count(k) ? image.sheets.at(k) : std::vector<LineRecord>();
+
+    // The estimate as the import would leave it must calculate, as an opened file must: else
+    // the work files, the backup and every save would hold an estimate that cannot be reopened.
+    EstimateImage result = workspace_.CollectImage();
+    if (document_.openSection > 0 && sheet_ > 0) {
+        result.sheets[document_.openSection].assign(document_.lines.begin() + 1,
+                                                    document_.lines.end());
+    }
+    while (static_cast<int>(result.sections.size()) < r)
+        result.sections.push_back(SectionRecord::NewSection());
+    if (takesRow) TakeImportedRow(result.sections[r - 1], image.sections[k - 1]);
+    result.sheets[r] = lines;
+    CheckEstimateCalculates(result, PathFromText(file));
+
     workspace_.SaveItems(Checkpoint::Undo);
-    int r = std::max(selection_.top, 1);
     while (document_.sectionCount() < r)
         document_.sections.push_back(SectionRecord::NewSection());
-    SectionRecord& row = document_.sections[r];
-    if (k >= 1 && k <= image.sectionCount()) {
-        const SectionRecord& from = image.sections[k - 1];
-        row.set(section::Kind, SectionKind::Ordinary);
-        row.setRawText(section::Name, from.rawText(section::Name));
-        for (MoneyField f :
-             {section::TotalSubmitted, section::TotalCost, section::AmountRounding,
-              section::ExpenseRounding, section::QuantityDecimals, section::TotalLevel,
-              section::LabourRounding, section::TotalRounding}) {
-            row.set(f, from.get(f));
-        }
-        row.set(section::Option, from.get(section::Option));
-        row.setRawText(section::Note, from.rawText(section::Note));
-    }
-    auto lines = image.sheets.count(k) ? image.sheets.at(k) : std::vector<LineRecord>();
+    if (takesRow) TakeImportedRow(document_.sections[r], image.sections[k - 1]);
     workspace_.save(r, lines);
     // The imported section is the open one, so no older lines in memory can overwrite it.
     document_.OpenSection(r, workspace_.LoadSectionLines(r));
@@ -622,10 +637,17 @@ std::string Session::executeCommand(const Command& command) {
         }
     } catch (const MoneyOverflow& e) {
         // What the command changed is taken back: the work files hold the state before it.
-        RecoverFromWorkFiles();
-        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        // Should they not calculate either, the command is still answered: the recovery never
+        // throws out of here.
+        std::string reason = e.what();
+        try {
+            RecoverFromWorkFiles();
+        } catch (const std::exception& again) {
+            reason += std::string(" 作業ファイルからも戻せませんでした: ") + again.what();
+        }
+        ask(MessageIcon::Error, Buttons::Ok, reason);
         changed();
-        return std::string("ERROR;") + e.what() + ";";
+        return "ERROR;" + reason + ";";
     } catch (const std::runtime_error& e) {
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         return std::string("ERROR;") + e.what() + ";";

@@ -14,6 +14,10 @@ void notice(Session& session, const std::string& message) {
     ShowNotice(session.user(), session.title(), "確認", message);
 }
 
+void refuse(Session& session, const std::string& message) {
+    ShowRefusal(session.user(), session.title(), "確認", message);
+}
+
 }  // namespace
 
 LineInput DirectLine(const UnitPrice& p, Money quantity, int section, TransferSource source) {
@@ -53,7 +57,7 @@ bool TransferUnitPrice(Session& session, const UnitPriceMaster& master, int grou
                        const std::string& id, Money quantity, TransferSource source) {
     const auto price = master.Find(group, id);
     if (!price) {
-        notice(session, "見つかりませんでした");
+        refuse(session, "見つかりませんでした");
         return false;
     }
     return session
@@ -76,7 +80,7 @@ SearchOutcome SearchAndTransfer(Session& session, const UnitPriceMaster& master,
     // Two rows are enough to know there are several.
     const auto hits = master.Rows(group, search, 2);
     if (hits.empty()) {
-        notice(session, "見つかりませんでした");
+        refuse(session, "見つかりませんでした");
         return SearchOutcome::NotFound;
     }
     if (hits.size() > 1) return SearchOutcome::Several;
@@ -89,7 +93,7 @@ int RegisterSelectedLines(Session& session, const UnitPriceMaster& master, int g
                           const std::string& today) {
     if (!session.lineMode()) {
         session.user().beep();
-        notice(session, "現在は内訳モードです。");
+        refuse(session, "現在は内訳モードです。");
         return 0;
     }
     const EstimateDocument& document = session.document();

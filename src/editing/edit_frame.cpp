@@ -6,6 +6,10 @@ void Notice(Session& session, const std::string& message) {
     ShowNotice(session.user(), session.title(), "確認", message);
 }
 
+void Refuse(Session& session, const std::string& message) {
+    ShowRefusal(session.user(), session.title(), "確認", message);
+}
+
 int Ask(Session& session, int buttons, const std::string& message) {
     return AskUser(session.user(), session.title(), "確認", MessageIcon::Question, buttons,
                    message);

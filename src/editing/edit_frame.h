@@ -12,6 +12,8 @@ namespace quorvel {
 
 // The system's notice box with the heading "確認".
 void Notice(Session& session, const std::string& message);
+// The notice box of a command that refused to act or failed (see ShowRefusal).
+void Refuse(Session& session, const std::string& message);
 // A question with the question icon; answers Answer::*.
 int Ask(Session& session, int buttons, const std::string& message);
 

@@ -71,7 +71,7 @@ void discount(Session& session) {
     // The row written is the bottom one, so that is the row whose amounts must not be lost.
     int target = std::max(session.selection().bottom, 1);
     if (target <= doc.sectionCount() && holdsAmounts(doc.sections[target])) {
-        Notice(session, "すでに積算データが存在しますので減額にはできません");
+        Refuse(session, "すでに積算データが存在しますので減額にはできません");
         return;
     }
     if (Ask(session, Buttons::YesNo, "ここに減額を作成しますか?") != Answer::Yes) return;
@@ -105,7 +105,7 @@ void lineTax(Session& session) {
     // A tax row of the breakdown already taxes the whole estimate: a section's own tax line
     // would count the tax twice.
     if (hasTaxRow(doc)) {
-        Notice(session, "内訳表紙にすでに消費税が入っています。");
+        Refuse(session, "内訳表紙にすでに消費税が入っています。");
         return;
     }
     auto rate = taxRate(session);
@@ -130,12 +130,12 @@ void lineTax(Session& session) {
 void sectionTax(Session& session) {
     EstimateDocument& doc = session.document();
     if (doc.header.get(header::HasTax) == 1) {
-        Notice(session, "明細に既に消費税が入っていますので重複となります");
+        Refuse(session, "明細に既に消費税が入っていますので重複となります");
         return;
     }
     int target = std::max(session.selection().bottom, 1);
     if (target <= doc.sectionCount() && holdsAmounts(doc.sections[target])) {
-        Notice(session, "すでに積算データが存在しますので消費税にはできません");
+        Refuse(session, "すでに積算データが存在しますので消費税にはできません");
         return;
     }
     if (Ask(session, Buttons::YesNo, "ここに消費税を作成しますか?") != Answer::Yes) return;

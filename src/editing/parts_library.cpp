@@ -32,6 +32,19 @@ bool SameExtension(const fs::path& file, std::string_view extension) {
            });
 }
 
+// A name Windows takes for a device (CON, COM1, ...), in any case and with any extension: a
+// file of that name cannot be made there, and a library copied there would lose it.
+bool DeviceName(std::string_view name) {
+    std::string stem(name.substr(0, name.find('.')));
+    while (!stem.empty() && stem.back() == ' ')
+        stem.pop_back();
+    for (char& c : stem)
+        c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    if (stem == "CON" || stem == "PRN" || stem == "AUX" || stem == "NUL") return true;
+    return stem.size() == 4 && (stem.starts_with("COM") || stem.starts_with("LPT")) &&
+           stem[3] >= '1' && stem[3] <= '9';
+}
+
 std::string SystemReason(const std::string& what, const std::string& name, std::error_code ec) {
     return what + name + "\r\n" + ec.message();
 }
@@ -46,6 +59,10 @@ std::optional<std::string> RefuseEntryName(std::string_view name) {
     if (control || name.find_first_of(kForbidden) != std::string_view::npos) {
         return "名前に使えない文字が含まれています。\r\n"
                "\\ / : * ? \" < > | と制御文字は使えません。";
+    }
+    if (DeviceName(name)) {
+        return "「" + std::string(name) +
+               "」は名前にできません。\r\nCON PRN AUX NUL COM1〜COM9 LPT1〜LPT9 は装置の名前です。";
     }
     return std::nullopt;
 }
@@ -115,6 +132,9 @@ void PartsLibrary::CreateFolder(const std::string& name) const {
 void PartsLibrary::SaveLines(const EstimateDocument& document, int first, int last,
                              const std::string& folder, const std::string& name) const {
     if (auto refused = RefuseEntryName(name)) throw PartsError(*refused);
+    // A part of no line would load as nothing.
+    if (first > document.lineCount() || last < std::max(first, 1))
+        throw PartsError("保存する行がありません。明細のある行を選択してください。");
     const fs::path dir = folderPath(folder);
     if (!fs::is_directory(dir)) throw PartsError("フォルダーがありません: " + folder);
     try {

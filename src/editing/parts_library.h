@@ -23,8 +23,8 @@ class PartsError : public std::runtime_error {
 };
 
 // Why a name typed for a new folder or parts file cannot be used; nullopt when it can. Refused:
-// an empty name, "." and "..", path separators and the characters Windows forbids in names
-// (<>:"/\|?* and control characters).
+// an empty name, "." and "..", path separators, the characters Windows forbids in names
+// (<>:"/\|?* and control characters) and the names of Windows devices (CON, COM1, ...).
 std::optional<std::string> RefuseEntryName(std::string_view name);
 
 // The estimate sheet keeps its parts as .prt files, the take-off sheet as .epp files.

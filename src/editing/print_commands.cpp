@@ -43,8 +43,10 @@ bool EnsureEstimateNumber(Session& session) {
     if (!h.get(header::EstimateNumber).empty()) return true;
     const NumberingSettings settings = NumberingSettings::Of(session.settings());
     if (!settings.autoNumbering) {
-        if (Ask(session, MessageIcon::Information, Buttons::Yes,
-                "印刷には見積番号が必要です。見積番号を入力してください。") == Answer::Yes &&
+        // Printing stops here: the box offers the cover template to type the number into.
+        if (ShowRefusal(session.user(), session.title(), "確認",
+                        "印刷には見積番号が必要です。見積番号を入力してください。",
+                        MessageIcon::Information, Buttons::Yes) == Answer::Yes &&
             LoadCoverTemplate(session.folders().work, h)) {
             CoverChanged(session);
         }
@@ -56,7 +58,7 @@ bool EnsureEstimateNumber(Session& session) {
     }
     const std::string client = h.get(header::ClientId);
     if (settings.perClient && client.empty()) {
-        ShowNotice(session.user(), session.title(), "確認", "宛先が選択されていません。");
+        ShowRefusal(session.user(), session.title(), "確認", "宛先が選択されていません。");
         return false;
     }
     const Databases* databases = ReadyDatabases(session);

@@ -16,18 +16,10 @@ std::string SectionCsv(const std::vector<LineRecord>& lines) {
         if (kind == LineKind::Empty || kind == LineKind::SumLine) continue;
         // The name and its 仕様.
         const auto [name, shiyou] = SplitLineName(line.get(line::Name));
-        const std::string fields[] = {name,
-                                      shiyou,
-                                      line.get(line::Unit),
-                                      line.get(line::SubmittedQuantity).toPlainText(),
-                                      line.get(line::SubmittedUnitPrice).toPlainText(),
-                                      line.get(line::SubmittedAmount).toPlainText()};
-        std::string row;
-        for (const std::string& field : fields) {
-            if (&field != fields) row += ',';
-            row += CsvField(field);
-        }
-        text += row;
+        text += CsvField(name) + ',' + CsvField(shiyou) + ',' + CsvField(line.get(line::Unit));
+        for (MoneyField f :
+             {line::SubmittedQuantity, line::SubmittedUnitPrice, line::SubmittedAmount})
+            text += ',' + CsvNumberField(line.get(f).toPlainText());
         text += "\r\n";
     }
     return EncodeCp932(text);

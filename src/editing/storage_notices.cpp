@@ -7,11 +7,11 @@
 namespace quorvel {
 
 void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle) {
-    ShowNotice(user, windowTitle, "確認", kStatementFailedNotice);
+    ShowRefusal(user, windowTitle, "確認", kStatementFailedNotice);
 }
 
 void ShowRefusal(UserInteraction& user, const std::string& notice) {
-    ShowNotice(user, "", "確認", notice);
+    ShowRefusal(user, "", "確認", notice);
 }
 
 bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,

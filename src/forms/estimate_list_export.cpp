@@ -204,7 +204,7 @@ std::string EstimateListCsv(const std::vector<ListRow>& rows, bool showClient) {
              {&row.constructionName, &row.site, &row.amount, &row.requester, &row.created})
             cells.push_back(cell);
         for (const std::string* cell : cells) {
-            text += CsvField(*cell);
+            text += cell == &row.amount ? CsvNumberField(*cell) : CsvField(*cell);
             text += ',';
         }
         text += "\r\n";

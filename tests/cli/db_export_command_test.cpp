@@ -1,5 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <csignal>
 #include <sstream>
 
 #include "cli_commands.h"
@@ -56,6 +62,40 @@ class DbExportCommandTest : public ::testing::Test {
     testing::TempFolder folder;
     fs::path work = folder / "work";
 };
+
+// A file-size limit stops the CSV export with an error: the file it would replace stays and no
+// temporary file is left beside it, whether the limit's signal is ignored or not.
+TEST_F(DbExportCommandTest, AnExportStoppedByAFileSizeLimitLeavesNoTemporaryFile) {
+    const fs::path csv = folder / "一覧.csv";
+    WriteFileAtomically(csv, "old\r\n");
+    const std::string dbFolder = PathText(folder / "db");
+    const std::string output = PathText(csv);
+    for (const bool ignoreSignal : {true, false}) {
+        SCOPED_TRACE(ignoreSignal ? "SIGXFSZ ignored" : "SIGXFSZ as it comes");
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            // The four rows take more than this; the database is only read.
+            const rlimit limit{64, 64};
+            ::setrlimit(RLIMIT_FSIZE, &limit);
+            std::signal(SIGXFSZ, ignoreSignal ? SIG_IGN : SIG_DFL);
+            const int null = ::open("/dev/null", O_WRONLY);
+            ::dup2(null, 1);
+            ::dup2(null, 2);
+            ::execl(QUORVEL_CLI_PATH, "quorvel-cli", "db", "--folder", dbFolder.c_str(), "list",
+                    "--csv", output.c_str(), static_cast<char*>(nullptr));
+            ::_exit(127);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        ASSERT_TRUE(WIFEXITED(status)) << "ended by signal " << WTERMSIG(status);
+        EXPECT_EQ(WEXITSTATUS(status), 1);
+        EXPECT_EQ(ReadFileBytes(csv), "old\r\n");
+        for (const auto& entry : fs::directory_iterator(folder.path()))
+            EXPECT_EQ(PathText(entry.path().filename()).find(".tmp"), std::string::npos)
+                << PathText(entry.path());
+    }
+}
 
 TEST_F(DbExportCommandTest, ListWritesThePageAsCsvAndTotalsIt) {
     const fs::path csv = folder / "一覧.csv";

@@ -121,12 +121,44 @@ TEST(CliParts, MistakesAndRefusals) {
         {{"save", in, "7", "1", "1", "見積定型", "x", "--folder", work}, 1},
         {{"load", in, "1", "1", "見積定型", "ない", out, "--folder", work}, 1},
         {{"load", in, "1", "0", "見積定型", "x", out, "--folder", work}, 2},
+        // Lines the section does not have (it has five).
+        {{"save", in, "1", "6", "9", "見積定型", "外", "--folder", work}, 1},
+        {{"save", in, "1", "4", "6", "見積定型", "外", "--folder", work}, 1},
+        {{"save", in, "2", "2", "2", "見積定型", "外", "--folder", work}, 1},
+        // Names Windows takes for devices.
+        {{"save", in, "1", "1", "1", "見積定型", "CON", "--folder", work}, 1},
+        {{"save", in, "1", "1", "1", "見積定型", "com1", "--folder", work}, 1},
+        {{"save", in, "1", "1", "1", "見積定型", "Lpt9.txt", "--folder", work}, 1},
+        {{"save", in, "1", "1", "1", "見積定型", "nul", "--folder", work}, 1},
     };
-    for (const auto& c : cases)
-        EXPECT_EQ(run(cli::Parts, c.args).status, c.status) << c.args[0] << " " << c.args.size();
+    for (const auto& c : cases) {
+        const CliRun r = run(cli::Parts, c.args);
+        EXPECT_EQ(r.status, c.status) << c.args[0] << " " << c.args.size() << " " << c.args[2];
+        if (c.status != 0) EXPECT_FALSE(r.err.empty());
+    }
     EXPECT_FALSE(fs::exists(dir / "work" / "外.prt"));
     EXPECT_FALSE(fs::exists(dir / "外.prt"));
     EXPECT_FALSE(fs::exists(PathFromText(out)));
+    // No part was made in the folder the refusals named.
+    EXPECT_TRUE(fs::is_empty(dir / "work" / "part" / "見積定型"));
+}
+
+// The CSV of an estimate never replaces the estimate, however the output is spelled.
+TEST(CliCsv, AnOutputThatIsTheInputIsRefused) {
+    TempFolder dir;
+    const fs::path in = WriteEstimate(dir / "見積.est2");
+    const std::string before = *ReadFileBytes(in);
+    fs::create_directories(dir / "sub");
+    fs::create_symlink(in, dir / "link.est2");
+    for (const fs::path& out :
+         {in, dir / "sub" / ".." / "見積.est2", dir / "." / "見積.est2", dir / "link.est2"}) {
+        SCOPED_TRACE(PathText(out));
+        const CliRun r = run(cli::Csv, {PathText(in), "1", PathText(out)});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_NE(r.err.find("入力"), std::string::npos) << r.err;
+        EXPECT_EQ(*ReadFileBytes(in), before);
+    }
+    EXPECT_TRUE(fs::is_symlink(dir / "link.est2"));
 }
 
 }  // namespace

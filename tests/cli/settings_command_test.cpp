@@ -155,6 +155,80 @@ TEST_F(SettingsCommandTest, SetAndPasswordApplyTheWindowsChecks) {
     EXPECT_TRUE(PasswordMatches(ReadConfValue(work, "[EDIT_OPT5]").value(), "genba-2026"));
 }
 
+// A menu command that is refused or fails ends an unattended script with status 2, its line
+// and the refusal's text; no output is written, even where the command itself went on.
+TEST_F(SettingsCommandTest, ApplyEndsOnARefusedOrFailedMenuCommand) {
+    EstimateImage unnumbered = testing::SampleEstimate();
+    unnumbered.header.set(header::EstimateNumber, "");
+    unnumbered.header.set(header::ClientId, "");
+    WriteEstimateTextFile(folder / "unnumbered.est2", unnumbered);
+    EstimateImage badNumber = testing::SampleEstimate();
+    badNumber.header.set(header::EstimateNumber, "a/b");
+    WriteEstimateTextFile(folder / "bad-number.est2", badNumber);
+    WriteEstimateTextFile(folder / "sample.est2", testing::SampleEstimate());
+    // Without the breakdown's tax row, a section may have a tax line of its own.
+    EstimateImage untaxed = testing::SampleEstimate();
+    for (SectionRecord& row : untaxed.sections) {
+        if (row.get(section::Kind) == SectionKind::ConsumptionTax)
+            row.set(section::Kind, SectionKind::Ordinary);
+    }
+    WriteEstimateTextFile(folder / "untaxed.est2", untaxed);
+    ASSERT_EQ(settings({"show"}).status, 0);
+    // A unit price of a kind a line entry never gives: a range sum without its range.
+    std::ostringstream added, ignored;
+    ASSERT_EQ(cli::Database({"--folder", PathText(db), "tanka", "add", "--group", "1", "--category",
+                             "範囲", "--name", "範囲計", "--kind", "93"},
+                            added, ignored),
+              0)
+        << ignored.str();
+    const std::size_t idAt = added.str().find("\"id\":\"") + 6;
+    const std::string rangeSum = added.str().substr(idAt, added.str().find('"', idAt) - idAt);
+
+    const struct {
+        const char* in;
+        const char* automaticNumbers;  // [EDIT_OPT1]
+        const char* perClient;         // [NUMBER_OPT4]
+        const char* taxRate;           // [Tax_Value]
+        std::string script;
+        const char* line;
+        const char* says;
+    } cases[] = {
+        {"unnumbered.est2", "FALSE", "FALSE", "10", "@sheet 1\n@ActionPrint1Execute\n", "2行目",
+         "見積番号を入力してください"},
+        {"unnumbered.est2", "TRUE", "TRUE", "10", "@sheet 1\n@answer yes\n@ActionPrint2Execute\n",
+         "3行目", "宛先が選択されていません"},
+        {"bad-number.est2", "TRUE", "FALSE", "10", "@sheet 1\n@ActionPrint1Execute\n", "2行目",
+         "a/b"},
+        {"untaxed.est2", "TRUE", "FALSE", "", "@sheet 2\n@select 2\n@ActionTax\n", "3行目",
+         "正しい数値ではありません"},
+        {"untaxed.est2", "TRUE", "FALSE", "99999999999999999999",
+         "@sheet 2\n@select 2\n@answer no\n@ActionTax\n", "4行目", "99999999999999999999"},
+        {"sample.est2", "TRUE", "FALSE", "10", "@sheet 0\n@select 1\n@register 1\n", "3行目",
+         "内訳モード"},
+        {"sample.est2", "TRUE", "FALSE", "10", "@sheet 2\n@select 1\n@tanka " + rangeSum + " 1\n",
+         "3行目", "範囲計"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.script);
+        ASSERT_EQ(settings({"set", std::string("[EDIT_OPT1]=") + c.automaticNumbers,
+                            std::string("[NUMBER_OPT4]=") + c.perClient})
+                      .status,
+                  0);
+        WriteConfFile(work / "conf" / "Quorvel.conf", {{"[Tax_Value]", c.taxRate}});
+        std::istringstream script(c.script);
+        std::ostringstream out, err;
+        const int status = cli::Apply({PathText(folder / c.in), PathText(folder / "out.est2"),
+                                       "--work", PathText(work), "--db", PathText(db)},
+                                      script, out, err);
+        EXPECT_EQ(status, 2) << err.str();
+        EXPECT_NE(err.str().find(std::string("quorvel-cli apply: ") + c.line), std::string::npos)
+            << err.str();
+        EXPECT_NE(err.str().find(c.says), std::string::npos) << err.str();
+        EXPECT_EQ(out.str(), "");
+        EXPECT_FALSE(fs::exists(folder / "out.est2"));
+    }
+}
+
 TEST(CliApply, KeepsTheWorkFolderItWasGivenAndUsesTheDatabaseFolder) {
     testing::TempFolder dir;
     WriteEstimateTextFile(dir / "in.est2", testing::SampleEstimate());

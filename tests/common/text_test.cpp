@@ -63,6 +63,36 @@ TEST(Text, CsvFieldQuotesOnlyWhenNeeded) {
     EXPECT_EQ(CsvField("a\nb"), "\"a\nb\"");
 }
 
+// A text a spreadsheet program would evaluate opens as text; numbers stay numbers.
+TEST(Text, CsvCellsThatCouldBeFormulasStayText) {
+    const struct {
+        const char* text;
+        const char* asText;
+        const char* asNumber;
+    } cases[] = {
+        {"=HYPERLINK(\"http://x\",\"A\")", "\"'=HYPERLINK(\"\"http://x\"\",\"\"A\"\")\"",
+         "\"'=HYPERLINK(\"\"http://x\"\",\"\"A\"\")\""},
+        {"+81 3 1234", "'+81 3 1234", "'+81 3 1234"},
+        {"-配管", "'-配管", "'-配管"},
+        {"@SUM(A1)", "'@SUM(A1)", "'@SUM(A1)"},
+        {"\t=1", "'\t=1", "'\t=1"},
+        {"\r=1", "\"'\r=1\"", "\"'\r=1\""},
+        {"-123", "'-123", "-123"},
+        {"-0.25", "'-0.25", "-0.25"},
+        {"1234.5", "1234.5", "1234.5"},
+        {"-1+1", "'-1+1", "'-1+1"},
+        {"1.", "1.", "1."},  // no plain number: a text cell, which needs no mark
+        {"-", "'-", "'-"},
+        {"a=1", "a=1", "a=1"},
+        {"", "", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(CsvField(c.text), c.asText);
+        EXPECT_EQ(CsvNumberField(c.text), c.asNumber);
+    }
+}
+
 TEST(Text, SplitLinesAcceptsCrLfAndLf) {
     EXPECT_EQ(SplitLines("a\r\nb\nc"), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(SplitLines("a\r\n\r\n"), (std::vector<std::string>{"a", ""}));

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
+
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -625,6 +627,60 @@ TEST_F(SessionTest, OutsideCommandsThatWouldLoseDataAreRefused) {
     // An existing section imports as before.
     EXPECT_EQ(s.Intake("WM_FILEADD;" + PathText(root / "two.est2") + ";2;"), "OK;");
     EXPECT_EQ(s.document().sections[1].get(section::Name), "B工事");
+}
+
+// A section whose amounts overflow, by themselves or added to the estimate's other sections, is
+// refused before anything changes: the work files and the backup keep an estimate that calculates,
+// a save of it opens again, and the next commands are answered.
+TEST_F(SessionTest, AnImportedSectionThatOverflowsIsRefusedAndTheEstimateStays) {
+    WriteEstimateTextFile(root / "overflow.est2", testing::OverflowingEstimate());
+    // Half the money range: one such section fits, two do not.
+    EstimateImage half;
+    half.sections.push_back(SectionRecord::NewSection());
+    LineRecord big;
+    big.set(line::Name, "大口;");
+    big.set(line::Kind, 10);
+    for (MoneyField f : {line::CostQuantity, line::SubmittedQuantity})
+        big.set(f, M(10000000));
+    for (MoneyField f : {line::CostUnitPrice, line::SubmittedUnitPrice})
+        big.set(f, M(50000000));
+    half.sheets[1] = {big};
+    WriteEstimateTextFile(root / "half.est2", half);
+
+    auto workFiles = [this] {
+        std::map<std::string, std::string> bytes;
+        for (const fs::path folder : {root / "work" / "temp", root / "work" / "backup"}) {
+            for (const auto& entry : fs::directory_iterator(folder))
+                if (entry.is_regular_file())
+                    bytes[PathText(entry.path())] = ReadFileBytes(entry.path()).value_or("");
+        }
+        return bytes;
+    };
+    user.setDefaultAnswer(Answer::Ok);
+    for (const char* opened : {"", "half.est2"}) {
+        SCOPED_TRACE(opened);
+        Session& s = start(*opened ? PathText(root / opened) : "");
+        if (!*opened) s.Intake(line("配管", 1000));
+        s.ShowSheet(0);
+        s.selection() = {2, 2};
+        const auto before = workFiles();
+        const Money total = s.document().totals.grandSubmitted;
+        const std::string file = *opened ? "half.est2" : "overflow.est2";
+
+        const std::string reply = s.Intake("WM_FILEADD;" + PathText(root / file) + ";1;");
+        EXPECT_EQ(reply.rfind("ERROR;", 0), 0u) << reply;
+        EXPECT_NE(reply.find("金額が扱える範囲を超えました。"), std::string::npos) << reply;
+        EXPECT_EQ(s.document().sectionCount(), 1);
+        EXPECT_EQ(s.document().totals.grandSubmitted, total);
+        EXPECT_EQ(workFiles(), before);
+
+        EXPECT_EQ(s.Intake("WM_DATADISP;"), "OK;");
+        user.queueFile(PathText(root / "saved.est2"));
+        ASSERT_TRUE(s.SaveToFile());
+        EXPECT_TRUE(s.OpenEstimateFile(root / "saved.est2"));
+        EXPECT_EQ(s.document().totals.grandSubmitted, total);
+        session.reset();
+    }
 }
 
 }  // namespace

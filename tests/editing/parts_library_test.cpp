@@ -287,6 +287,12 @@ TEST(PartsNames, TypedNamesThatCouldLeaveTheFolderOrBreakOnWindowsAreRefused) {
     for (const auto& c : cases)
         EXPECT_EQ(RefuseEntryName(c.name).has_value(), c.refused) << c.name;
     EXPECT_EQ(*RefuseEntryName(""), "名前が入力されていません。");
+    // Windows devices, in any case and with any extension; names that only look alike pass.
+    for (const char* device :
+         {"CON", "prn", "Aux.prt", "nul.txt", "COM1", "com9.a.b", "LPT1", "lpt9", "CON .prt"})
+        EXPECT_TRUE(RefuseEntryName(device).has_value()) << device;
+    for (const char* name : {"COM0", "COM10", "LPT", "CONSOLE", "配管CON", "a.CON"})
+        EXPECT_FALSE(RefuseEntryName(name).has_value()) << name;
 }
 
 TEST(SectionCsv, RowsHoldNameSplitAtTheFirstSemicolonAndTheSubmittedValues) {
@@ -315,6 +321,13 @@ TEST(SectionCsv, RowsHoldNameSplitAtTheFirstSemicolonAndTheSubmittedValues) {
               "\"継手,エルボ\",\"20A;\"\"ねじ\"\"\",ｍ,-1,0.25,-0.25\r\n"
               "\"備考行\r\n2行目\",,ｍ,0,0,0\r\n");
     EXPECT_EQ(SectionCsv({LineRecord()}), "");
+
+    // Texts a spreadsheet would evaluate open as text; negative amounts stay numbers.
+    lines.resize(1);
+    line(LineKind::Item, "=HYPERLINK(\"http://x\");@SUM(A1)", "-2", "-0.5", "1");
+    lines.back().set(line::Unit, "-m");
+    EXPECT_EQ(DecodeCp932(SectionCsv(lines)),
+              "\"'=HYPERLINK(\"\"http://x\"\")\",'@SUM(A1),'-m,-2,-0.5,1\r\n");
 }
 
 TEST_F(PartsPanelTest, CsvExportAsksForAFileFromTheGivenFolder) {

@@ -49,6 +49,12 @@ TEST(EstimateListCsv, RowsOfThePage) {
           row("", "", "", "", "", "", "", "")},
          false,
          "B-2,9,,,,,,\r\n"},
+        {"texts a spreadsheet would evaluate marked, a negative amount kept",
+         {row("=1", "0", "+81 3", "-配管", "@SUM(A1)", "-5", "\t=2", "\r=3"),
+          row("A-2", "0", "", "=HYPERLINK(\"http://x\")", "", "=1+1", "", "")},
+         true,
+         "'=1,下書き,'+81 3,'-配管,'@SUM(A1),-5,'\t=2,\"'\r=3\",\r\n"
+         "A-2,下書き,,\"'=HYPERLINK(\"\"http://x\"\")\",,'=1+1,,,\r\n"},
         {"no rows", {}, true, ""},
     };
     for (const Case& c : cases) {

@@ -293,6 +293,52 @@ TEST_F(ChannelTest, SendCommandReturnsOnlyAfterTheHandlerHasRun) {
     EXPECT_TRUE(finishedOnReturn);
 }
 
+// A handler that throws is answered "ERROR;reason;", and its sender's next commands on the same
+// connection, and other senders, are answered after it.
+TEST_F(ChannelTest, AThrowingHandlerIsAnsweredAndTheNextCommandsToo) {
+    server_.setHandler([](const QString& text) -> QString {
+        if (text.startsWith(u"WM_FILEADD"))
+            throw std::runtime_error("金額が扱える範囲を超えました。");
+        if (text == u"WM_CLOSE;") throw 42;
+        return QStringLiteral("OK;");
+    });
+    const QStringList commands = {QStringLiteral("WM_FILEADD;a.est2;1;"),
+                                  QStringLiteral("WM_DATADISP;"), QStringLiteral("WM_CLOSE;"),
+                                  QStringLiteral("WM_DATADISP;")};
+    // One sender that keeps its connection: each reply is read before the next command goes.
+    const QStringList replies = ServeWhile([&] {
+        QStringList texts;
+        QLocalSocket socket;
+        socket.connectToServer(ResolveChannel(name_).path);
+        if (!socket.waitForConnected(5000)) return texts;
+        for (const QString& command : commands) {
+            socket.write(Frame(1, Utf16(command) + QByteArray(2, '\0')));
+            socket.waitForBytesWritten(5000);
+            QByteArray in;
+            while (in.size() < 12 ||
+                   in.size() < 12 + qFromLittleEndian<quint32>(in.constData() + 8)) {
+                if (!socket.waitForReadyRead(3000) && socket.bytesAvailable() == 0) return texts;
+                in += socket.readAll();
+            }
+            QString text;
+            for (qsizetype i = 12; i + 1 < in.size(); i += 2)
+                text.append(QChar(qFromLittleEndian<quint16>(in.constData() + i)));
+            texts.append(text);
+        }
+        return texts;
+    });
+    ASSERT_EQ(replies.size(), 4) << replies.join(u'|').toStdString();
+    EXPECT_EQ(replies[0], QStringLiteral("ERROR;金額が扱える範囲を超えました。;"));
+    EXPECT_EQ(replies[1], QStringLiteral("OK;"));
+    EXPECT_TRUE(replies[2].startsWith(u"ERROR;") && replies[2].size() > 7)
+        << replies[2].toStdString();
+    EXPECT_EQ(replies[3], QStringLiteral("OK;"));
+
+    const SendResult other =
+        ServeWhile([&] { return SendCommand(QStringLiteral("WM_DATADISP;"), 1, 5000, name_); });
+    EXPECT_EQ(other.status, SendResult::Delivered) << other.error.toStdString();
+}
+
 TEST_F(ChannelTest, OtherIdentifiersAreAnsweredIgnoredWithoutReachingTheHandler) {
     for (const quint32 identifier : {0u, 2u, 0xFFFFFFFFu}) {
         SCOPED_TRACE(identifier);
@@ -689,6 +735,41 @@ TEST(SingleInstance, OnlyOneHolderPerNameUntilItReleases) {
     first.release();
     EXPECT_TRUE(second.acquire());
     EXPECT_FALSE(first.acquire());
+}
+
+// The lock lives in the channel's private folder, not where the runtime location points: a
+// runtime folder others may enter is passed over, as the channel passes it over.
+TEST(SingleInstance, TheLockLivesInTheChannelsPrivateFolder) {
+    QTemporaryDir open;
+    ASSERT_TRUE(open.isValid());
+    ASSERT_TRUE(QFile::setPermissions(
+        open.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner |
+                         QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther));
+    const QByteArray runtime = qgetenv("XDG_RUNTIME_DIR");
+    const bool hadRuntime = qEnvironmentVariableIsSet("XDG_RUNTIME_DIR");
+    for (const QString& folder : {QString::fromLocal8Bit(runtime), open.path()}) {
+        SCOPED_TRACE(folder.toStdString());
+        qputenv("XDG_RUNTIME_DIR", folder.toLocal8Bit());
+        const QString name = PrivateChannel();
+        const SingleInstance instance(name);
+        EXPECT_TRUE(instance.error().isEmpty()) << instance.error().toStdString();
+        const QFileInfo lockFolder(QFileInfo(instance.lockFilePath()).absolutePath());
+        EXPECT_EQ(
+            lockFolder.absoluteFilePath(),
+            QFileInfo(QFileInfo(ResolveChannel(name).path).absolutePath()).absoluteFilePath());
+        EXPECT_NE(lockFolder.absoluteFilePath(), QFileInfo(open.path()).absoluteFilePath());
+        EXPECT_TRUE(lockFolder.isDir());
+        EXPECT_EQ(lockFolder.permissions() &
+                      (QFileDevice::ReadGroup | QFileDevice::WriteGroup | QFileDevice::ExeGroup |
+                       QFileDevice::ReadOther | QFileDevice::WriteOther | QFileDevice::ExeOther),
+                  QFileDevice::Permissions());
+        EXPECT_EQ(lockFolder.ownerId(), ::geteuid());
+    }
+    if (hadRuntime) {
+        qputenv("XDG_RUNTIME_DIR", runtime);
+    } else {
+        qunsetenv("XDG_RUNTIME_DIR");
+    }
 }
 
 struct ProcessOutput {

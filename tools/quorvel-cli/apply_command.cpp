@@ -1,6 +1,7 @@
 
 #include <ctime>
 #include <optional>
+#include <utility>
 
 #include "calc_script.h"
 #include "cli_commands.h"
@@ -33,18 +34,22 @@ class ScriptUser : public ScriptedUser {
         std::string_view message = request.message;
         while (message.ends_with('\n') || message.ends_with('\r'))
             message.remove_suffix(1);
-        err_ << ReplaceAll(StripLineBreaks(ReplaceAll(std::string(message), "\r\n", " ")), "\n",
-                           " ")
-             << '\n';
+        const std::string line =
+            ReplaceAll(StripLineBreaks(ReplaceAll(std::string(message), "\r\n", " ")), "\n", " ");
+        err_ << line << '\n';
+        if ((request.refusal || request.icon == MessageIcon::Error) && !failure_) failure_ = line;
         return ScriptedUser::ask(request);
     }
 
     // The last box's message, answered or not.
     const std::string& lastAsked() const { return lastAsked_; }
+    // The first refusal or error shown since the last call, if any; forgotten here.
+    std::optional<std::string> takeFailure() { return std::exchange(failure_, std::nullopt); }
 
   private:
     std::ostream& err_;
     std::string lastAsked_;
+    std::optional<std::string> failure_;
 };
 
 class ScriptError : public std::runtime_error {
@@ -251,80 +256,89 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     if (!session.OpenEstimateFile(PathFromText(files[0]))) return 1;
 
     int lineNumber = 0;
-    std::string line;
+    std::string read;
     CalcScript calcScript(session);
     std::optional<ScriptedLineEntry> entry;
     // Rows @AddGridRow and @AddGridRows added below the grid's spare ones, as the window's
     // commands add them; they go with a change between the breakdown and a detail sheet.
     int addedRows = 0;
     const CommandDispatcher commands;
+    // One line of the script: a command string, or an @ line of the window and its dialogs.
+    auto runLine = [&](const std::string& line) {
+        if (line[0] != '@') {
+            CheckReply(session.Intake(line));
+            return;
+        }
+        const std::string body = line.substr(1);
+        const auto words = ScriptWords(body);  // views into body
+        std::string word(words[0]);
+        auto number = [&](std::size_t i) {
+            int value = 0;
+            if (i >= words.size() || !ParseInteger(words[i], value)) {
+                throw ScriptError("数値がありません: " + line);
+            }
+            return value;
+        };
+        if (word == "sheet") {
+            int n = number(1);
+            if (n < 0) throw ScriptError("シート番号が正しくありません: " + line);
+            if ((n > 0) != session.lineMode()) addedRows = 0;
+            session.ShowSheet(
+                Bounded(n, session.document().sectionCount() + 1, "シート番号", line));
+        } else if (word == "select") {
+            int top = number(1);
+            int bottom = words.size() > 2 ? number(2) : top;
+            if (top < 1 || bottom < top) throw ScriptError("選択範囲が正しくありません: " + line);
+            Bounded(bottom, GridRowCount(session.document(), session.lineMode(), addedRows),
+                    "行番号", line);
+            session.selection() = {top, bottom};
+        } else if (word == "AddGridRow" || word == "AddGridRows") {
+            addedRows += word == "AddGridRow" ? 1 : 10;
+        } else if (word == "answer") {
+            std::string answer = Trim(line.substr(7));
+            if (answer == "yes")
+                user.queueAnswer(Answer::Yes);
+            else if (answer == "no")
+                user.queueAnswer(Answer::No);
+            else if (answer == "cancel")
+                user.queueAnswer(Answer::Cancel);
+            else if (answer == "ok")
+                user.queueAnswer(Answer::Ok);
+            else
+                user.queuePrompt(answer);
+        } else if (word == "entry" || word == "entryset" || word == "entrysend") {
+            if (!entry) entry.emplace(session);
+            if (word == "entry")
+                entry->open(session, line);
+            else if (word == "entryset")
+                entry->set(words, line);
+            else
+                entry->send(user, line);
+        } else if (word == "tanka" || word == "register") {
+            unitPriceLine(session, calcScript.databases(), words, line);
+        } else if (calcScript.Run(words, line)) {
+            // the calculated-price dialog and the selection lists
+        } else if (word == "undo") {
+            session.Undo();
+        } else if (word == "redo") {
+            session.Redo();
+        } else {
+            // The window's menus and keys reach the same commands by the same names.
+            if (!commands.run(word, session)) throw ScriptError("不明な操作です: @" + word);
+        }
+    };
+    // What the start showed (settings read with their defaults) is no line's doing.
+    user.takeFailure();
     try {
-        while (std::getline(script, line)) {
+        while (std::getline(script, read)) {
             ++lineNumber;
-            if (!line.empty() && line.back() == '\r') line.pop_back();
-            if (Trim(line).empty()) continue;
-            if (line[0] != '@') {
-                CheckReply(session.Intake(line));
-                continue;
-            }
-            const std::string body = line.substr(1);
-            const auto words = ScriptWords(body);  // views into body
-            std::string word(words[0]);
-            auto number = [&](std::size_t i) {
-                int value = 0;
-                if (i >= words.size() || !ParseInteger(words[i], value)) {
-                    throw ScriptError("数値がありません: " + line);
-                }
-                return value;
-            };
-            if (word == "sheet") {
-                int n = number(1);
-                if (n < 0) throw ScriptError("シート番号が正しくありません: " + line);
-                if ((n > 0) != session.lineMode()) addedRows = 0;
-                session.ShowSheet(
-                    Bounded(n, session.document().sectionCount() + 1, "シート番号", line));
-            } else if (word == "select") {
-                int top = number(1);
-                int bottom = words.size() > 2 ? number(2) : top;
-                if (top < 1 || bottom < top)
-                    throw ScriptError("選択範囲が正しくありません: " + line);
-                Bounded(bottom, GridRowCount(session.document(), session.lineMode(), addedRows),
-                        "行番号", line);
-                session.selection() = {top, bottom};
-            } else if (word == "AddGridRow" || word == "AddGridRows") {
-                addedRows += word == "AddGridRow" ? 1 : 10;
-            } else if (word == "answer") {
-                std::string answer = Trim(line.substr(7));
-                if (answer == "yes")
-                    user.queueAnswer(Answer::Yes);
-                else if (answer == "no")
-                    user.queueAnswer(Answer::No);
-                else if (answer == "cancel")
-                    user.queueAnswer(Answer::Cancel);
-                else if (answer == "ok")
-                    user.queueAnswer(Answer::Ok);
-                else
-                    user.queuePrompt(answer);
-            } else if (word == "entry" || word == "entryset" || word == "entrysend") {
-                if (!entry) entry.emplace(session);
-                if (word == "entry")
-                    entry->open(session, line);
-                else if (word == "entryset")
-                    entry->set(words, line);
-                else
-                    entry->send(user, line);
-            } else if (word == "tanka" || word == "register") {
-                unitPriceLine(session, calcScript.databases(), words, line);
-            } else if (calcScript.Run(words, line)) {
-                // the calculated-price dialog and the selection lists
-            } else if (word == "undo") {
-                session.Undo();
-            } else if (word == "redo") {
-                session.Redo();
-            } else {
-                // The window's menus and keys reach the same commands by the same names.
-                if (!commands.run(word, session)) throw ScriptError("不明な操作です: @" + word);
-            }
+            if (!read.empty() && read.back() == '\r') read.pop_back();
+            if (Trim(read).empty()) continue;
+            runLine(read);
+            // A refusal or an error shown on the way leaves the estimate other than the script
+            // says, even where the command went on or told nobody (a menu command).
+            if (const auto failure = user.takeFailure())
+                throw ScriptError("拒否されました: " + *failure + " (" + read + ")");
         }
     } catch (const ScriptError& e) {
         err << "quorvel-cli apply: " << lineNumber << "行目: " << e.what() << '\n';

@@ -2,6 +2,7 @@
 
 #include <QGuiApplication>
 
+#include <csignal>
 #include <iostream>
 #include <string>
 #include <string_view>
@@ -33,6 +34,11 @@ constexpr std::string_view kUsage =
 }  // namespace
 
 int main(int argc, char* argv[]) {
+#ifdef SIGXFSZ
+    // A file-size limit then fails the write (EFBIG), which every writer cleans up after and
+    // reports, instead of ending the run with a temporary file left beside its target.
+    std::signal(SIGXFSZ, SIG_IGN);
+#endif
     if (argc < 2) {
         std::cerr << kUsage;
         return 2;

@@ -114,6 +114,12 @@ int Csv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
         return 2;
     }
     try {
+        // The estimate would be replaced by its own CSV, also when named another way or linked.
+        std::error_code ec;
+        if (fs::equivalent(PathFromText(args[0]), PathFromText(args[2]), ec) && !ec) {
+            err << "quorvel-cli: 出力先が入力の見積ファイルです: " << args[2] << '\n';
+            return 1;
+        }
         LoadedEstimate estimate(PathFromText(args[0]));
         EnterSection(estimate, *section);
         WriteSectionCsv(PathFromText(args[2]), estimate.document().lines);
@@ -167,6 +173,12 @@ int Parts(const std::vector<std::string>& args, std::ostream& out, std::ostream&
         }
         LoadedEstimate estimate(PathFromText(a[0]));
         EnterSection(estimate, *section);
+        // Lines the section does not have would make a part short of what was asked, or empty.
+        if (const int lines = estimate.document().lineCount(); *last > lines) {
+            err << "quorvel-cli: 内訳 " << *section << " の行は 1 から " << lines
+                << " までです: " << *first << "〜" << *last << '\n';
+            return 1;
+        }
         library.SaveLines(estimate.document(), *first, *last, a[4], a[5]);
         out << PathText(library.FilePath(a[4], a[5])) << '\n';
         return 0;
