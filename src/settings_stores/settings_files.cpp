@@ -245,10 +245,11 @@ CurrentSettings LoadRunSettings(const fs::path& workFolder, const Databases* dat
         // Told once, when the databases are there; the run goes on with the defaults and writes
         // nothing over the file, which the user may still mend.
         if (databases) {
+            const bool file =
+                dynamic_cast<const FileError*>(&e) || dynamic_cast<const FormatError*>(&e);
             AskUser(user, title, "確認", MessageIcon::Error, Buttons::Ok,
-                    std::string(e.what()) +
-                        "\r\n設定ファイルを読めないため、既定の設定で起動します。"
-                        "設定ファイルは書き換えません。");
+                    std::string(e.what()) + "\r\n既定の設定で起動します。" +
+                        (file ? "設定ファイルは書き換えません。" : ""));
         }
         return CurrentSettings();
     }

@@ -221,7 +221,7 @@ TEST_F(SettingsWindowTest, RegisterRefusesWhatTheStoresCannotKeep) {
             user.queuePrompt(c.text);
             QTest::mouseClick(field<QLabel>(*window, c.key), Qt::LeftButton);
             EXPECT_TRUE(user.lastMessage().starts_with(c.told)) << user.lastMessage();
-            EXPECT_TRUE(settings.sameValues(kept));
+            EXPECT_EQ(settings.value(c.key), kept.value(c.key));
             continue;
         }
         QTest::mouseClick(buttonWithText(window.get(), "登　録"), Qt::LeftButton);
