@@ -186,19 +186,8 @@ int main(int argc, char* argv[]) {
     };
     hooks.loadSettings = [&] {
         quorvel::Session& s = *sessionHolder;
-        try {
-            if (databases) {
-                return quorvel::LoadSettings(s.folders().work, *databases, [&] {
-                    quorvel::ShowStatementFailure(*user, s.title());
-                });
-            }
-            return quorvel::LoadProgramSettings(s.folders().work);
-        } catch (const std::exception& e) {
-            // Settings that cannot be read: the defaults, and the user knows (once, when the
-            // databases are there).
-            if (databases) quorvel::ShowNotice(*user, s.title(), "確認", e.what());
-            return quorvel::CurrentSettings();
-        }
+        return quorvel::LoadRunSettings(s.folders().work, databases.get(), *user, s.title(),
+                                        [&] { quorvel::ShowStatementFailure(*user, s.title()); });
     };
     hooks.saveThroughDialog = [&]() -> bool {
         quorvel::Session& s = *sessionHolder;

@@ -20,6 +20,7 @@
 #include "common/files.h"
 #include "core/session.h"
 #include "database/databases.h"
+#include "database/numbering.h"
 #include "editing/storage_notices.h"
 #include "settings_stores/settings_files.h"
 
@@ -136,8 +137,8 @@ SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
                 std::string path = *chosen;
                 while (path.size() > 1 && (path.back() == '/' || path.back() == '\\'))
                     path.pop_back();
-                settings_.set("[Network_Dir]", path);
-                findChild<QLineEdit*>(QStringLiteral("[Network_Dir]"))->setText(Q(path));
+                if (edit_.Take("[Network_Dir]", path))
+                    findChild<QLineEdit*>(QStringLiteral("[Network_Dir]"))->setText(Q(path));
             }
         });
         layout->addWidget(folder.box, 0, 0, 1, 2);
@@ -153,10 +154,9 @@ SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
             request.mode = FileRequest::Mode::Open;
             request.folder = PathText(places_.programFolder / "style");
             request.filter = "印刷スタイル|*.sle";
-            if (auto chosen = user_.chooseFile(request)) {
-                settings_.set("[Print_Dir]", *chosen);
+            if (auto chosen = user_.chooseFile(request);
+                chosen && edit_.Take("[Print_Dir]", *chosen))
                 findChild<QLineEdit*>(QStringLiteral("[Print_Dir]"))->setText(Q(*chosen));
-            }
         });
         layout->addWidget(style.box, 1, 0, 1, 2);
 
@@ -419,6 +419,15 @@ void SettingsWindow::registerSettings() {
         if (edit->isReadOnly() || !FindSettingKey(key)) continue;
         if (!edit_.Take(key, edit->text().toStdString())) return;
         edit->setText(Q(settings_.value(key)));
+    }
+    // The discount mark is typed or picked; what stands in its box is what is registered.
+    if (auto* sign = findChild<QComboBox*>(QStringLiteral("[GENGAKU]"));
+        sign && !edit_.Take("[GENGAKU]", sign->currentText().toStdString())) {
+        return;
+    }
+    if (auto problem = SeriesSettingsProblem(settings_)) {
+        AskUser(user_, "QUORVEL", "確認", MessageIcon::Error, Buttons::Ok, *problem);
+        return;
     }
     try {
         save_();

@@ -19,9 +19,21 @@ ConfLine ConfLine::parse(std::string_view line) {
 }
 
 std::optional<ConfFile> ConfFile::read(const fs::path& path) {
-    auto lines = ReadTextLines(path);
-    if (!lines) return std::nullopt;
-    return fromLines(*lines);
+    auto bytes = ReadFileBytes(path);
+    if (!bytes) return std::nullopt;
+    // A file an editor saved with CR alone ends its lines there too: read as one line, every key
+    // after the first would be lost at the next write. No CP932 byte of a character is a CR.
+    std::string text;
+    text.reserve(bytes->size());
+    for (std::size_t i = 0; i < bytes->size(); ++i) {
+        const char c = (*bytes)[i];
+        if (c == '\r' && (i + 1 == bytes->size() || (*bytes)[i + 1] != '\n')) {
+            text += '\n';
+        } else {
+            text += c;
+        }
+    }
+    return fromLines(DecodeTextLines(text, PathText(path)));
 }
 
 ConfFile ConfFile::fromLines(const std::vector<std::string>& lines) {

@@ -26,7 +26,8 @@ class ConfFile {
     ConfFile() = default;
     explicit ConfFile(std::vector<ConfLine> lines) : lines_(std::move(lines)) {}
 
-    // nullopt when the file does not exist. Throws FormatError for bytes that are not CP932.
+    // nullopt when the file does not exist. Lines end with CR LF, LF or CR alone. Throws
+    // FormatError for bytes that are not CP932.
     static std::optional<ConfFile> read(const std::filesystem::path& path);
     static ConfFile fromLines(const std::vector<std::string>& lines);
 

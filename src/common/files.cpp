@@ -220,23 +220,39 @@ void flushWritten(const fs::path& temporary, const fs::path& path) {
     if (!flushed) throw FileError(path, "ディスクへの書き込みを確かめられません。");
 }
 
+// The file a replacement writes, once it passed the refusals every replacement shares.
+struct ReplaceTarget {
+    fs::path path;
+    fs::file_status existing;
+    bool exists = false;
+};
+
+ReplaceTarget replaceTarget(const fs::path& requested) {
+    ReplaceTarget target{followLinks(requested), {}, false};
+    // A rename replaces whatever stands at the target: a device, a folder or a file the user
+    // made read-only must stay as it is.
+    std::error_code statusError;
+    target.existing = fs::status(target.path, statusError);
+    target.exists = fs::exists(target.existing);
+    if (target.exists && !fs::is_regular_file(target.existing)) {
+        throw FileError(requested, "通常のファイルではないため、書き込めません。");
+    }
+    if (target.exists &&
+        (target.existing.permissions() & fs::perms::owner_write) == fs::perms::none) {
+        throw FileError(requested, "読み取り専用のファイルのため、書き込めません。");
+    }
+    return target;
+}
+
 // The refusals, the temporary file `write` fills and the rename every replacement shares.
 void replaceThrough(
     const fs::path& requested,
     const std::function<void(const fs::path& path, const fs::path& temporary)>& write,
     Durability durability) {
-    const fs::path path = followLinks(requested);
-    // A rename replaces whatever stands at the target: a device, a folder or a file the user
-    // made read-only must stay as it is.
-    std::error_code statusError;
-    const fs::file_status existing = fs::status(path, statusError);
-    const bool exists = fs::exists(existing);
-    if (exists && !fs::is_regular_file(existing)) {
-        throw FileError(requested, "通常のファイルではないため、書き込めません。");
-    }
-    if (exists && (existing.permissions() & fs::perms::owner_write) == fs::perms::none) {
-        throw FileError(requested, "読み取り専用のファイルのため、書き込めません。");
-    }
+    const ReplaceTarget target = replaceTarget(requested);
+    const fs::path& path = target.path;
+    const fs::file_status& existing = target.existing;
+    const bool exists = target.exists;
     fs::path temporary = temporaryBeside(path);
     write(path, temporary);
     std::error_code ec;
@@ -253,6 +269,17 @@ void replaceThrough(
 }
 
 }  // namespace
+
+void CheckReplaceable(const fs::path& requested) {
+    const fs::path folder = replaceTarget(requested).path.parent_path();
+    std::error_code ec;
+    if (!fs::is_directory(folder.empty() ? fs::path(".") : folder, ec))
+        throw FileError(requested, "フォルダがないため、書き込めません。");
+#ifndef _WIN32
+    if (::access(folder.empty() ? "." : folder.c_str(), W_OK | X_OK) != 0)
+        throw FileError(requested, "フォルダに書き込めません。");
+#endif
+}
 
 void WriteFileAtomically(const fs::path& requested, std::string_view bytes, Durability durability) {
     replaceThrough(

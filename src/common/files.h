@@ -64,6 +64,11 @@ std::optional<std::string> ReadFileBytes(const std::filesystem::path& path);
 // saves is flushed with its folder to the disk, so it survives a power cut once reported saved.
 enum class Durability { Rename, Flush };
 
+// The refusals of a replacement, made before anything is written (for a writer of several files
+// that must not change one of them when another would be refused): a target that is no file, a
+// read-only file, a folder that is missing or cannot be written. Throws FileError.
+void CheckReplaceable(const std::filesystem::path& path);
+
 // Replaces the file with these bytes, atomically. Throws FileError.
 void WriteFileAtomically(const std::filesystem::path& path, std::string_view bytes,
                          Durability durability = Durability::Rename);

@@ -6,6 +6,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "core/work_files.h"
+#include "settings/setting_keys.h"
 
 namespace quorvel {
 
@@ -234,6 +235,12 @@ Outcome<std::vector<std::string>> EstimateStore::Duplicate(const std::vector<std
     for (const auto* value : {&request.deliveryDate, &request.validity, &request.tag}) {
         if (*value && value->value().find_first_of("\r\n") != std::string::npos)
             return Refusal{"改行を含む値には書き換えられません\r\n" + **value};
+    }
+    // A wider series could issue no number: refused before anything is padded to it.
+    if (request.numbering == DuplicateRequest::Numbering::Series &&
+        (request.width < 0 || request.width > kSeriesWidthLimit)) {
+        return Refusal{"桁数には0から" + std::to_string(kSeriesWidthLimit) +
+                       "までの数字を指定してください。"};
     }
     Connection connection(db_.paths().estimate);
     try {

@@ -43,13 +43,33 @@ NumberingSettings NumberingSettings::Of(const CurrentSettings& settings) {
             settings.isOn("[NUMBER_OPT5]")};
 }
 
+static_assert(kSeriesWidthLimit == header::EstimateNumber.capacity);
+
 std::string SeriesNumber(const std::string& header, long long width, long long counter) {
     std::string digits = std::to_string(counter);
+    // A width stored before it was bounded: the padding stops where no number fits any more.
+    width = std::min<long long>(width, kSeriesWidthLimit + 1);
     long long zeros = width - static_cast<long long>(CharacterCount(header)) -
                       static_cast<long long>(digits.size());
     std::string number = header;
     if (width != 0 && zeros > 0) number.append(static_cast<std::size_t>(zeros), '0');
     return number + digits;
+}
+
+std::optional<std::string> SeriesSettingsProblem(const CurrentSettings& settings) {
+    const std::string& header = settings.value("header");
+    const long long width = numberOr0(settings.value("keta"));
+    const long long next = numberOr0(settings.value("number")) + 1;
+    const std::pair<const char*, std::string> steps[] = {
+        {"header", SeriesNumber(header, 0, 1)},
+        {"keta", SeriesNumber(header, width, 1)},
+        {"number", SeriesNumber(header, width, next)},
+    };
+    for (const auto& [key, number] : steps) {
+        if (auto problem = EstimateNumberProblem(number))
+            return FieldCaption(key) + "では見積番号を発行できません。" + *problem;
+    }
+    return std::nullopt;
 }
 
 namespace {

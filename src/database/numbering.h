@@ -29,6 +29,11 @@ std::string SeriesNumber(const std::string& header, long long width, long long c
 // character CP932 lacks would turn into '?', so two numbers could name one row.
 std::optional<std::string> EstimateNumberProblem(const std::string& number);
 
+// Why the shared series of these settings (記号, 桁, 初期番号) could issue no valid number any
+// more, naming the field at fault; nullopt when its next number is valid. Numbers only grow
+// longer, so when the next one is invalid every later one is too.
+std::optional<std::string> SeriesSettingsProblem(const CurrentSettings& settings);
+
 // Issues the next number of the client's series (or the shared one) and stores the new counter
 // in the same transaction, so two installations never get the same number. Numbers already
 // stored, typed by hand or issued before the counter was set back, are passed over. Refused,

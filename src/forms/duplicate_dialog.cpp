@@ -4,6 +4,7 @@
 
 #include "common/files.h"
 #include "core/cover_history.h"
+#include "settings/setting_keys.h"
 
 namespace quorvel {
 
@@ -53,8 +54,10 @@ DuplicateDialogLogic::Outcome DuplicateDialogLogic::Request() const {
     request.header = header;
     const auto widthValue = wholeNumber(width);
     const auto startValue = wholeNumber(start);
-    if (!widthValue || *widthValue < 0 || *widthValue > 99)
-        return {std::nullopt, "桁数には0から99までの数字を入力してください。"};
+    if (!widthValue || *widthValue < 0 || *widthValue > kSeriesWidthLimit) {
+        return {std::nullopt, "桁数には0から" + std::to_string(kSeriesWidthLimit) +
+                                  "までの数字を入力してください。"};
+    }
     if (!startValue || *startValue < 0)
         return {std::nullopt, "初期値には0以上の数字を入力してください。"};
     request.width = static_cast<int>(*widthValue);

@@ -6,6 +6,7 @@
 #include <stdexcept>
 
 #include "common/amount_text.h"
+#include "common/cp932.h"
 #include "common/text.h"
 #include "settings/password.h"
 
@@ -87,6 +88,11 @@ std::optional<std::string> CurrentSettings::set(std::string_view key, const std:
         return std::nullopt;
     }
     if (text.find_first_of("\r\n") != std::string::npos) return name + "には改行を入力できません。";
+    // The stores are CP932 text: a character it lacks would come back as '?'.
+    if (!CanEncodeCp932(text)) return name + "には保存できない文字が含まれています。";
+    // The print launch separates its fields with ';'.
+    if ((key == "[GENGAKU]" || key == "[Print_Dir]") && text.find(';') != std::string::npos)
+        return name + "には「;」を入力できません。";
     switch (k->form) {
         case SettingForm::WholeLine:
             if (text != "TRUE" && text != "FALSE")
@@ -113,6 +119,8 @@ std::optional<std::string> CurrentSettings::set(std::string_view key, const std:
         case SettingForm::Money: {
             const auto rate = ParseTypedNumber(text, NumberKind::Rate);
             if (!rate || Trim(text).empty()) return name + "には数値を入力してください。";
+            if (rate->isNegative() || *rate > Money::fromInteger(100))
+                return name + "には0から100までの数値を入力してください。";
             slot(key) = rate->toPlainText();
             return std::nullopt;
         }
@@ -121,6 +129,10 @@ std::optional<std::string> CurrentSettings::set(std::string_view key, const std:
             if (!i || Trim(text).empty() || i->isNegative() ||
                 i->wholeUnits() > std::numeric_limits<int>::max()) {
                 return name + "には0以上の整数を入力してください。";
+            }
+            if (key == "keta" && i->wholeUnits() > kSeriesWidthLimit) {
+                return name + "には0から" + std::to_string(kSeriesWidthLimit) +
+                       "までの整数を入力してください。";
             }
             slot(key) = std::to_string(i->wholeUnits());
             return std::nullopt;

@@ -37,6 +37,10 @@ struct SettingKey {
     std::vector<std::string_view> choices;  // Index: the captions; Choice: the texts
 };
 
+// The widest a number series pads its numbers (the row's 桁): an estimate's number field holds
+// 12 bytes, so a wider series could never issue a number.
+inline constexpr int kSeriesWidthLimit = 12;
+
 // All keys: Quorvel.conf in the order it is written, then the settings text of the row, its
 // three columns, USER_DATA.conf and Network_conf.conf, each in its own order.
 const std::vector<SettingKey>& SettingKeys();

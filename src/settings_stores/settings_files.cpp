@@ -14,9 +14,28 @@ fs::path SettingsFilePath(const fs::path& workFolder, SettingStore store) {
     return workFolder / "conf" / fs::path(std::string(SettingStoreFile(store)));
 }
 
+namespace {
+
+// A settings file as it stands; nullopt only when nothing is there (a first start). Whatever
+// else stands there and is no file (a folder, a FIFO, a device, a link to nowhere) cannot be
+// read, and must not pass for a first start that writes the defaults over the shared row. The
+// type is checked before anything opens it: a FIFO would block the open.
+std::optional<ConfFile> ReadSettingsFile(const fs::path& file) {
+    std::error_code ec;
+    const fs::file_status entry = fs::symlink_status(file, ec);
+    if (entry.type() == fs::file_type::not_found) return std::nullopt;
+    if (!fs::is_regular_file(fs::status(file, ec)))
+        throw FileError(file, "通常のファイルではないため、設定を読めません。");
+    std::optional<ConfFile> conf = ConfFile::read(file);
+    if (!conf) throw FileError(file, "設定を読めません。");
+    return conf;
+}
+
+}  // namespace
+
 void LoadCompanyData(CurrentSettings& settings, const fs::path& workFolder) {
     const fs::path file = SettingsFilePath(workFolder, SettingStore::Company);
-    std::optional<ConfFile> conf = ConfFile::read(file);
+    std::optional<ConfFile> conf = ReadSettingsFile(file);
     if (!conf) {
         WriteConfFile(file, CurrentSettings().companyLines());
         conf = ConfFile::read(file);
@@ -82,7 +101,7 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
     LoadCompanyData(settings, workFolder);
     settings.set("[Network_Dir]", ReadNetworkFolder(workFolder));
     std::optional<ConfFile> conf =
-        ConfFile::read(SettingsFilePath(workFolder, SettingStore::Program));
+        ReadSettingsFile(SettingsFilePath(workFolder, SettingStore::Program));
     if (!conf) {
         if (auto counter = LoadNumberingCounter(databases)) settings.takeStoredCounter(*counter);
         if (!StoreSettingsRow(databases, RowOf(settings), false) && rowNotStored) rowNotStored();
@@ -153,19 +172,98 @@ void RefreshSettings(CurrentSettings& settings, const fs::path& workFolder,
     if (auto counter = LoadNumberingCounter(databases)) settings.takeStoredCounter(*counter);
 }
 
+std::string SettingsStoreName(SettingStore store) {
+    const std::string_view file = SettingStoreFile(store);
+    return file.empty() ? std::string("データベースの設定行") : std::string(file);
+}
+
 bool SaveSettings(CurrentSettings& settings, const fs::path& workFolder,
                   const Databases& databases) {
-    WriteConfFile(SettingsFilePath(workFolder, SettingStore::Company), settings.companyLines());
+    const SettingStore files[] = {SettingStore::Company, SettingStore::Program,
+                                  SettingStore::Network};
+    // Every file is checked before any store is written: one that would refuse its write must
+    // not leave the others changed.
+    for (SettingStore store : files) {
+        try {
+            CheckReplaceable(SettingsFilePath(workFolder, store));
+        } catch (const FileError& e) {
+            throw SettingsStoreError(store, e.what(), {});
+        }
+    }
+    std::vector<SettingStore> written;
+    const auto write = [&](SettingStore store, const std::function<void()>& writeStore) {
+        try {
+            writeStore();
+        } catch (const FileError& e) {
+            throw SettingsStoreError(store, e.what(), written);
+        }
+        written.push_back(store);
+    };
+    write(SettingStore::Company, [&] {
+        WriteConfFile(SettingsFilePath(workFolder, SettingStore::Company), settings.companyLines());
+    });
     const bool stored = StoreSettingsRow(databases, RowOf(settings), settings.counterChanged());
-    if (stored) settings.takeStoredCounter(settings.value("number"));
+    if (stored) {
+        settings.takeStoredCounter(settings.value("number"));
+        written.push_back(SettingStore::Row);
+    }
     settings.hashStoredPassword();
-    SaveProgramSettings(settings, workFolder);
-    WriteNetworkFile(settings, workFolder);
+    write(SettingStore::Program, [&] { SaveProgramSettings(settings, workFolder); });
+    write(SettingStore::Network, [&] { WriteNetworkFile(settings, workFolder); });
     return stored;
 }
 
+namespace {
+
+std::string StoreErrorText(SettingStore store, const std::string& reason,
+                           const std::vector<SettingStore>& written) {
+    std::string text =
+        "環境設定を " + SettingsStoreName(store) + " に書き込めませんでした。" + reason;
+    if (!written.empty()) {
+        text += "\r\n書き込み済み: ";
+        for (std::size_t i = 0; i < written.size(); ++i)
+            text += (i ? "、" : "") + SettingsStoreName(written[i]);
+    }
+    return text;
+}
+
+}  // namespace
+
+SettingsStoreError::SettingsStoreError(SettingStore store, const std::string& reason,
+                                       std::vector<SettingStore> written)
+    : std::runtime_error(StoreErrorText(store, reason, written)),
+      store_(store),
+      written_(std::move(written)) {}
+
+CurrentSettings LoadRunSettings(const fs::path& workFolder, const Databases* databases,
+                                UserInteraction& user, const std::string& title,
+                                const std::function<void()>& rowNotStored) {
+    try {
+        if (databases) return LoadSettings(workFolder, *databases, rowNotStored);
+        return LoadProgramSettings(workFolder);
+    } catch (const std::exception& e) {
+        // Told once, when the databases are there; the run goes on with the defaults and writes
+        // nothing over the file, which the user may still mend.
+        if (databases) {
+            const bool file =
+                dynamic_cast<const FileError*>(&e) || dynamic_cast<const FormatError*>(&e);
+            AskUser(user, title, "確認", MessageIcon::Error, Buttons::Ok,
+                    std::string(e.what()) + "\r\n既定の設定で起動します。" +
+                        (file ? "設定ファイルは書き換えません。" : ""));
+        }
+        return CurrentSettings();
+    }
+}
+
 bool StartupPasswordAccepted(const fs::path& workFolder, UserInteraction& user) {
-    CurrentSettings settings = LoadProgramSettings(workFolder);
+    CurrentSettings settings;
+    try {
+        settings = LoadProgramSettings(workFolder);
+    } catch (const FormatError&) {
+        // The run starts with the defaults, as without the file; loading the settings tells
+        // the user which line could not be read.
+        return true;
+    }
     if (!settings.isOn("[EDIT_OPT4]")) return true;
     constexpr const char* kTitle = "見積・見積ソフト「Quorvel」";
     PromptRequest request{kTitle, "ユ－ザ－パスワ－ド入力", ""};

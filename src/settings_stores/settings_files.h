@@ -8,8 +8,10 @@
 #include <functional>
 
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/folders.h"
 #include "common/user_interaction.h"
@@ -43,7 +45,9 @@ NumberingSettings LoadNumberingSettings(const Databases& databases);
 // Quorvel.conf, and Network_conf.conf when there is none (an existing entry is kept: a shared
 // database must not silently turn into a local one). A password found as typed is stored
 // hashed at once. An empty [Print_Dir] names the work folder's factory style when it is there.
-// Throws FormatError for a settings file that is not CP932 text. A first start whose row could
+// Throws FormatError for a settings file that is not CP932 text, and FileError for one that
+// stands there but is no file (a folder, a FIFO, a device, a link to nowhere): only a missing
+// file is a first start, and nothing is written otherwise. A first start whose row could
 // not be written calls rowNotStored (the caller tells the user) and goes on with the files.
 CurrentSettings LoadSettings(const std::filesystem::path& workFolder, const Databases& databases,
                              const std::function<void()>& rowNotStored = {});
@@ -73,12 +77,38 @@ std::function<CurrentSettings()> StoredSettingsReader(const Folders& folders,
 void RefreshSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
                      const Databases& databases);
 
+// The store a registration could not write, and those it had written before.
+class SettingsStoreError : public std::runtime_error {
+  public:
+    SettingsStoreError(SettingStore store, const std::string& reason,
+                       std::vector<SettingStore> written);
+    SettingStore store() const { return store_; }
+    const std::vector<SettingStore>& written() const { return written_; }
+
+  private:
+    SettingStore store_;
+    std::vector<SettingStore> written_;
+};
+
+// A store as messages name it: its file name, or the database's settings row.
+std::string SettingsStoreName(SettingStore store);
+
 // 登　録: USER_DATA.conf, the row (its counter only when the user changed it), Quorvel.conf in
-// table order with the lines it does not know after them, Network_conf.conf. The files are
-// written even when the row could not be; false then (the caller tells the user). Throws
-// FileError when a file cannot be written.
+// table order with the lines it does not know after them, Network_conf.conf. Each file is
+// checked first: one that could not be replaced (no file, read-only, its folder not writable)
+// is refused before any store changes. The files are written even when the row could not be;
+// false then (the caller tells the user). Throws SettingsStoreError naming the store that could
+// not be written.
 bool SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
                   const Databases& databases);
+
+// The settings of the estimate program's run: LoadSettings once the databases are there,
+// Quorvel.conf alone before. A settings file that cannot be read (no file, not CP932 text) is
+// told in a box naming the file and the line, once the databases are there; the run goes on with
+// the defaults and nothing is written.
+CurrentSettings LoadRunSettings(const std::filesystem::path& workFolder, const Databases* databases,
+                                UserInteraction& user, const std::string& title,
+                                const std::function<void()>& rowNotStored = {});
 
 // Rewrites Quorvel.conf alone (the password, once hashed).
 void SaveProgramSettings(const CurrentSettings& settings, const std::filesystem::path& workFolder);

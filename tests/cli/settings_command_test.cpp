@@ -4,6 +4,7 @@
 
 #include "cli_commands.h"
 #include "common/conf_file.h"
+#include "common/cp932.h"
 #include "common/files.h"
 #include "core/estimate_text.h"
 #include "database/databases.h"
@@ -13,6 +14,7 @@
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
 #include "support/test_environment.h"
+#include "support/unreadable_settings_file.h"
 
 namespace quorvel {
 namespace {
@@ -41,6 +43,14 @@ class SettingsCommandTest : public ::testing::Test {
         return {status, out.str(), err.str()};
     }
     std::string conf() const { return ReadFileBytes(work / "conf" / "Quorvel.conf").value_or(""); }
+    // The four stores as they stand: the three files and the row.
+    std::string stores() {
+        std::string all;
+        for (const char* name : {"Quorvel.conf", "USER_DATA.conf", "Network_conf.conf"})
+            all += testing::StandingThere(work / "conf" / name) + "\n";
+        const SettingsRow r = row();
+        return all + r.header + "|" + r.width + "|" + r.counter + "|" + r.notes;
+    }
     SettingsRow row() {
         ScriptedUser user;
         return LoadSettingsRow(Databases(DatabasePaths::In(db), user, "")).value();
@@ -102,6 +112,92 @@ TEST_F(SettingsCommandTest, SetWritesTheNamedKeysAsRegistrationDoes) {
     EXPECT_EQ(conf(), before);
 }
 
+// Only a missing Quorvel.conf is a first start: whatever else stands there fails the command and
+// leaves the shared row and the file as they are.
+TEST_F(SettingsCommandTest, AnUnreadableProgramFileFailsAndChangesNothing) {
+    ASSERT_EQ(settings({"set", "header=QV", "[NUMBER_OPT4]=TRUE"}).status, 0);
+    const fs::path file = work / "conf" / "Quorvel.conf";
+    for (const auto& unreadable : testing::UnreadableSettingsFiles()) {
+        SCOPED_TRACE(unreadable.what);
+        fs::remove(file);
+        unreadable.make(file);
+        const std::string before = stores();
+        for (const std::vector<std::string>& args :
+             {std::vector<std::string>{"show"}, std::vector<std::string>{"set", "[TITLE1]=x"}}) {
+            Outcome run = settings(args);
+            EXPECT_EQ(run.status, 1) << args[0];
+            EXPECT_NE(run.err.find(PathText(file)), std::string::npos) << run.err;
+            EXPECT_EQ(run.out, "");
+            EXPECT_EQ(stores(), before) << args[0];
+        }
+        EXPECT_FALSE(fs::exists(work / "conf" / "gone.conf"));
+        fs::remove_all(file);
+    }
+}
+
+// A file an editor saved with CR alone, LF alone or CR LF is read alike: a set changes the key
+// it names and keeps every other, and the file is written back with CR LF.
+TEST_F(SettingsCommandTest, SetKeepsTheOtherKeysWhateverTheLineEnds) {
+    ASSERT_EQ(settings({"show"}).status, 0);
+    for (const char* end : {"\r", "\n", "\r\n"}) {
+        SCOPED_TRACE(::testing::PrintToString(end));
+        const std::string lines[] = {"[TITLE2]=" + EncodeCp932("現場名"), "[Tax_Value]=8",
+                                     "[Data_Dir]=/estimates", "[TITLE1]=a"};
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + end;
+        WriteFileAtomically(work / "conf" / "Quorvel.conf", text);
+        Outcome set = settings({"set", "[TITLE1]=工事場所"});
+        ASSERT_EQ(set.status, 0) << set.err;
+        EXPECT_EQ(ReadConfValue(work, "[TITLE2]").value(), "現場名");
+        EXPECT_EQ(ReadConfValue(work, "[Tax_Value]").value(), "8");
+        EXPECT_EQ(ReadConfValue(work, "[Data_Dir]").value(), "/estimates");
+        EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "工事場所");
+        EXPECT_NE(conf().find("[Tax_Value]=8\r\n[FILE_OPT1]="), std::string::npos) << conf();
+    }
+}
+
+// Every value is checked before any store is written, and every file before the first is
+// replaced: a refusal, or a store that cannot be written, leaves all four as they were, and the
+// failure names the store.
+TEST_F(SettingsCommandTest, SetChangesNoStoreWhenAValueOrAStoreIsRefused) {
+    ASSERT_EQ(settings({"set", "header=QV"}).status, 0);
+    const std::string before = stores();
+    struct Refused {
+        std::string value;
+        const char* named;
+    };
+    for (const Refused& r : {
+             Refused{"[Tax_Value]=-5", "消費税率"},
+             Refused{"[Tax_Value]=", "消費税率"},
+             Refused{"keta=2000000000", "桁"},
+             Refused{"header=ＡＢＣＤＥＦ", "記号"},
+             Refused{"number=99999999999", "初期番号"},
+             Refused{"[TITLE1]=現場\U0001F3D7", "表紙名称設定１"},
+             Refused{"[GENGAKU]=△;/tmp", "減額表示"},
+             Refused{"[Print_Dir]=a.sle;/tmp", "デフォルトの印刷用紙スタイル"},
+         }) {
+        Outcome run = settings({"set", "[TITLE1]=工事場所", "[ADDRESS2]=本町ビル", r.value});
+        EXPECT_EQ(run.status, 2) << r.value;
+        EXPECT_TRUE(run.err.starts_with("quorvel-cli settings: " + std::string(r.named)))
+            << run.err;
+        EXPECT_EQ(stores(), before) << r.value;
+    }
+    for (const char* name : {"USER_DATA.conf", "Quorvel.conf", "Network_conf.conf"}) {
+        const fs::path file = work / "conf" / name;
+        fs::permissions(file,
+                        fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
+                        fs::perm_options::remove);
+        Outcome run = settings({"set", "[TITLE1]=工事場所", "[ADDRESS2]=本町ビル", "header=QW"});
+        EXPECT_EQ(run.status, 1) << name;
+        EXPECT_NE(run.err.find(std::string("環境設定を ") + name + " に書き込めませんでした。"),
+                  std::string::npos)
+            << run.err;
+        EXPECT_EQ(stores(), before) << name;
+        fs::permissions(file, fs::perms::owner_write, fs::perm_options::add);
+    }
+}
+
 // The files are written; the row that could not be is said once, and the run fails.
 TEST_F(SettingsCommandTest, ARowThatCannotBeWrittenIsSaidAndFails) {
     ASSERT_EQ(settings({"show"}).status, 0);
@@ -112,7 +208,8 @@ TEST_F(SettingsCommandTest, ARowThatCannotBeWrittenIsSaidAndFails) {
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     Outcome set = settings({"set", "[TITLE1]=納入場所"});
     EXPECT_EQ(set.status, 1);
-    EXPECT_EQ(set.err, "quorvel-cli settings: ERROR\n");
+    EXPECT_EQ(set.err,
+              "quorvel-cli settings: 環境設定を データベースの設定行 に書き込めませんでした。\n");
     EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "納入場所");
 }
 

@@ -115,6 +115,29 @@ TEST_F(DatabaseTest, DuplicateWithItsOwnSeries) {
     EXPECT_EQ(clash.notice(), "番号が重複しています\r\nMA00001");
 }
 
+// A series wider than an estimate's number field could issue no number: refused before anything
+// is padded to that width (two thousand million zeros took minutes and gigabytes), the copy
+// series kept as it was. The widest field still issues its numbers.
+TEST_F(DatabaseTest, DuplicateRefusesASeriesWiderThanTheNumberField) {
+    openEstimate("A-1");
+    store.Save(workspace);
+    DuplicateRequest request;
+    request.numbering = DuplicateRequest::Numbering::Series;
+    request.header = "MA";
+    request.start = 5;
+    const auto series = rows("SELECT header,keta,number FROM estconf WHERE conf='ESTCOPY'");
+    for (int width : {13, 2000000000, -1}) {
+        request.width = width;
+        auto refused = store.Duplicate({"A-1"}, request, {}, "");
+        ASSERT_FALSE(refused.has_value()) << width;
+        EXPECT_EQ(refused.notice(), "桁数には0から12までの数字を指定してください。");
+        EXPECT_EQ(rows("SELECT header,keta,number FROM estconf WHERE conf='ESTCOPY'"), series);
+    }
+    request.width = 12;
+    EXPECT_EQ(store.Duplicate({"A-1"}, request, {}, "").value(),
+              (std::vector<std::string>{"MA0000000005"}));
+}
+
 TEST_F(DatabaseTest, DuplicateWithAPrefixOrAutomaticNumbers) {
     openEstimate("A-100");
     store.Save(workspace);

@@ -397,5 +397,21 @@ TEST_F(DatabaseTest, DuplicateWindowSeriesMakesNumberedCopies) {
     EXPECT_EQ(logic.numbering, DuplicateRequest::Numbering::Automatic);
 }
 
+// The window's width is bounded as the series is: what the number field holds.
+TEST_F(DatabaseTest, DuplicateWindowRefusesAWidthTheNumberFieldCannotHold) {
+    DuplicateDialogLogic logic(folder / "work");
+    logic.Open(store, {2026, 12, 12});
+    logic.numbering = DuplicateRequest::Numbering::Series;
+    for (const char* width : {"13", "99", "2000000000"}) {
+        logic.width = width;
+        const auto outcome = logic.Request();
+        EXPECT_FALSE(outcome.request) << width;
+        EXPECT_EQ(outcome.refusal, "桁数には0から12までの数字を入力してください。");
+    }
+    logic.width = "12";
+    ASSERT_TRUE(logic.Request().request);
+    EXPECT_EQ(logic.Request().request->width, 12);
+}
+
 }  // namespace
 }  // namespace quorvel

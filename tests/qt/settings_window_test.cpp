@@ -4,8 +4,10 @@
 
 #include <QAction>
 #include <QCheckBox>
+#include <QComboBox>
 #include <QGroupBox>
 #include <QInputDialog>
+#include <QLabel>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QMessageBox>
@@ -155,6 +157,13 @@ TEST_F(SettingsWindowTest, FolderAndStyleChoosers) {
     EXPECT_EQ(user.filesShown()[1].filter, "印刷スタイル|*.sle");
     EXPECT_EQ(user.filesShown()[1].folder, "/opt/quorvel/style");
     EXPECT_EQ(settings.value("[Print_Dir]"), "/opt/quorvel/style/A4横.sle");
+
+    // A ";" would shift the fields of the print launch: refused, the style chosen before stays.
+    user.queueFile("/opt/quorvel/style;/tmp/A4.sle");
+    QTest::mouseClick(buttonWithText(window.get(), "指　定"), Qt::LeftButton);
+    EXPECT_EQ(user.lastMessage(), "デフォルトの印刷用紙スタイルには「;」を入力できません。");
+    EXPECT_EQ(settings.value("[Print_Dir]"), "/opt/quorvel/style/A4横.sle");
+    EXPECT_EQ(field<QLineEdit>(*window, "[Print_Dir]")->text(), "/opt/quorvel/style/A4横.sle");
 }
 
 TEST_F(SettingsWindowTest, PipingTabOnlyWithThePipingEdition) {
@@ -180,6 +189,47 @@ TEST_F(SettingsWindowTest, RegisterRefusesAFieldItCannotStore) {
     EXPECT_EQ(user.lastMessage(),
               "環境設定を登録しました。\r設定を反映するにはソフトウェアを再起動してください。");
     EXPECT_FALSE(window->isVisible());
+}
+
+// The checks of `quorvel-cli settings set`, made by the same functions: a value the stores cannot
+// keep, or a number series that could issue no number, keeps the window open and registers
+// nothing, naming the field.
+TEST_F(SettingsWindowTest, RegisterRefusesWhatTheStoresCannotKeep) {
+    struct Case {
+        const char* key;
+        const char* text;
+        const char* told;  // how the message starts
+    };
+    for (const Case& c : {
+             Case{"[Tax_Value]", "-5", "消費税率には0から100までの数値を入力してください。"},
+             Case{"[Tax_Value]", "100.5", "消費税率には0から100までの数値を入力してください。"},
+             Case{"keta", "2000000000", "桁には0から12までの整数を入力してください。"},
+             Case{"header", "ＡＢＣＤＥＦ", "記号では見積番号を発行できません。"},
+             Case{"[TITLE1]", "現場\U0001F3D7",
+                  "表紙名称設定１には保存できない文字が含まれています。"},
+             Case{"[GENGAKU]", "△;x", "減額表示には「;」を入力できません。"},
+         }) {
+        SCOPED_TRACE(std::string(c.key) + " " + c.text);
+        CurrentSettings kept = settings;
+        auto window = open();
+        if (auto* sign = window->findChild<QComboBox*>(QString::fromUtf8(c.key))) {
+            sign->setCurrentText(QString::fromUtf8(c.text));
+        } else if (auto* edit = window->findChild<QLineEdit*>(QString::fromUtf8(c.key))) {
+            edit->setText(QString::fromUtf8(c.text));
+        } else {
+            // A field edited through its prompt refuses there; the value stays.
+            user.queuePrompt(c.text);
+            QTest::mouseClick(field<QLabel>(*window, c.key), Qt::LeftButton);
+            EXPECT_TRUE(user.lastMessage().starts_with(c.told)) << user.lastMessage();
+            EXPECT_EQ(settings.value(c.key), kept.value(c.key));
+            continue;
+        }
+        QTest::mouseClick(buttonWithText(window.get(), "登　録"), Qt::LeftButton);
+        EXPECT_EQ(saves, 0);
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(user.lastMessage().starts_with(c.told)) << user.lastMessage();
+        settings = kept;
+    }
 }
 
 // キャンセル, Esc and the close box ask before throwing away what was changed; いいえ keeps the
@@ -411,6 +461,22 @@ TEST(StartupPassword, AskedMaskedAtStart) {
     }
 }
 
+// The estimate program on its own work folder, with nobody to answer (messages go to standard
+// error), ending once its window shows.
+void StartProgramAlone(QProcess& program, const testing::TempFolder& work,
+                       const testing::TempFolder& runtime) {
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    env.insert("QUORVEL_NO_DIALOGS", "1");
+    env.insert("QUORVEL_WORKFOLDER", QString::fromStdString(PathText(work.path())));
+    env.insert("XDG_RUNTIME_DIR", QString::fromStdString(PathText(runtime.path())));
+    env.insert("XDG_DATA_HOME", QString::fromStdString(PathText(work / "data")));
+    env.insert("QUORVEL_CHANNEL",
+               QStringLiteral("quorvel-start-test-%1").arg(QCoreApplication::applicationPid()));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(QUORVEL_EX_R7_PATH), {"--quit-after-show"});
+}
+
 // The program itself: with the password on and nobody to answer, it ends before its window
 // opens; with the password off it starts.
 TEST(StartupPassword, ProgramEndsWhenNobodyAnswers) {
@@ -421,22 +487,30 @@ TEST(StartupPassword, ProgramEndsWhenNobodyAnswers) {
                       {{"[EDIT_OPT4]", passwordOn ? "TRUE" : "FALSE"},
                        {"[EDIT_OPT5]", HashPassword("sekou")}});
         QProcess program;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("QT_QPA_PLATFORM", "offscreen");
-        env.insert("QUORVEL_NO_DIALOGS", "1");
-        env.insert("QUORVEL_WORKFOLDER", QString::fromStdString(PathText(work.path())));
-        env.insert("XDG_RUNTIME_DIR", QString::fromStdString(PathText(runtime.path())));
-        env.insert("XDG_DATA_HOME", QString::fromStdString(PathText(work / "data")));
-        env.insert(
-            "QUORVEL_CHANNEL",
-            QStringLiteral("quorvel-password-test-%1").arg(QCoreApplication::applicationPid()));
-        program.setProcessEnvironment(env);
-        program.start(QStringLiteral(QUORVEL_EX_R7_PATH), {"--quit-after-show"});
+        StartProgramAlone(program, work, runtime);
         ASSERT_TRUE(program.waitForFinished(30000));
         const QString err = QString::fromUtf8(program.readAllStandardError());
         EXPECT_EQ(program.exitCode(), passwordOn ? 1 : 0) << err.toStdString();
         EXPECT_EQ(err.contains("ユ－ザ－パスワ－ド入力"), passwordOn) << err.toStdString();
     }
+}
+
+// A Quorvel.conf with bytes that are not CP932: the program starts with the defaults and tells
+// the file and the line (here, with nobody to answer, on standard error); the file stays.
+TEST(StartupSettings, UnreadableFileIsToldAndTheProgramStartsWithTheDefaults) {
+    testing::TempFolder work, runtime;
+    fs::create_directories(work / "conf");
+    const std::string broken = "[EDIT_OPT4]=TRUE\r\n[TITLE1]=\x82\x20\r\n";
+    WriteFileAtomically(work / "conf" / "Quorvel.conf", broken);
+    QProcess program;
+    StartProgramAlone(program, work, runtime);
+    ASSERT_TRUE(program.waitForFinished(30000));
+    const std::string err = QString::fromUtf8(program.readAllStandardError()).toStdString();
+    EXPECT_EQ(program.exitCode(), 0) << err;
+    EXPECT_NE(err.find(PathText(work / "conf" / "Quorvel.conf") + " 2行目"), std::string::npos)
+        << err;
+    EXPECT_NE(err.find("既定の設定で起動します"), std::string::npos) << err;
+    EXPECT_EQ(ReadFileBytes(work / "conf" / "Quorvel.conf").value(), broken);
 }
 
 TEST(StatusBarRule, HiddenBySettingOrNarrowScreen) {

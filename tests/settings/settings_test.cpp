@@ -11,6 +11,7 @@
 #include "settings/settings_edit.h"
 #include "settings_stores/folder_history.h"
 #include "settings_stores/settings_files.h"
+#include "support/unreadable_settings_file.h"
 
 namespace quorvel {
 namespace {
@@ -223,6 +224,25 @@ TEST(CurrentSettings, SetNamesTheFieldAndTakesWhatAnInputMethodTypes) {
                   "パスワードの入力を要求するには TRUE か FALSE を指定してください。"},
              Case{"[SmallSumName]", "小\n計", "［小　計］", "小計には改行を入力できません。"},
              Case{"[TITLE1]", "納入\r場所", "受渡場所", "表紙名称設定１には改行を入力できません。"},
+             // What the stores cannot keep, or what would make every later value wrong.
+             Case{"[Tax_Value]", "－５", "10.5",
+                  "消費税率には0から100までの数値を入力してください。"},
+             Case{"[Tax_Value]", "100.5", "10.5",
+                  "消費税率には0から100までの数値を入力してください。"},
+             Case{"[Tax_Value]", "99999999999999", "10.5",
+                  "消費税率には0から100までの数値を入力してください。"},
+             Case{"[Tax_Value]", "100", "100", nullptr},
+             Case{"keta", "13", "6", "桁には0から12までの整数を入力してください。"},
+             Case{"keta", "2000000000", "6", "桁には0から12までの整数を入力してください。"},
+             Case{"keta", "12", "12", nullptr},
+             Case{"[TITLE1]", "現場\U0001F3D7", "受渡場所",
+                  "表紙名称設定１には保存できない文字が含まれています。"},
+             Case{"header", "\u00E9", "AA", "記号には保存できない文字が含まれています。"},
+             Case{"[ADDRESS1]", "\uD55C\uAD6D", "大阪府大阪市北区見本町1丁目2番3号",
+                  "住 所 １には保存できない文字が含まれています。"},
+             Case{"[GENGAKU]", "△;", "△", "減額表示には「;」を入力できません。"},
+             Case{"[Print_Dir]", "/srv/style;/x.sle", "",
+                  "デフォルトの印刷用紙スタイルには「;」を入力できません。"},
          }) {
         SCOPED_TRACE(std::string(c.key) + " " + c.text);
         CurrentSettings settings;
@@ -233,6 +253,40 @@ TEST(CurrentSettings, SetNamesTheFieldAndTakesWhatAnInputMethodTypes) {
         const std::optional<std::string> refusal = settings.set(c.key, c.text);
         EXPECT_EQ(refusal.value_or("(taken)"), c.refusal ? c.refusal : "(taken)");
         EXPECT_EQ(settings.value(c.key), c.stored);
+    }
+}
+
+// A series whose next number cannot name an estimate issues none ever after (numbers only grow):
+// refused naming the field at fault, by the rules every issued number is checked against.
+TEST(CurrentSettings, SeriesThatCanIssueNoNumberIsRefused) {
+    struct Case {
+        const char* header;
+        const char* width;
+        const char* counter;
+        const char* field;  // nullptr when the series is usable
+    };
+    for (const Case& c : {
+             Case{"AA", "7", "41", nullptr}, Case{"", "12", "0", nullptr},
+             Case{"ＡＢＣＤＥ", "0", "0", nullptr},   // 10 bytes and a digit
+             Case{"ＡＢＣＤＥＦ", "0", "0", "記号"},  // 12 bytes leave no room for a digit
+             Case{"A\tB", "0", "0", "記号"},
+             Case{"ＡＢ", "12", "0", "桁"},               // padded by characters, so 14 bytes
+             Case{"ABC", "7", "2000000000", "初期番号"},  // ABC2000000001 is 13 bytes
+         }) {
+        SCOPED_TRACE(std::string(c.header) + " " + c.width + " " + c.counter);
+        CurrentSettings settings;
+        ASSERT_FALSE(settings.set("keta", c.width));
+        ASSERT_FALSE(settings.set("number", c.counter));
+        ASSERT_FALSE(settings.set("header", c.header));
+        const auto problem = SeriesSettingsProblem(settings);
+        if (!c.field) {
+            EXPECT_FALSE(problem) << *problem;
+        } else {
+            ASSERT_TRUE(problem);
+            EXPECT_TRUE(
+                problem->starts_with(std::string(c.field) + "では見積番号を発行できません。"))
+                << *problem;
+        }
     }
 }
 
@@ -425,6 +479,45 @@ TEST_F(SettingsFilesTest, FirstStartWritesTheDefaults) {
     // The first estimate calculates with what was written, as every later start reads it.
     EXPECT_EQ(CalcDefaultsOf(settings).settings.quantityDecimals, Money::fromInteger(100));
     EXPECT_EQ(CalcDefaultsOf(settings).settings.totalLevel, Money::fromInteger(8));
+}
+
+// Only a missing Quorvel.conf is a first start. Anything else that cannot be read leaves the
+// shared row and the file as they are; the estimate program's start says so in a box (the file,
+// and the line when there is one) and runs with the defaults, the password gate included.
+TEST_F(SettingsFilesTest, AnUnreadableProgramFileIsToldAndChangesNothing) {
+    for (const auto& unreadable : testing::UnreadableSettingsFiles()) {
+        SCOPED_TRACE(unreadable.what);
+        CurrentSettings registered = LoadSettings(work, databases);
+        ASSERT_FALSE(registered.set("header", "QV"));
+        registered.setOn("[NUMBER_OPT4]", true);
+        ASSERT_TRUE(SaveSettings(registered, work, databases));
+        fs::remove(file("Quorvel.conf"));
+        unreadable.make(file("Quorvel.conf"));
+        const std::string standing = testing::StandingThere(file("Quorvel.conf"));
+        const SettingsRow before = row();
+
+        ScriptedUser user;
+        EXPECT_TRUE(StartupPasswordAccepted(work, user));
+        EXPECT_TRUE(LoadRunSettings(work, nullptr, user, "Quorvel").sameValues(CurrentSettings()));
+        EXPECT_TRUE(user.shown().empty());
+        const CurrentSettings run = LoadRunSettings(work, &databases, user, "Quorvel");
+        EXPECT_TRUE(run.sameValues(CurrentSettings()));
+        ASSERT_EQ(user.shown().size(), 1u);
+        EXPECT_TRUE(user.promptsShown().empty());
+        const std::string told = user.lastMessage();
+        EXPECT_NE(told.find(PathText(file("Quorvel.conf"))), std::string::npos) << told;
+        if (std::string_view(unreadable.what).find("CP932") != std::string_view::npos) {
+            EXPECT_NE(told.find(" 2行目"), std::string::npos) << told;
+        }
+        EXPECT_NE(told.find("既定の設定で起動します"), std::string::npos) << told;
+
+        EXPECT_THROW(LoadSettings(work, databases), std::runtime_error);
+        EXPECT_EQ(row().header, before.header);
+        EXPECT_EQ(row().notes, before.notes);
+        EXPECT_EQ(testing::StandingThere(file("Quorvel.conf")), standing);
+        EXPECT_FALSE(fs::exists(file("gone.conf")));
+        fs::remove_all(file("Quorvel.conf"));
+    }
 }
 
 TEST_F(SettingsFilesTest, FirstStartKeepsTheNetworkFolderAndTheCounter) {

@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "core/totals_report.h"
 #include "database/databases.h"
+#include "database/numbering.h"
 #include "settings_stores/settings_files.h"
 
 namespace quorvel::cli {
@@ -109,8 +110,14 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
                 }
             }
         }
+        // Every value is checked before any store is written.
+        if (auto problem = SeriesSettingsProblem(settings)) {
+            err << "quorvel-cli settings: " << *problem << '\n';
+            return 2;
+        }
         if (SaveSettings(settings, folders.work, databases)) return 0;
-        statementFailed();
+        err << "quorvel-cli settings: 環境設定を " << SettingsStoreName(SettingStore::Row)
+            << " に書き込めませんでした。\n";
         return 1;
     } catch (const std::exception& e) {
         err << "quorvel-cli settings: " << e.what() << '\n';
