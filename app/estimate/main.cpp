@@ -181,16 +181,17 @@ int main(int argc, char* argv[]) {
     hooks.databases = [&] { return databases.get(); };
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
-        if (!databases->Prepare(s.folders().program, s.editions()))
-            quorvel::ShowStatementFailure(*user, s.title());
+        const quorvel::Written ready = databases->Prepare(s.folders().program, s.editions());
+        if (!ready) quorvel::ShowStatementFailure(*user, s.title(), ready.notice());
     };
     hooks.loadSettings = [&] {
         quorvel::Session& s = *sessionHolder;
         try {
             if (databases) {
-                return quorvel::LoadSettings(s.folders().work, *databases, [&] {
-                    quorvel::ShowStatementFailure(*user, s.title());
-                });
+                return quorvel::LoadSettings(
+                    s.folders().work, *databases, [&](const std::string& notice) {
+                        quorvel::ShowStatementFailure(*user, s.title(), notice);
+                    });
             }
             return quorvel::LoadProgramSettings(s.folders().work);
         } catch (const std::exception& e) {

@@ -77,7 +77,7 @@ void ReadRow(CurrentSettings& settings, const Databases& databases) {
 }  // namespace
 
 CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databases,
-                             const std::function<void()>& rowNotStored) {
+                             const std::function<void(const std::string&)>& rowNotStored) {
     CurrentSettings settings;
     LoadCompanyData(settings, workFolder);
     settings.set("[Network_Dir]", ReadNetworkFolder(workFolder));
@@ -85,7 +85,8 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
         ConfFile::read(SettingsFilePath(workFolder, SettingStore::Program));
     if (!conf) {
         if (auto counter = LoadNumberingCounter(databases)) settings.takeStoredCounter(*counter);
-        if (!StoreSettingsRow(databases, RowOf(settings), false) && rowNotStored) rowNotStored();
+        const Written stored = StoreSettingsRow(databases, RowOf(settings), false);
+        if (!stored && rowNotStored) rowNotStored(stored.notice());
         SaveProgramSettings(settings, workFolder);
         if (!FileExists(SettingsFilePath(workFolder, SettingStore::Network)))
             WriteNetworkFile(settings, workFolder);
@@ -153,10 +154,10 @@ void RefreshSettings(CurrentSettings& settings, const fs::path& workFolder,
     if (auto counter = LoadNumberingCounter(databases)) settings.takeStoredCounter(*counter);
 }
 
-bool SaveSettings(CurrentSettings& settings, const fs::path& workFolder,
-                  const Databases& databases) {
+Written SaveSettings(CurrentSettings& settings, const fs::path& workFolder,
+                     const Databases& databases) {
     WriteConfFile(SettingsFilePath(workFolder, SettingStore::Company), settings.companyLines());
-    const bool stored = StoreSettingsRow(databases, RowOf(settings), settings.counterChanged());
+    const Written stored = StoreSettingsRow(databases, RowOf(settings), settings.counterChanged());
     if (stored) settings.takeStoredCounter(settings.value("number"));
     settings.hashStoredPassword();
     SaveProgramSettings(settings, workFolder);

@@ -44,9 +44,10 @@ NumberingSettings LoadNumberingSettings(const Databases& databases);
 // database must not silently turn into a local one). A password found as typed is stored
 // hashed at once. An empty [Print_Dir] names the work folder's factory style when it is there.
 // Throws FormatError for a settings file that is not CP932 text. A first start whose row could
-// not be written calls rowNotStored (the caller tells the user) and goes on with the files.
+// not be written calls rowNotStored with the notice that says why (the caller tells the user)
+// and goes on with the files.
 CurrentSettings LoadSettings(const std::filesystem::path& workFolder, const Databases& databases,
-                             const std::function<void()>& rowNotStored = {});
+                             const std::function<void(const std::string&)>& rowNotStored = {});
 
 // What the stores hold, read without writing anything (for runs that are not the estimate
 // program's start): the files of the work folder as far as they are there, and the row when
@@ -75,10 +76,10 @@ void RefreshSettings(CurrentSettings& settings, const std::filesystem::path& wor
 
 // 登　録: USER_DATA.conf, the row (its counter only when the user changed it), Quorvel.conf in
 // table order with the lines it does not know after them, Network_conf.conf. The files are
-// written even when the row could not be; false then (the caller tells the user). Throws
-// FileError when a file cannot be written.
-bool SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
-                  const Databases& databases);
+// written even when the row could not be; the failure then says why (the caller tells the
+// user). Throws FileError when a file cannot be written.
+Written SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
+                     const Databases& databases);
 
 // Rewrites Quorvel.conf alone (the password, once hashed).
 void SaveProgramSettings(const CurrentSettings& settings, const std::filesystem::path& workFolder);
