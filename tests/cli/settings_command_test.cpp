@@ -112,7 +112,10 @@ TEST_F(SettingsCommandTest, ARowThatCannotBeWrittenIsSaidAndFails) {
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     Outcome set = settings({"set", "[TITLE1]=納入場所"});
     EXPECT_EQ(set.status, 1);
-    EXPECT_EQ(set.err, "quorvel-cli settings: ERROR\n");
+    EXPECT_EQ(set.err.rfind("quorvel-cli settings: 設定をデータベースに保存できませんでした。", 0),
+              0u)
+        << set.err;
+    EXPECT_NE(set.err.find("quorvelR7.db3"), std::string::npos) << set.err;
     EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "納入場所");
 }
 
