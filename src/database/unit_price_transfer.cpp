@@ -62,7 +62,7 @@ bool TransferUnitPrice(Session& session, const UnitPriceMaster& master, int grou
     }
     // A kind stored by an older program or by hand would write a line the sheet cannot take.
     if (!IsUnitPriceKind(price->flag)) {
-        notice(session, "この単価は転記できません。\r\n" + UnitPriceKindNotice(price->flag));
+        notice(session, price->name + " は転記できません。\r\n" + UnitPriceKindNotice(price->flag));
         return false;
     }
     return session

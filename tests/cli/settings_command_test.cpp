@@ -177,15 +177,18 @@ TEST_F(SettingsCommandTest, ApplyEndsOnARefusedOrFailedMenuCommand) {
     }
     WriteEstimateTextFile(folder / "untaxed.est2", untaxed);
     ASSERT_EQ(settings({"show"}).status, 0);
-    // A unit price of a kind a line entry never gives: a range sum without its range.
+    // A unit price of a kind a line entry never gives: a range sum without its range, as an older
+    // database may hold it (the master itself refuses to store that kind).
     std::ostringstream added, ignored;
     ASSERT_EQ(cli::Database({"--folder", PathText(db), "tanka", "add", "--group", "1", "--category",
-                             "範囲", "--name", "範囲計", "--kind", "93"},
+                             "範囲", "--name", "範囲計", "--kind", "10"},
                             added, ignored),
               0)
         << ignored.str();
     const std::size_t idAt = added.str().find("\"id\":\"") + 6;
     const std::string rangeSum = added.str().substr(idAt, added.str().find('"', idAt) - idAt);
+    Connection(DatabasePaths::In(db).estimate)
+        .execute("UPDATE tanka SET FLAG=93 WHERE ID=?", {rangeSum});
 
     const struct {
         const char* in;
