@@ -181,13 +181,15 @@ int main(int argc, char* argv[]) {
     hooks.databases = [&] { return databases.get(); };
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
-        if (!databases->Prepare(s.folders().program, s.editions()))
-            quorvel::ShowStatementFailure(*user, s.title());
+        const quorvel::Written ready = databases->Prepare(s.folders().program, s.editions());
+        if (!ready) quorvel::ShowStatementFailure(*user, s.title(), ready.notice());
     };
     hooks.loadSettings = [&] {
         quorvel::Session& s = *sessionHolder;
         return quorvel::LoadRunSettings(s.folders().work, databases.get(), *user, s.title(),
-                                        [&] { quorvel::ShowStatementFailure(*user, s.title()); });
+                                        [&](const std::string& notice) {
+                                            quorvel::ShowStatementFailure(*user, s.title(), notice);
+                                        });
     };
     hooks.saveThroughDialog = [&]() -> bool {
         quorvel::Session& s = *sessionHolder;

@@ -442,15 +442,17 @@ void SettingsWindow::registerSettings() {
 
 bool RunSettingsWindow(Session& session, Databases& databases, QWidget* parent) {
     const Folders& folders = session.folders();
-    const auto statementFailed = [&] { ShowStatementFailure(session.user(), session.title()); };
+    const auto statementFailed = [&](const std::string& notice) {
+        ShowStatementFailure(session.user(), session.title(), notice);
+    };
     CurrentSettings settings = LoadSettings(folders.work, databases, statementFailed);
     SettingsWindow window(
         settings, session.user(), {folders.program, folders.database, session.editions().piping},
         [&] {
             // The files are written all the same; the user learns the row was not.
-            const bool stored = SaveSettings(settings, folders.work, databases);
-            if (!stored) statementFailed();
-            return stored;
+            const Written stored = SaveSettings(settings, folders.work, databases);
+            if (!stored) statementFailed(stored.notice());
+            return static_cast<bool>(stored);
         },
         parent);
     if (window.exec() != QDialog::Accepted) return false;

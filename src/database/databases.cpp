@@ -81,14 +81,14 @@ std::vector<Row> Databases::QueryRows(const fs::path& file, std::string_view sql
     return connection.query(sql, values);
 }
 
-bool Databases::ExecStatement(const fs::path& file, std::string_view sql,
-                              const std::vector<SqlValue>& values) const {
+Written Databases::ExecStatement(const fs::path& file, std::string_view sql,
+                                 const std::vector<SqlValue>& values) const {
     try {
         Connection connection(file);
         connection.execute(sql, values);
-        return true;
-    } catch (const DatabaseError&) {
-        return false;
+        return {};
+    } catch (const DatabaseError& e) {
+        return Written::Failed(e.notice("データベースを更新"));
     }
 }
 
@@ -101,13 +101,22 @@ bool hasTable(Connection& connection, const char* table) {
                 .empty();
 }
 
+// A database file that is not there or holds nothing (0 bytes, as a copy cut short or a
+// touched file leaves it): made as a missing one is.
+bool holdsNothing(const fs::path& file) {
+    std::error_code ec;
+    const auto status = fs::status(file, ec);
+    if (!fs::exists(status)) return true;
+    return fs::is_regular_file(status) && fs::file_size(file, ec) == 0 && !ec;
+}
+
 // Creates the tables a file lacks in one connection, so a new file takes the UTF-16 encoding
 // before its first table.
-bool createMissingTables(const fs::path& file,
-                         const std::vector<std::pair<const char*, const char*>>& tables,
-                         const char* seed, const char* seedAfter) {
+Written createMissingTables(const fs::path& file,
+                            const std::vector<std::pair<const char*, const char*>>& tables,
+                            const char* seed, const char* seedAfter) {
     try {
-        bool created = !FileExists(file) || fs::file_size(file) == 0;
+        bool created = holdsNothing(file);
         Connection connection(file);
         if (created) connection.executeScript("PRAGMA encoding = 'UTF-16le';");
         for (const auto& [name, statement] : tables) {
@@ -115,19 +124,19 @@ bool createMissingTables(const fs::path& file,
             connection.executeScript(statement);
             if (seed && std::string_view(name) == seedAfter) connection.executeScript(seed);
         }
-        return true;
-    } catch (const DatabaseError&) {
-        return false;
+        return {};
+    } catch (const DatabaseError& e) {
+        return Written::Failed(e.notice("データベースの表を作成"));
     }
 }
 
 void copyWhenMissing(const fs::path& factory, const fs::path& target) {
-    if (!FileExists(target)) CopyFileBytes(factory, target);
+    if (holdsNothing(target)) CopyFileBytes(factory, target);
 }
 
 }  // namespace
 
-bool Databases::CreateEstimateTables(const fs::path& file) const {
+Written Databases::CreateEstimateTables(const fs::path& file) const {
     return createMissingTables(file,
                                {{"estimate", schema::kEstimate},
                                 {"masteritems", schema::kMasterItems},
@@ -137,25 +146,35 @@ bool Databases::CreateEstimateTables(const fs::path& file) const {
                                schema::kSeed, "estconf");
 }
 
-bool Databases::CreateAddressTables(const fs::path& file) const {
+Written Databases::CreateAddressTables(const fs::path& file) const {
     return createMissingTables(file, {{"address", schema::kAddress}, {"company", schema::kCompany}},
                                nullptr, nullptr);
 }
 
-bool Databases::Prepare(const fs::path& programFolder, Editions editions) const {
+Written Databases::Prepare(const fs::path& programFolder, Editions editions) const {
     const fs::path factory = programFolder / "database";
     copyWhenMissing(factory / "quorvelR7.db3", paths_.estimate);
     copyWhenMissing(factory / "addressR7.db3", paths_.address);
-    bool ready = true;
-    if (!FileExists(paths_.estimate)) {
+    Written ready;
+    if (holdsNothing(paths_.estimate)) {
         ready = CreateEstimateTables(paths_.estimate);
-        ready = CreateAddressTables(paths_.address) && ready;
+        Written address = CreateAddressTables(paths_.address);
+        if (ready) ready = address;
     }
-    try {
-        Connection connection(paths_.estimate);
-        if (hasTable(connection, "estimate")) connection.executeScript(schema::kListIndexes);
-    } catch (const DatabaseError&) {
-        // The list still works without its indexes, only slower.
+    if (ready) {
+        try {
+            // Reading the schema tells a file that is no database (or cannot be read) at once.
+            Connection connection(paths_.estimate);
+            if (hasTable(connection, "estimate")) {
+                try {
+                    connection.executeScript(schema::kListIndexes);
+                } catch (const DatabaseError&) {
+                    // The list still works without its indexes, only slower.
+                }
+            }
+        } catch (const DatabaseError& e) {
+            ready = Written::Failed(e.notice("見積データベースを確認"));
+        }
     }
     if (editions.piping) copyWhenMissing(factory / "quorvelR7EX.db3", paths_.piping);
     if (editions.duct) {

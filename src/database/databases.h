@@ -11,6 +11,7 @@
 
 #include "common/folders.h"
 #include "common/user_interaction.h"
+#include "database/outcome.h"
 #include "database/sqlite.h"
 
 namespace quorvel {
@@ -52,18 +53,20 @@ class Databases {
     // DatabaseError.
     std::vector<Row> QueryRows(const std::filesystem::path& file, std::string_view sql,
                                const std::vector<SqlValue>& values = {}) const;
-    // Opens the file, runs the statement and closes the file; false when it failed (the caller
+    // Opens the file, runs the statement and closes the file; a failure says why (the caller
     // tells the user).
-    bool ExecStatement(const std::filesystem::path& file, std::string_view sql,
-                       const std::vector<SqlValue>& values = {}) const;
+    Written ExecStatement(const std::filesystem::path& file, std::string_view sql,
+                          const std::vector<SqlValue>& values = {}) const;
 
-    // The tables a file lacks; false when a statement failed.
-    bool CreateEstimateTables(const std::filesystem::path& file) const;
-    bool CreateAddressTables(const std::filesystem::path& file) const;
+    // The tables a file lacks; a failure says which statement failed and why.
+    Written CreateEstimateTables(const std::filesystem::path& file) const;
+    Written CreateAddressTables(const std::filesystem::path& file) const;
 
-    // Start-up: factory copies of missing files, tables of a new estimate database. False when
-    // the tables of a new database could not be made (the caller tells the user).
-    bool Prepare(const std::filesystem::path& programFolder, Editions editions) const;
+    // Start-up: factory copies of missing files, tables of a new estimate database. A file that
+    // holds nothing (0 bytes) counts as missing. Fails, saying why, when the tables of a new
+    // database could not be made or the estimate database does not read as one; such a file
+    // is left as it is (the caller tells the user).
+    Written Prepare(const std::filesystem::path& programFolder, Editions editions) const;
 
   private:
     DatabasePaths paths_;

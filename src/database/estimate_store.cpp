@@ -74,6 +74,18 @@ int indexOf(const char* column) {
 
 }  // namespace
 
+std::optional<std::string> CalendarDateProblem(const CalendarDate& d) {
+    const bool leap = (d.year % 4 == 0 && d.year % 100 != 0) || d.year % 400 == 0;
+    constexpr int kDays[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    const bool valid = d.year >= 1989 && d.year <= 9999 && d.month >= 1 && d.month <= 12 &&
+                       d.day >= 1 && d.day <= kDays[d.month - 1] + (d.month == 2 && leap ? 1 : 0);
+    if (valid) return std::nullopt;
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d", d.year, d.month, d.day);
+    return std::string("日付 ") + text +
+           " は正しい日付ではありません (1989-01-01 以降の実在する日付)";
+}
+
 std::string DatabaseTime(const std::tm& t) {
     return dateTime(t.tm_year + 1900, t.tm_mon + 1, t.tm_mday, t.tm_hour, t.tm_min, t.tm_sec);
 }
@@ -241,6 +253,9 @@ Outcome<std::vector<std::string>> EstimateStore::Duplicate(const std::vector<std
         (request.width < 0 || request.width > kSeriesWidthLimit)) {
         return Refusal{"桁数には0から" + std::to_string(kSeriesWidthLimit) +
                        "までの数字を指定してください。"};
+    }
+    if (request.date) {
+        if (auto problem = CalendarDateProblem(*request.date)) return Refusal{*problem};
     }
     Connection connection(db_.paths().estimate);
     try {

@@ -34,6 +34,10 @@ struct CalendarDate {
     int day = 0;
 };
 
+// Why the date cannot be an estimate's date, or nullopt: it must be a day of the calendar, and
+// not before 1989 (the stored year counts from 1989 as 1).
+std::optional<std::string> CalendarDateProblem(const CalendarDate& date);
+
 // "yyyy-mm-dd hh:nn:ss"
 std::string DatabaseTime(const std::tm& time);
 
@@ -82,9 +86,9 @@ class EstimateStore {
     DuplicateDefaults CopySeries() const;
     // Copies the rows under new numbers and moves the copy series on, in one transaction;
     // returns the new numbers. Refused, with its notice, before anything is written: a rewrite
-    // with a line break, a chosen number that cannot name an estimate or is taken, an issued
-    // number that does not fit. Throws DatabaseError when a statement fails; then neither the
-    // copies nor the counters are stored.
+    // with a line break, a date that is no day of the calendar, a chosen number that cannot name an
+    // estimate or is taken, an issued number that does not fit. Throws DatabaseError when a
+    // statement fails; then neither the copies nor the counters are stored.
     Outcome<std::vector<std::string>> Duplicate(const std::vector<std::string>& numbers,
                                                 const DuplicateRequest& request,
                                                 const NumberingSettings& settings,

@@ -7,6 +7,7 @@
 #include <optional>
 #include <stdexcept>
 #include <string>
+#include <type_traits>
 #include <utility>
 
 namespace quorvel {
@@ -23,7 +24,8 @@ class Outcome {
     Outcome(Refusal refusal) : notice_(std::move(refusal.notice)) {}
 
     bool has_value() const { return value_.has_value(); }
-    explicit operator bool() const { return has_value(); }
+    // Not for an outcome of a bool, where it would read as the value.
+    explicit operator bool() const requires(!std::is_same_v<T, bool>) { return has_value(); }
     const T& value() const {
         if (!value_) throw std::logic_error("refused: " + notice_);
         return *value_;
@@ -38,7 +40,24 @@ class Outcome {
     std::string notice_;
 };
 
-// The notice of a statement that failed, as the user has always seen it.
-inline constexpr const char* kStatementFailedNotice = "ERROR";
+// A write that either happened or failed. A failure carries the notice that tells the user what
+// could not be done and why (DatabaseError::notice); storage that answers whether it wrote gives
+// back this, never a bare false.
+class Written {
+  public:
+    Written() = default;
+    static Written Failed(std::string notice) {
+        Written failed;
+        failed.notice_ =
+            notice.empty() ? "データベースに書き込めませんでした。" : std::move(notice);
+        return failed;
+    }
+    explicit operator bool() const { return notice_.empty(); }
+    // Empty when the write happened.
+    const std::string& notice() const { return notice_; }
+
+  private:
+    std::string notice_;
+};
 
 }  // namespace quorvel

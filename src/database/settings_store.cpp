@@ -23,7 +23,7 @@ std::optional<std::string> LoadNumberingCounter(const Databases& databases) {
     return rows[0][0];
 }
 
-bool StoreSettingsRow(const Databases& databases, const SettingsRow& row, bool writeCounter) {
+Written StoreSettingsRow(const Databases& databases, const SettingsRow& row, bool writeCounter) {
     try {
         Connection connection(databases.paths().estimate);
         InImmediateTransaction(connection, [&] {
@@ -34,9 +34,9 @@ bool StoreSettingsRow(const Databases& databases, const SettingsRow& row, bool w
             }
             return 0;
         });
-        return true;
-    } catch (const DatabaseError&) {
-        return false;
+        return Written{};
+    } catch (const DatabaseError& e) {
+        return Written::Failed(e.notice("設定をデータベースに保存"));
     }
 }
 

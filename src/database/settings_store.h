@@ -26,7 +26,7 @@ std::optional<std::string> LoadNumberingCounter(const Databases& databases);
 // Writes header, width and settings text of the row, and the counter only when one is given,
 // in one immediate transaction: a counter the user did not touch is never written back, so
 // numbers other installations issued meanwhile are not issued again. A missing row is left
-// missing. False when the row could not be written (the caller tells the user).
-bool StoreSettingsRow(const Databases& databases, const SettingsRow& row, bool writeCounter);
+// missing. A failure says why (the caller tells the user).
+Written StoreSettingsRow(const Databases& databases, const SettingsRow& row, bool writeCounter);
 
 }  // namespace quorvel

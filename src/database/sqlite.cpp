@@ -6,6 +6,52 @@
 
 namespace quorvel {
 
+std::string DatabaseError::reason() const {
+    std::string why;
+    switch (code_ & 0xff) {
+        case SQLITE_READONLY:
+        case SQLITE_PERM:
+        case SQLITE_AUTH:
+            why = "データベースファイルに書き込む権限がありません (読み取り専用です)";
+            break;
+        case SQLITE_BUSY:
+        case SQLITE_LOCKED:
+            why = "ほかのプログラムがデータベースを使用中です。しばらくしてからやり直してください";
+            break;
+        case SQLITE_FULL:
+            why = "ディスクに空きがありません";
+            break;
+        case SQLITE_IOERR:
+            why = "ディスクの読み書きに失敗しました";
+            break;
+        case SQLITE_CANTOPEN:
+            why = "データベースファイルを開けません (フォルダーがないか、アクセスできません)";
+            break;
+        case SQLITE_CORRUPT:
+        case SQLITE_NOTADB:
+            why = "データベースファイルが壊れているか、データベースではありません";
+            break;
+        case SQLITE_TOOBIG:
+            why = "データが大きすぎます";
+            break;
+        case SQLITE_CONSTRAINT:
+            why = "同じキーのデータが既にあるか、値がデータベースの制約に合いません";
+            break;
+        case SQLITE_ERROR:
+            why = "データベースに必要な表がないか、形式が違います";
+            break;
+        default:
+            why = std::string("データベースのエラーです (") + sqlite3_errstr(code_) + ")";
+            break;
+    }
+    if (!file_.empty()) why += "\r\nファイル: " + file_;
+    return why;
+}
+
+std::string DatabaseError::notice(const std::string& what) const {
+    return what + "できませんでした。\r\n" + reason();
+}
+
 Connection::Connection(const std::filesystem::path& path, int busyTimeoutMs)
     : path_(PathText(path)) {
     int code =
@@ -14,7 +60,7 @@ Connection::Connection(const std::filesystem::path& path, int busyTimeoutMs)
         std::string message = db_ ? sqlite3_errmsg(db_) : sqlite3_errstr(code);
         sqlite3_close(db_);
         db_ = nullptr;
-        throw DatabaseError("Failed to open database \"" + path_ + "\" : " + message, code);
+        throw DatabaseError("Failed to open database \"" + path_ + "\" : " + message, code, path_);
     }
     sqlite3_busy_timeout(db_, busyTimeoutMs);
 }
@@ -26,7 +72,7 @@ Connection::~Connection() {
 void Connection::fail(const std::string& what, std::string_view sql, int code) const {
     throw DatabaseError(what + ".\nError [" + std::to_string(code) + "]: " + sqlite3_errstr(code) +
                             ".\n\"" + std::string(sql) + "\": " + sqlite3_errmsg(db_),
-                        code);
+                        code, path_);
 }
 
 sqlite3_stmt* Connection::prepare(std::string_view sql, const std::vector<SqlValue>& values) {
@@ -109,7 +155,7 @@ void Connection::executeScript(const std::string& sql) {
         sqlite3_free(error);
         throw DatabaseError("Error executing SQL.\nError [" + std::to_string(code) +
                                 "]: " + sqlite3_errstr(code) + ".\n\"" + sql + "\": " + message,
-                            code);
+                            code, path_);
     }
 }
 

@@ -18,12 +18,17 @@ namespace quorvel {
 
 class DatabaseError : public std::runtime_error {
   public:
-    DatabaseError(const std::string& message, int code)
-        : std::runtime_error(message), code_(code) {}
+    DatabaseError(const std::string& message, int code, std::string file = {})
+        : std::runtime_error(message), code_(code), file_(std::move(file)) {}
     int code() const { return code_; }
+    // Why it failed, in the user's words, with the file's name.
+    std::string reason() const;
+    // What the user sees: "<what>できませんでした。" and the reason.
+    std::string notice(const std::string& what) const;
 
   private:
     int code_;
+    std::string file_;
 };
 
 // A value bound to a statement parameter: text, or NULL.

@@ -60,6 +60,11 @@ bool TransferUnitPrice(Session& session, const UnitPriceMaster& master, int grou
         refuse(session, "見つかりませんでした");
         return false;
     }
+    // A kind stored by an older program or by hand would write a line the sheet cannot take.
+    if (!IsUnitPriceKind(price->flag)) {
+        notice(session, price->name + " は転記できません。\r\n" + UnitPriceKindNotice(price->flag));
+        return false;
+    }
     return session
         .Execute(Command::Write(CommandName::DataWrite,
                                 DirectLine(*price, quantity, session.sheet(), source)))
@@ -100,6 +105,7 @@ int RegisterSelectedLines(Session& session, const UnitPriceMaster& master, int g
     const Selection selection = session.selection();
     const int last = std::min(selection.bottom, document.lineCount());
     int added = 0;
+    std::string refused;
     for (int r = std::max(selection.top, 1); r <= last; ++r) {
         const LineRecord& l = document.lines[r];
         LineName joined = SplitLineName(l.get(line::Name));
@@ -116,9 +122,16 @@ int RegisterSelectedLines(Session& session, const UnitPriceMaster& master, int g
         p.costExtra = l.get(line::CostExtraPrice);
         p.submittedExtra = l.get(line::SubmittedExtraPrice);
         p.amountText = l.get(line::AmountText);
-        if (master.Add(p, today)) ++added;
+        // A line the master cannot keep (a sum line, an amount it would round) is left out and
+        // named.
+        if (auto stored = master.Add(p, today))
+            ++added;
+        else
+            refused += std::to_string(r) + "行目: " + stored.notice() + "\r\n";
     }
-    notice(session, "取り込みました。\r\n");
+    notice(session, refused.empty()
+                        ? "取り込みました。\r\n"
+                        : "取り込みました。\r\n取り込めなかった行があります。\r\n" + refused);
     return added;
 }
 

@@ -112,6 +112,49 @@ int KindIndexOfFlag(int flag) {
     return 0;
 }
 
+bool IsUnitPriceKind(int flag) {
+    return std::any_of(kKinds.begin(), kKinds.end(),
+                       [flag](const UnitPriceKind& kind) { return kind.flag == flag; });
+}
+
+std::string UnitPriceKindNotice(int flag) {
+    std::string notice = "種類 " + std::to_string(flag) + " は単価に使えません。使える種類は ";
+    for (std::size_t i = 0; i < kKinds.size(); ++i)
+        notice += (i ? ", " : "") + std::to_string(kKinds[i].flag) + " " + kKinds[i].text;
+    return notice + " です。";
+}
+
+bool NumericColumnHoldsExactly(Money amount) {
+    if (amount.truncated() == amount) return true;
+    int digits = 0;
+    bool leading = true;
+    for (char c : amount.toPlainText()) {
+        if (c < '0' || c > '9') continue;
+        if (leading && c == '0') continue;
+        leading = false;
+        ++digits;
+    }
+    return digits <= 15;
+}
+
+std::optional<std::string> NumericColumnProblem(const char* field, Money amount) {
+    if (NumericColumnHoldsExactly(amount)) return std::nullopt;
+    return std::string(field) + " " + amount.toPlainText() +
+           " は正確に保存できません。小数のある値は有効数字 15 桁までです。";
+}
+
+std::optional<std::string> UnitPriceProblem(const UnitPrice& p) {
+    if (!IsUnitPriceKind(p.flag)) return UnitPriceKindNotice(p.flag);
+    const std::pair<const char*, Money> amounts[] = {
+        {"歩掛", p.labourFactor},       {"仕切(原価)", p.costPrice},
+        {"提出単価", p.submittedPrice}, {"定価", p.listPrice},
+        {"付帯単価仕切", p.costExtra},  {"付帯単価提出", p.submittedExtra}};
+    for (const auto& [field, amount] : amounts) {
+        if (auto problem = NumericColumnProblem(field, amount)) return problem;
+    }
+    return std::nullopt;
+}
+
 std::string ShortDate(const std::tm& date) {
     char text[48];
     std::snprintf(text, sizeof text, "%04d/%02d/%02d", date.tm_year + 1900, date.tm_mon + 1,
@@ -160,8 +203,8 @@ std::optional<UnitPrice> UnitPriceMaster::Find(int group, const std::string& id)
     return priceOf(rows[0]);
 }
 
-std::optional<std::string> UnitPriceMaster::Add(const UnitPrice& p,
-                                                const std::string& today) const {
+Outcome<std::string> UnitPriceMaster::Add(const UnitPrice& p, const std::string& today) const {
+    if (auto problem = UnitPriceProblem(p)) return Refusal{*problem};
     // The 30 columns from GROUPID to modefied; what the pickers do not show starts at 0 or empty.
     const std::vector<SqlValue> values{std::to_string(p.group),
                                        text(p.category),
@@ -205,8 +248,9 @@ std::optional<std::string> UnitPriceMaster::Add(const UnitPrice& p,
     return connection.query("SELECT last_insert_rowid()").at(0).at(0);
 }
 
-bool UnitPriceMaster::Update(const UnitPrice& p, const std::string& today) const {
+Outcome<bool> UnitPriceMaster::Update(const UnitPrice& p, const std::string& today) const {
     if (p.id.empty()) return false;
+    if (auto problem = UnitPriceProblem(p)) return Refusal{*problem};
     Connection connection(db_.paths().estimate);
     return connection.execute(
                "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,Construction=?,CI=?,FLAG=?,"

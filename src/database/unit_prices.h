@@ -13,6 +13,7 @@
 
 #include "common/money.h"
 #include "database/databases.h"
+#include "database/outcome.h"
 
 namespace quorvel {
 
@@ -21,7 +22,8 @@ constexpr int kSpecificationPrices = 10;  // 仕様単価
 // Rows a picker's grid shows; the side panel's lists show every row.
 constexpr int kPickerRows = 100;
 
-// The kind box: the line kind a unit price produces.
+// The kind box: the line kind a unit price produces. These are the only kinds a unit price
+// carries: any other (a sum line, a section line) would break the sheet it is transferred into.
 struct UnitPriceKind {
     const char* text;
     int flag;
@@ -29,6 +31,16 @@ struct UnitPriceKind {
 const std::array<UnitPriceKind, 9>& UnitPriceKinds();
 // The box index of a stored FLAG; a FLAG the box does not offer shows as index 0.
 int KindIndexOfFlag(int flag);
+// Whether the kind box offers the FLAG.
+bool IsUnitPriceKind(int flag);
+// The notice for a FLAG the kind box does not offer, naming the ones it does.
+std::string UnitPriceKindNotice(int flag);
+
+// Whether a NUMERIC column of the master gives the amount back exactly: a whole amount is kept
+// as an integer, an amount with decimals as a double, which holds 15 significant digits.
+bool NumericColumnHoldsExactly(Money amount);
+// The notice for an amount the column would round ("<field> ... は保存できません"), or nullopt.
+std::optional<std::string> NumericColumnProblem(const char* field, Money amount);
 
 struct UnitPrice {
     std::string id;  // empty for a row not stored yet
@@ -59,6 +71,9 @@ struct UnitPriceFilter {
     std::string specText;
 };
 
+// Why the master cannot store the price as it is, or nullopt.
+std::optional<std::string> UnitPriceProblem(const UnitPrice& price);
+
 // The short date the master's created and modefied columns take ("2026/12/12").
 std::string ShortDate(const std::tm& date);
 
@@ -76,13 +91,15 @@ class UnitPriceMaster {
     // The stored row, read again by its id.
     std::optional<UnitPrice> Find(int group, const std::string& id) const;
 
-    // Each throws DatabaseError when its statement fails.
+    // Each throws DatabaseError when its statement fails. Add and Update refuse, writing
+    // nothing, a price of a kind the kind box does not offer and an amount the master cannot
+    // keep exactly (UnitPriceProblem).
     // Adds the row (its id is ignored) dated `today`; the new id.
-    std::optional<std::string> Add(const UnitPrice& price, const std::string& today) const;
+    Outcome<std::string> Add(const UnitPrice& price, const std::string& today) const;
     // Changes the stored row of price.id in the columns the pickers show and keeps the others
     // (Price2 to Price5, the further ancillary prices, YOSAN, TAG, ...). False without an id or
     // when no row of the group has it.
-    bool Update(const UnitPrice& price, const std::string& today) const;
+    Outcome<bool> Update(const UnitPrice& price, const std::string& today) const;
     bool Delete(int group, const std::string& id) const;
     // Renames a category in every group; the number of rows changed.
     int RenameCategory(const std::string& from, const std::string& to,

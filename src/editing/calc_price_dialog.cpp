@@ -244,7 +244,8 @@ void CalcPriceDialogLogic::AddEntry() {
                          fields_.priceKind,
                          fields_.remark};
     if (!askedCategory(entry.category)) return;
-    WrittenOrShown(session_.user(), session_.title(), [&] { AddCalcPrice(db_, entry, today()); });
+    WrittenOrShown(session_.user(), session_.title(), "計算単価を登録",
+                   [&] { AddCalcPrice(db_, entry, today()); });
     relist();
 }
 
@@ -258,7 +259,7 @@ void CalcPriceDialogLogic::UpdateEntry() {
         fields_.unit,          fields_.cost, fields_.submitted, fields_.priceKind,
         fields_.remark};
     if (!askedCategory(entry.category)) return;
-    WrittenOrShown(session_.user(), session_.title(),
+    WrittenOrShown(session_.user(), session_.title(), "計算単価を修正",
                    [&] { UpdateCalcPrice(db_, entry, today()); });
     relist();
 }
@@ -269,7 +270,7 @@ void CalcPriceDialogLogic::DeleteEntry() {
                 "削除していいですか") != Answer::Yes) {
         return;
     }
-    WrittenOrShown(session_.user(), session_.title(),
+    WrittenOrShown(session_.user(), session_.title(), "計算単価を削除",
                    [&] { UnitPriceMaster(db_).Delete(kCalcPriceGroup, entries_[*chosen_].id); });
     relist();
 }
@@ -284,7 +285,7 @@ void CalcPriceDialogLogic::RenameCategory() {
                 "「" + *typed + "」に変更していいですか") != Answer::Yes) {
         return;
     }
-    if (WrittenOrShown(session_.user(), session_.title(),
+    if (WrittenOrShown(session_.user(), session_.title(), "カテゴリー名を変更",
                        [&] { UnitPriceMaster(db_).RenameCategory(category_, *typed, today()); }))
         category_ = *typed;
     relist();

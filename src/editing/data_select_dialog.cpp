@@ -132,7 +132,7 @@ void DataSelectLogic::apply(const std::string& chosen) {
 void DataSelectLogic::AddText() {
     auto typed = session_.user().prompt({session_.title(), "名称を入力してください。", ""});
     if (!typed) return;
-    WrittenOrShown(session_.user(), session_.title(),
+    WrittenOrShown(session_.user(), session_.title(), "名称を登録",
                    [&] { AddSelectionText(db_, group_, *typed, today()); });
     relist();
 }
@@ -142,7 +142,7 @@ void DataSelectLogic::UpdateText(std::optional<std::size_t> row) {
     auto typed =
         session_.user().prompt({session_.title(), "名称を入力してください。", rows_[*row].text});
     if (!typed) return;
-    WrittenOrShown(session_.user(), session_.title(),
+    WrittenOrShown(session_.user(), session_.title(), "名称を修正",
                    [&] { UpdateSelectionText(db_, rows_[*row].id, *typed, today()); });
     relist();
 }
@@ -153,7 +153,7 @@ void DataSelectLogic::DeleteText(std::optional<std::size_t> row) {
                 "削除していいですか") != Answer::Yes) {
         return;
     }
-    WrittenOrShown(session_.user(), session_.title(),
+    WrittenOrShown(session_.user(), session_.title(), "名称を削除",
                    [&] { UnitPriceMaster(db_).Delete(group_, rows_[*row].id); });
     relist();
 }

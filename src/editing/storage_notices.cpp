@@ -6,21 +6,22 @@
 
 namespace quorvel {
 
-void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle) {
-    ShowRefusal(user, windowTitle, "確認", kStatementFailedNotice);
+void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle,
+                          const std::string& notice) {
+    ShowRefusal(user, windowTitle, "確認", notice, MessageIcon::Error);
 }
 
 void ShowRefusal(UserInteraction& user, const std::string& notice) {
     ShowRefusal(user, "", "確認", notice);
 }
 
-bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
+bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle, const std::string& what,
                     const std::function<void()>& write) {
     try {
         write();
         return true;
-    } catch (const DatabaseError&) {
-        ShowStatementFailure(user, windowTitle);
+    } catch (const DatabaseError& e) {
+        ShowStatementFailure(user, windowTitle, e.notice(what));
         return false;
     }
 }
@@ -28,8 +29,9 @@ bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
 const Databases* ReadyDatabases(Session& session) {
     const Databases* databases = session.databases();
     if (!databases) throw std::logic_error("the run has no database owner");
-    if (databases->Prepare(session.folders().program, session.editions())) return databases;
-    ShowStatementFailure(session.user(), session.title());
+    const Written ready = databases->Prepare(session.folders().program, session.editions());
+    if (ready) return databases;
+    ShowStatementFailure(session.user(), session.title(), ready.notice());
     return nullptr;
 }
 
@@ -41,8 +43,8 @@ std::optional<std::string> IssueEstimateNumber(const Databases& databases,
         auto number = NextEstimateNumber(databases, settings, clientId);
         if (number) return *number;
         ShowRefusal(databases.user(), number.notice());
-    } catch (const DatabaseError&) {
-        ShowStatementFailure(databases.user(), windowTitle);
+    } catch (const DatabaseError& e) {
+        ShowStatementFailure(databases.user(), windowTitle, e.notice("見積番号を発行"));
     }
     return std::nullopt;
 }

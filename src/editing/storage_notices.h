@@ -15,13 +15,16 @@ namespace quorvel {
 
 class Session;
 
-// "ERROR", the notice of a statement that failed.
-void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle);
+// The notice of a statement that failed, which says what could not be done and why
+// (DatabaseError::notice, Written::notice).
+void ShowStatementFailure(UserInteraction& user, const std::string& windowTitle,
+                          const std::string& notice);
 // A refusal's own notice.
 void ShowRefusal(UserInteraction& user, const std::string& notice);
 
-// Runs a write of stored data; a statement that fails is shown. False then.
-bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle,
+// Runs a write of stored data; a statement that fails is shown as "<what>できませんでした。"
+// with its reason. False then.
+bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle, const std::string& what,
                     const std::function<void()>& write);
 
 // The run's database owner with its files ready (a file removed since the start is made

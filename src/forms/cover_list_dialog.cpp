@@ -72,7 +72,8 @@ bool CoverListDialogLogic::Register(const CoverListEntry& entry) {
         now = *std::localtime(&t);
     }
     std::optional<std::string> id;
-    WrittenOrShown(db_.user(), "", [&] { id = SaveCoverListEntry(db_, list_, entry, now); });
+    WrittenOrShown(db_.user(), "", "登録",
+                   [&] { id = SaveCoverListEntry(db_, list_, entry, now); });
     relist();
     if (!id) return false;
     registered_ = *id;

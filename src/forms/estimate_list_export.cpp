@@ -266,8 +266,8 @@ bool ExportEstimateListWorkbook(Session& session, const Databases& databases,
     if (!file) return false;
     try {
         WriteEstimateListWorkbook(databases, query, showClient, title1, title2, *file);
-    } catch (const DatabaseError&) {
-        ShowStatementFailure(session.user(), session.title());
+    } catch (const DatabaseError& e) {
+        ShowStatementFailure(session.user(), session.title(), e.notice("見積一覧を読み込むことが"));
         return false;
     } catch (const FileError& e) {
         AskUser(session.user(), session.title(), "確認", MessageIcon::Error, Buttons::Ok, e.what());

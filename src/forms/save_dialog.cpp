@@ -127,8 +127,8 @@ bool SaveDialogLogic::Save() {
             saved_ = true;
             ShowNotice(user, title_, "確認", "データを保存しました。");
         }
-    } catch (const DatabaseError&) {
-        ShowStatementFailure(user, title_);
+    } catch (const DatabaseError& e) {
+        ShowStatementFailure(user, title_, e.notice("見積をデータベースに保存"));
     }
     return true;
 }

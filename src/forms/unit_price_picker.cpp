@@ -98,7 +98,13 @@ bool UnitPricePickerLogic::AddNew(const std::string& today) {
     UnitPrice price = fields;
     price.group = group_;
     std::optional<std::string> id;
-    WrittenOrShown(session_.user(), session_.title(), [&] { id = master_.Add(price, today); });
+    WrittenOrShown(session_.user(), session_.title(), "単価を登録", [&] {
+        auto added = master_.Add(price, today);
+        if (added)
+            id = *added;
+        else
+            ShowRefusal(session_.user(), added.notice());
+    });
     if (id) {
         remember(price);
         pickedId_ = *id;
@@ -116,8 +122,13 @@ bool UnitPricePickerLogic::Change(const std::string& today) {
     price.id = pickedId_;
     price.group = group_;
     bool changed = false;
-    WrittenOrShown(session_.user(), session_.title(),
-                   [&] { changed = master_.Update(price, today); });
+    WrittenOrShown(session_.user(), session_.title(), "単価を修正", [&] {
+        auto updated = master_.Update(price, today);
+        if (updated.has_value())
+            changed = *updated;
+        else
+            ShowRefusal(session_.user(), updated.notice());
+    });
     if (changed) remember(price);
     list();
     return changed;
@@ -139,7 +150,7 @@ bool UnitPricePickerLogic::Remove() {
                                  [&](const UnitPrice& p) { return p.id == pickedId_; }) -
                     rows_.begin();
     bool removed = false;
-    WrittenOrShown(session_.user(), session_.title(),
+    WrittenOrShown(session_.user(), session_.title(), "単価を削除",
                    [&] { removed = master_.Delete(group_, pickedId_); });
     pickedId_.clear();
     list();
@@ -160,6 +171,10 @@ bool UnitPricePickerLogic::Transfer(int quantity) {
 std::optional<LinePreset> UnitPricePickerLogic::Choose() {
     auto price = master_.Find(group_, pickedId_);
     if (!price) return std::nullopt;
+    if (!IsUnitPriceKind(price->flag)) {
+        ShowRefusal(session_.user(), UnitPriceKindNotice(price->flag));
+        return std::nullopt;
+    }
     return PresetOf(*price);
 }
 

@@ -64,7 +64,7 @@ class UnitPricePickerLogic {
     bool Transfer(int quantity);
     int transfers() const { return transfers_; }
     // "選　択": the line entry's preset of the picked row read again; nullopt when none is
-    // picked.
+    // picked, or (after a notice) when its stored kind is none a unit price carries.
     std::optional<LinePreset> Choose();
 
     PickerHistory& history() { return history_; }

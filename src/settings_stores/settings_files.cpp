@@ -96,7 +96,7 @@ void ReadRow(CurrentSettings& settings, const Databases& databases) {
 }  // namespace
 
 CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databases,
-                             const std::function<void()>& rowNotStored) {
+                             const std::function<void(const std::string&)>& rowNotStored) {
     CurrentSettings settings;
     LoadCompanyData(settings, workFolder);
     settings.set("[Network_Dir]", ReadNetworkFolder(workFolder));
@@ -104,7 +104,8 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
         ReadSettingsFile(SettingsFilePath(workFolder, SettingStore::Program));
     if (!conf) {
         if (auto counter = LoadNumberingCounter(databases)) settings.takeStoredCounter(*counter);
-        if (!StoreSettingsRow(databases, RowOf(settings), false) && rowNotStored) rowNotStored();
+        const Written stored = StoreSettingsRow(databases, RowOf(settings), false);
+        if (!stored && rowNotStored) rowNotStored(stored.notice());
         SaveProgramSettings(settings, workFolder);
         if (!FileExists(SettingsFilePath(workFolder, SettingStore::Network)))
             WriteNetworkFile(settings, workFolder);
@@ -177,8 +178,8 @@ std::string SettingsStoreName(SettingStore store) {
     return file.empty() ? std::string("データベースの設定行") : std::string(file);
 }
 
-bool SaveSettings(CurrentSettings& settings, const fs::path& workFolder,
-                  const Databases& databases) {
+Written SaveSettings(CurrentSettings& settings, const fs::path& workFolder,
+                     const Databases& databases) {
     const SettingStore files[] = {SettingStore::Company, SettingStore::Program,
                                   SettingStore::Network};
     // Every file is checked before any store is written: one that would refuse its write must
@@ -202,7 +203,7 @@ bool SaveSettings(CurrentSettings& settings, const fs::path& workFolder,
     write(SettingStore::Company, [&] {
         WriteConfFile(SettingsFilePath(workFolder, SettingStore::Company), settings.companyLines());
     });
-    const bool stored = StoreSettingsRow(databases, RowOf(settings), settings.counterChanged());
+    const Written stored = StoreSettingsRow(databases, RowOf(settings), settings.counterChanged());
     if (stored) {
         settings.takeStoredCounter(settings.value("number"));
         written.push_back(SettingStore::Row);
@@ -237,7 +238,7 @@ SettingsStoreError::SettingsStoreError(SettingStore store, const std::string& re
 
 CurrentSettings LoadRunSettings(const fs::path& workFolder, const Databases* databases,
                                 UserInteraction& user, const std::string& title,
-                                const std::function<void()>& rowNotStored) {
+                                const std::function<void(const std::string&)>& rowNotStored) {
     try {
         if (databases) return LoadSettings(workFolder, *databases, rowNotStored);
         return LoadProgramSettings(workFolder);

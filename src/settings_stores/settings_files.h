@@ -47,10 +47,11 @@ NumberingSettings LoadNumberingSettings(const Databases& databases);
 // hashed at once. An empty [Print_Dir] names the work folder's factory style when it is there.
 // Throws FormatError for a settings file that is not CP932 text, and FileError for one that
 // stands there but is no file (a folder, a FIFO, a device, a link to nowhere): only a missing
-// file is a first start, and nothing is written otherwise. A first start whose row could
-// not be written calls rowNotStored (the caller tells the user) and goes on with the files.
+// file is a first start, and nothing is written otherwise. A first start whose row could not be
+// written calls rowNotStored with the notice that says why (the caller tells the user) and goes
+// on with the files.
 CurrentSettings LoadSettings(const std::filesystem::path& workFolder, const Databases& databases,
-                             const std::function<void()>& rowNotStored = {});
+                             const std::function<void(const std::string&)>& rowNotStored = {});
 
 // What the stores hold, read without writing anything (for runs that are not the estimate
 // program's start): the files of the work folder as far as they are there, and the row when
@@ -97,10 +98,10 @@ std::string SettingsStoreName(SettingStore store);
 // table order with the lines it does not know after them, Network_conf.conf. Each file is
 // checked first: one that could not be replaced (no file, read-only, its folder not writable)
 // is refused before any store changes. The files are written even when the row could not be;
-// false then (the caller tells the user). Throws SettingsStoreError naming the store that could
-// not be written.
-bool SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
-                  const Databases& databases);
+// the failure then says why (the caller tells the user). Throws SettingsStoreError naming the
+// store that could not be written.
+Written SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFolder,
+                     const Databases& databases);
 
 // The settings of the estimate program's run: LoadSettings once the databases are there,
 // Quorvel.conf alone before. A settings file that cannot be read (no file, not CP932 text) is
@@ -108,7 +109,7 @@ bool SaveSettings(CurrentSettings& settings, const std::filesystem::path& workFo
 // the defaults and nothing is written.
 CurrentSettings LoadRunSettings(const std::filesystem::path& workFolder, const Databases* databases,
                                 UserInteraction& user, const std::string& title,
-                                const std::function<void()>& rowNotStored = {});
+                                const std::function<void(const std::string&)>& rowNotStored = {});
 
 // Rewrites Quorvel.conf alone (the password, once hashed).
 void SaveProgramSettings(const CurrentSettings& settings, const std::filesystem::path& workFolder);

@@ -252,6 +252,12 @@ TEST(Cli, DatabaseRefusals) {
         {{"status", "1", "NONE-1"}, "見積番号 NONE-1 はありません"},
         {{"delete", "NONE-2"}, "見積番号 NONE-2 はありません"},
         {{"duplicate", "NONE-3", "--prefix", "R-"}, "見積番号 NONE-3 はありません"},
+        {{"duplicate", "A-100", "--prefix", "R-", "--date", "9999-99-99"},
+         "正しい日付ではありません"},
+        {{"duplicate", "A-100", "--prefix", "R-", "--date", "2026-02-29"}, "2026-02-29"},
+        {{"duplicate", "A-100", "--prefix", "R-", "--date", "2026-04-31"}, "2026-04-31"},
+        {{"duplicate", "A-100", "--prefix", "R-", "--date", "2026-00-10"}, "2026-00-10"},
+        {{"duplicate", "A-100", "--prefix", "R-", "--date", "1988-12-31"}, "1988-12-31"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.says);
@@ -260,6 +266,9 @@ TEST(Cli, DatabaseRefusals) {
         EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
     }
     EXPECT_NE(db({"list"}).out.find("\"count\":2,"), std::string::npos);
+    CliRun leap = db({"duplicate", "A-100", "--prefix", "R-", "--date", "2028-02-29"});
+    EXPECT_EQ(leap.status, 0) << leap.err;
+    EXPECT_EQ(leap.out, "R-A-100\n");
     EXPECT_EQ(db({"save", file, "--number", "A-100", "--overwrite"}).status, 0);
 
     // Issued numbers pass over one stored by hand.
@@ -307,6 +316,131 @@ TEST(Cli, NextNumberOfADatabaseThatCannotBeWrittenFails) {
         EXPECT_NE(refused.err.find("連番を保存できませんでした"), std::string::npos) << refused.err;
     }
     EXPECT_EQ(run(cli::Database, nextNumber).out, "KT00002\n");
+}
+
+// `quorvel-cli db --folder FOLDER ...`
+auto dbIn(const fs::path& folder) {
+    return [folder = PathText(folder)](std::vector<std::string> args) {
+        args.insert(args.begin(), {"--folder", folder});
+        return run(cli::Database, args);
+    };
+}
+
+// A write the database cannot take says what failed and why, in the user's words, on every
+// command that writes; nothing is printed on standard output.
+TEST(Cli, WritesToAReadOnlyDatabaseSayWhatFailedAndWhy) {
+    testing::TempFolder dir;
+    const auto db = dbIn(dir / "db");
+    WriteEstimateTextFile(dir / "a.est2", testing::SampleEstimate());
+    ASSERT_EQ(db({"save", PathText(dir / "a.est2"), "--number", "A-1"}).status, 0);
+    UnwritableFile readOnly(dir / "db" / "quorvelR7.db3");
+    if (readOnly.writable()) GTEST_SKIP() << "the database file cannot be made read-only";
+    const std::vector<std::vector<std::string>> writes{
+        {"save", PathText(dir / "a.est2"), "--number", "A-2"},
+        {"save", PathText(dir / "a.est2"), "--number", "A-1", "--overwrite"},
+        {"delete", "A-1"},
+        {"status", "2", "A-1"},
+        {"duplicate", "A-1", "--prefix", "C-"},
+        {"master", "add", "1", "--text", "現場"},
+        {"tanka", "add", "--group", "1", "--name", "仕切弁"},
+        {"tanka", "rename-category", "弁類", "バルブ"},
+    };
+    for (const auto& args : writes) {
+        SCOPED_TRACE(args[0] + " " + args[1]);
+        CliRun r = db(args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find("できませんでした。"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("読み取り専用"), std::string::npos) << r.err;
+        EXPECT_NE(r.err.find("quorvelR7.db3"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("ERROR"), std::string::npos) << r.err;
+        EXPECT_EQ(r.err.find("SQL"), std::string::npos) << r.err;
+    }
+}
+
+// A list whose search or result cannot be printed prints its notice and no part of the object.
+TEST(Cli, AListIsPrintedWholeOrNotAtAll) {
+    testing::TempFolder dir;
+    const auto db = dbIn(dir / "db");
+    ASSERT_EQ(db({"list"}).status, 0);
+    {
+        // Two amounts whose sum no amount can hold.
+        Connection connection(dir / "db" / "quorvelR7.db3");
+        for (const char* number : {"HUGE-1", "HUGE-2"}) {
+            connection.execute(
+                "INSERT INTO estimate(estnumber,ALLGTOTAL,status,data) VALUES(?,?,?,'')",
+                {number, "900000000000000", "0"});
+        }
+    }
+    const std::string huge(200000, 'x');
+    const std::vector<std::vector<std::string>> lists{
+        {"list"},
+        {"list", "--search", huge},
+        {"tanka", "list", "--group", "1", "--search", huge},
+        {"tanka", "list", "--group", "10", "--name", huge},
+        {"master", "list", "1", "--tab", huge},
+        {"address", "list", "--tab", huge},
+    };
+    for (const auto& args : lists) {
+        SCOPED_TRACE(args[0] + " " + args[args.size() > 1 ? 1 : 0]);
+        CliRun r = db(args);
+        if (r.status == 0) {
+            ASSERT_FALSE(r.out.empty());
+            EXPECT_EQ(r.out.front(), '{');
+            EXPECT_EQ(r.out.substr(r.out.size() - 2), "}\n");
+        } else {
+            EXPECT_EQ(r.status, 1);
+            EXPECT_EQ(r.out, "");
+            EXPECT_FALSE(r.err.empty());
+        }
+    }
+    // The overflowing total is refused, not printed as a half object.
+    EXPECT_EQ(db({"list"}).status, 1);
+}
+
+// Installations saving the same new number at once: one estimate is stored, the others are
+// refused, none replaces the one that was stored.
+TEST(Cli, SimultaneousSavesOfOneNumberStoreExactlyOne) {
+    testing::TempFolder dir;
+    const std::string folder = PathText(dir / "db");
+    ASSERT_EQ(run(cli::Database, {"--folder", folder, "list"}).status, 0);
+    constexpr int kSavers = 4;
+    for (int i = 0; i < kSavers; ++i) {
+        EstimateImage image = testing::SampleEstimate();
+        image.header.set(header::Addressee1, "宛先" + std::to_string(i));
+        WriteEstimateTextFile(dir / ("e" + std::to_string(i) + ".est2"), image);
+    }
+    for (int round = 0; round < 8; ++round) {
+        SCOPED_TRACE(round);
+        const std::string number = "RACE-" + std::to_string(round);
+        std::string script;
+        for (int i = 0; i < kSavers; ++i) {
+            const std::string n = std::to_string(i);
+            script += "(\"" QUORVEL_CLI_PATH "\" db --folder \"" + folder + "\" save \"" +
+                      PathText(dir / ("e" + n + ".est2")) + "\" --number " + number + " 2>\"" +
+                      PathText(dir / ("err" + n)) + "\"; echo $? >\"" +
+                      PathText(dir / ("status" + n)) + "\") & ";
+        }
+        ASSERT_EQ(std::system(("sh -c '" + script + "wait'").c_str()), 0);
+        std::vector<int> succeeded;
+        for (int i = 0; i < kSavers; ++i) {
+            const std::string n = std::to_string(i);
+            std::string status = ReadFileBytes(dir / ("status" + n)).value();
+            status.erase(status.find_last_not_of("\r\n") + 1);
+            const std::string err = ReadFileBytes(dir / ("err" + n)).value();
+            if (status == "0") {
+                succeeded.push_back(i);
+            } else {
+                EXPECT_EQ(status, "1") << err;
+                EXPECT_NE(err.find("既に保存されています"), std::string::npos) << err;
+            }
+        }
+        ASSERT_EQ(succeeded.size(), 1u);
+        const auto rows = Connection(dir / "db" / "quorvelR7.db3")
+                              .query("SELECT ATESAKI_1 FROM estimate WHERE estnumber=?", {number});
+        ASSERT_EQ(rows.size(), 1u);
+        EXPECT_EQ(rows[0][0], "宛先" + std::to_string(succeeded[0]));
+    }
 }
 
 TEST(Cli, DatabaseHelpPrintsTheUsageAndOpensNothing) {

@@ -208,8 +208,10 @@ TEST_F(SettingsCommandTest, ARowThatCannotBeWrittenIsSaidAndFails) {
                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
     Outcome set = settings({"set", "[TITLE1]=納入場所"});
     EXPECT_EQ(set.status, 1);
-    EXPECT_EQ(set.err,
-              "quorvel-cli settings: 環境設定を データベースの設定行 に書き込めませんでした。\n");
+    EXPECT_EQ(set.err.rfind("quorvel-cli settings: 設定をデータベースに保存できませんでした。", 0),
+              0u)
+        << set.err;
+    EXPECT_NE(set.err.find("quorvelR7.db3"), std::string::npos) << set.err;
     EXPECT_EQ(ReadConfValue(work, "[TITLE1]").value(), "納入場所");
 }
 
@@ -271,15 +273,18 @@ TEST_F(SettingsCommandTest, ApplyEndsOnARefusedOrFailedMenuCommand) {
     }
     WriteEstimateTextFile(folder / "untaxed.est2", untaxed);
     ASSERT_EQ(settings({"show"}).status, 0);
-    // A unit price of a kind a line entry never gives: a range sum without its range.
+    // A unit price of a kind a line entry never gives: a range sum without its range, as an older
+    // database may hold it (the master itself refuses to store that kind).
     std::ostringstream added, ignored;
     ASSERT_EQ(cli::Database({"--folder", PathText(db), "tanka", "add", "--group", "1", "--category",
-                             "範囲", "--name", "範囲計", "--kind", "93"},
+                             "範囲", "--name", "範囲計", "--kind", "10"},
                             added, ignored),
               0)
         << ignored.str();
     const std::size_t idAt = added.str().find("\"id\":\"") + 6;
     const std::string rangeSum = added.str().substr(idAt, added.str().find('"', idAt) - idAt);
+    Connection(DatabasePaths::In(db).estimate)
+        .execute("UPDATE tanka SET FLAG=93 WHERE ID=?", {rangeSum});
 
     const struct {
         const char* in;

@@ -108,6 +108,61 @@ TEST_F(TankaCommandTest, MistakenCommandLines) {
     EXPECT_EQ(db({"update", "999", "--group", "1", "--cost", "1"}).status, 1);
 }
 
+// What the master cannot keep is refused where it is stored, and a price of another kind stored
+// by an older program is refused where it is transferred: exit 1, the reason, no output, and
+// nothing stored or written.
+TEST_F(TankaCommandTest, KindsAndAmountsTheMasterCannotKeepAreRefused) {
+    const std::string valve = add({"--group", "1", "--name", "仕切弁", "--kind", "10"});
+    const std::string before = db({"list", "--group", "1"}).out;
+    struct Case {
+        std::vector<std::string> args;
+        const char* says;
+    };
+    const std::vector<Case> cases{
+        {{"add", "--group", "1", "--name", "小計", "--kind", "93"}, "種類 93 は単価に使えません"},
+        {{"add", "--group", "1", "--name", "x", "--kind", "-10"}, "種類 -10"},
+        {{"update", valve, "--group", "1", "--kind", "99"}, "種類 99"},
+        {{"add", "--group", "1", "--name", "x", "--cost", "922337203685477.5807"},
+         "922337203685477.5807 は正確に保存できません"},
+        {{"add", "--group", "1", "--name", "x", "--submitted", "-922337203685477.5808"},
+         "-922337203685477.5808"},
+        {{"update", valve, "--group", "1", "--list", "1234567890123.456"}, "1234567890123.456"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.says);
+        TankaRun r = db(c.args);
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.out, "");
+        EXPECT_NE(r.err.find(c.says), std::string::npos) << r.err;
+    }
+    EXPECT_EQ(db({"list", "--group", "1"}).out, before);
+
+    // The largest amounts the master keeps exactly come back as they were given.
+    TankaRun whole = db({"add", "--group", "1", "--name", "大口", "--cost", "922337203685477",
+                         "--submitted", "99999999999.9999"});
+    ASSERT_EQ(whole.status, 0) << whole.err;
+    EXPECT_NE(whole.out.find("\"cost\":\"922337203685477\",\"submitted\":\"99999999999.9999\""),
+              std::string::npos)
+        << whole.out;
+
+    // A row of another kind stored by hand.
+    Connection(dir / "db" / "quorvelR7.db3")
+        .execute("UPDATE tanka SET FLAG=93 WHERE ID=?", {valve});
+    WriteEstimateTextFile(dir / "in.est2", testing::SampleEstimate());
+    for (const std::vector<std::string>& args :
+         {std::vector<std::string>{"record", valve, "1", "--section", "1"},
+          std::vector<std::string>{"code", valve}}) {
+        TankaRun r = db(args);
+        EXPECT_EQ(r.status, 1) << args[0];
+        EXPECT_EQ(r.out, "") << args[0];
+        EXPECT_NE(r.err.find("種類 93 は単価に使えません"), std::string::npos) << r.err;
+    }
+    TankaRun applied = apply("@sheet 1\n@select 1\n@tanka " + valve + " 1\n");
+    EXPECT_EQ(applied.status, 2);
+    EXPECT_NE(applied.err.find("種類 93"), std::string::npos) << applied.err;
+    EXPECT_FALSE(std::filesystem::exists(dir / "out.est2"));
+}
+
 TEST_F(TankaCommandTest, ApplyTransfersAndRegisters) {
     WriteEstimateTextFile(dir / "in.est2", testing::SampleEstimate());
     const std::string pipe =

@@ -91,6 +91,54 @@ TEST_F(DatabaseTest, AFailedStatementAnswersFalseAndShowsNothing) {
     }
 }
 
+// A database file that holds nothing (a copy cut short, a touched file) is made as a missing
+// one is, from the factory copy or with new tables. A file that holds something but is no
+// database is an error that says why and changes nothing.
+TEST(Databases, AnEmptyFileIsMadeAndAnUnreadableOneIsLeftAlone) {
+    struct Case {
+        const char* what;
+        bool factory;          // a factory estimate database in the program folder
+        std::string estimate;  // the bytes of quorvelR7.db3 before the start
+        const char* failure;   // empty when the start makes the database ready
+    };
+    const std::string garbage = "これはデータベースではありません" + std::string(4096, 'x');
+    const Case cases[] = {
+        {"empty, no factory copy", false, "", ""},
+        {"empty, with the factory copy", true, "", ""},
+        {"not a database", false, garbage, "壊れているか、データベースではありません"},
+        {"not a database, with the factory copy", true, garbage,
+         "壊れているか、データベースではありません"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TempFolder folder;
+        ScriptedUser user;
+        fs::create_directories(folder / "program" / "database");
+        fs::create_directories(folder / "db");
+        if (c.factory) {
+            Databases factory(DatabasePaths::In(folder / "program" / "database"), user, "make");
+            ASSERT_TRUE(factory.CreateEstimateTables(factory.paths().estimate));
+            factory.ExecStatement(factory.paths().estimate,
+                                  "UPDATE estconf SET header='FC' WHERE conf='QUORVEL'");
+        }
+        Databases databases(DatabasePaths::In(folder / "db"), user, "Quorvel");
+        WriteFileAtomically(databases.paths().estimate, c.estimate);
+        const Written ready = databases.Prepare(folder / "program", {});
+        if (*c.failure) {
+            EXPECT_FALSE(ready);
+            EXPECT_NE(ready.notice().find(c.failure), std::string::npos) << ready.notice();
+            EXPECT_NE(ready.notice().find("quorvelR7.db3"), std::string::npos) << ready.notice();
+            EXPECT_EQ(ReadFileBytes(databases.paths().estimate).value(), c.estimate);
+            continue;
+        }
+        EXPECT_TRUE(ready) << ready.notice();
+        EXPECT_EQ(databases.QueryRows(databases.paths().estimate,
+                                      "SELECT header FROM estconf WHERE conf='QUORVEL'"),
+                  (std::vector<Row>{{c.factory ? "FC" : "KT"}}));
+        EXPECT_EQ(schemaOf(databases.paths().estimate, "tanka"), schema::kTanka);
+    }
+}
+
 }  // namespace
 }  // namespace quorvel
 

@@ -116,7 +116,7 @@ TEST_F(UnitPriceTest, StoredValuesComeBackExactlyAndUpdateKeepsHiddenColumns) {
     changed.name = "青銅仕切弁";
     changed.costPrice = M("0.0001");
     changed.amountText = "";
-    ASSERT_TRUE(master.Update(changed, "2026/12/13"));
+    ASSERT_TRUE(*master.Update(changed, "2026/12/13"));
     EXPECT_EQ(master.Find(kRegisteredPrices, id)->costPrice, M("0.0001"));
     EXPECT_EQ(databases.QueryRows(databases.paths().estimate,
                                   "SELECT Price2,Present_Construction3,TAG,YOSAN,created,modefied,"
@@ -127,12 +127,100 @@ TEST_F(UnitPriceTest, StoredValuesComeBackExactlyAndUpdateKeepsHiddenColumns) {
     // 修正登録 with no row chosen, or a row of another group, changes nothing.
     UnitPrice unchosen = changed;
     unchosen.id.clear();
-    EXPECT_FALSE(master.Update(unchosen, "2026/12/14"));
+    EXPECT_FALSE(*master.Update(unchosen, "2026/12/14"));
     UnitPrice otherGroup = changed;
     otherGroup.group = kSpecificationPrices;
-    EXPECT_FALSE(master.Update(otherGroup, "2026/12/14"));
+    EXPECT_FALSE(*master.Update(otherGroup, "2026/12/14"));
     EXPECT_EQ(master.Find(kRegisteredPrices, id)->name, "青銅仕切弁");
     EXPECT_TRUE(user.shown().empty());
+}
+
+// The master keeps the kinds the kind box offers and amounts it gives back exactly; anything
+// else is refused by Add and Update alike, which write nothing then.
+TEST_F(UnitPriceTest, KindsAndAmountsTheMasterCannotKeepAreRefused) {
+    struct Case {
+        const char* what;
+        void (*change)(UnitPrice&);
+        const char* refusal;  // empty: stored and read back as it was
+    };
+    const Case cases[] = {
+        {"every kind the box offers", [](UnitPrice&) {}, ""},
+        {"a sum line", [](UnitPrice& p) { p.flag = 93; }, "種類 93 は単価に使えません"},
+        {"a takeoff decimal line", [](UnitPrice& p) { p.flag = 120; }, "種類 120"},
+        {"no kind", [](UnitPrice& p) { p.flag = 0; }, "種類 0"},
+        {"the largest amount", [](UnitPrice& p) { p.costPrice = M("922337203685477.5807"); },
+         "仕切(原価) 922337203685477.5807 は正確に保存できません"},
+        {"the smallest amount", [](UnitPrice& p) { p.submittedPrice = M("-922337203685477.5808"); },
+         "提出単価 -922337203685477.5808"},
+        {"16 digits with decimals", [](UnitPrice& p) { p.listPrice = M("123456789012.3456"); },
+         "定価 123456789012.3456"},
+        {"16 digits, the last one a decimal",
+         [](UnitPrice& p) { p.labourFactor = M("100000000000000.1"); }, "歩掛"},
+        {"a tiny extra of a huge one",
+         [](UnitPrice& p) { p.submittedExtra = M("-1000000000000.0001"); }, "付帯単価提出"},
+        {"the largest whole amounts",
+         [](UnitPrice& p) {
+             p.costPrice = M("922337203685477");
+             p.submittedPrice = M("-922337203685477");
+         },
+         ""},
+        {"15 digits with decimals",
+         [](UnitPrice& p) {
+             p.listPrice = M("99999999999.9999");
+             p.costExtra = M("-12345678901.2345");
+             p.labourFactor = M("0.0001");
+         },
+         ""},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const UnitPriceKind& kind : UnitPriceKinds()) {
+            UnitPrice price = Valve();
+            price.flag = kind.flag;
+            c.change(price);
+            const auto rowsBefore = master.Rows(kRegisteredPrices, {});
+            auto added = master.Add(price, "2026/12/12");
+            const std::string stored = add(Valve());
+            price.id = stored;
+            auto updated = master.Update(price, "2026/12/13");
+            if (*c.refusal) {
+                EXPECT_FALSE(added);
+                EXPECT_NE(added.notice().find(c.refusal), std::string::npos) << added.notice();
+                EXPECT_FALSE(updated.has_value());
+                EXPECT_EQ(updated.notice(), added.notice());
+                EXPECT_EQ(master.Rows(kRegisteredPrices, {}).size(), rowsBefore.size() + 1);
+                EXPECT_EQ(CodeRecord(*master.Find(kRegisteredPrices, stored)), CodeRecord(Valve()));
+            } else {
+                ASSERT_TRUE(added) << added.notice();
+                ASSERT_TRUE(updated.has_value()) << updated.notice();
+                EXPECT_TRUE(*updated);
+                for (const std::string& id : {*added, stored}) {
+                    const auto back = master.Find(kRegisteredPrices, id);
+                    ASSERT_TRUE(back);
+                    EXPECT_EQ(DirectRecord(*back, M("1"), 1, TransferSource::Picker),
+                              DirectRecord(price, M("1"), 1, TransferSource::Picker));
+                }
+            }
+            if (*c.refusal && !IsUnitPriceKind(price.flag)) break;  // the kind alone refuses
+        }
+    }
+    EXPECT_TRUE(user.shown().empty());
+}
+
+// A price of another kind stored by an older program or by hand is refused where it would go
+// into a sheet: the sheet, the line entry's preset and the record stay as they were.
+TEST_F(UnitPriceTest, AStoredPriceOfAnotherKindIsNotTransferred) {
+    const std::string good = add(Valve());
+    const std::string sum = add(Valve());
+    Connection(databases.paths().estimate).execute("UPDATE tanka SET FLAG=93 WHERE ID=?", {sum});
+    const int before = session->document().lineCount();
+    EXPECT_FALSE(TransferUnitPrice(*session, master, 1, sum, M("1"), TransferSource::Picker));
+    EXPECT_NE(user.lastMessage().find("種類 93 は単価に使えません"), std::string::npos)
+        << user.lastMessage();
+    EXPECT_EQ(session->document().lineCount(), before);
+    EXPECT_EQ(SearchAndTransfer(*session, master, 1, Text("仕切弁")), SearchOutcome::Several);
+    ASSERT_TRUE(TransferUnitPrice(*session, master, 1, good, M("1"), TransferSource::Picker));
+    EXPECT_EQ(session->document().lineCount(), before + 1);
 }
 
 // A stored unit price travels into a sheet as a ';'-separated line: a ';' typed into any of its
@@ -151,7 +239,7 @@ TEST_F(UnitPriceTest, ASemicolonInAStoredTextStaysInItsField) {
     EXPECT_EQ(stored->unit, "個；");
     EXPECT_EQ(stored->amountText, "御支給品");
     stored->amountText = "御;支給品";
-    ASSERT_TRUE(master.Update(*stored, "2026/12/13"));
+    ASSERT_TRUE(*master.Update(*stored, "2026/12/13"));
     EXPECT_EQ(master.Find(kRegisteredPrices, id)->amountText, "御；支給品");
 
     ASSERT_TRUE(TransferUnitPrice(*session, master, 1, id, M("2"), TransferSource::Picker));

@@ -145,7 +145,9 @@ TEST_F(PrintTest, TheNumberComesFromTheRunsDatabases) {
     user.queueAnswer(Answer::Yes);
     run("ActionPrint2Execute");
     ASSERT_EQ(user.shown().size(), 2u);
-    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_EQ(user.lastMessage().rfind("見積データベースを確認できませんでした。", 0), 0u)
+        << user.lastMessage();
+    EXPECT_NE(user.lastMessage().find("quorvelR7.db3"), std::string::npos);
     EXPECT_EQ(session->document().header.get(header::EstimateNumber), "");
     EXPECT_TRUE(launches.empty());
 

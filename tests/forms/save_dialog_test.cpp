@@ -155,7 +155,8 @@ TEST_F(SaveDialogTest, AFailedWriteIsNotASave) {
     databases.ExecStatement(databases.paths().estimate,
                             "CREATE TABLE estimate (estnumber VARCHAR(12) PRIMARY KEY)");
     EXPECT_TRUE(d.Save());  // the dialog closes ...
-    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_EQ(user.lastMessage().rfind("見積をデータベースに保存できませんでした。", 0), 0u)
+        << user.lastMessage();
     EXPECT_FALSE(d.saved());  // ... but nothing counts as saved
 }
 

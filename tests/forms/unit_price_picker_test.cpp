@@ -4,6 +4,7 @@
 
 #include "common/compiler.h"
 #include "common/files.h"
+#include "database/sqlite.h"
 #include "database/unit_price_fixture.h"
 #include "forms/unit_price_files.h"
 
@@ -71,7 +72,34 @@ TEST_F(UnitPriceTest, HistoriesAndColumnWidthsInTheConfFolder) {
     EXPECT_EQ(LoadGridWidths(conf, {40, 260, 102}), (std::vector<int>{50, 70, 102}));
 }
 
-// A write the database refuses leaves the master as it was and shows ERROR.
+// What the master refuses reaches the user from the picker, and a row of another kind stored by
+// an older program goes neither into the sheet nor into the line entry.
+TEST_F(UnitPriceTest, APickerShowsWhatTheMasterRefuses) {
+    const std::string valve = add(Valve());
+    UnitPricePickerLogic picker(*session, databases, kRegisteredPrices);
+    picker.Open("");
+    picker.Pick(valve);
+    picker.fields.costPrice = *Money::fromPlainText("922337203685477.5807");
+    EXPECT_FALSE(picker.AddNew("2026/12/13"));
+    EXPECT_NE(user.lastMessage().find("仕切(原価) 922337203685477.5807 は正確に保存できません"),
+              std::string::npos)
+        << user.lastMessage();
+    EXPECT_FALSE(picker.Change("2026/12/13"));
+    EXPECT_EQ(picker.rows().size(), 1u);
+    EXPECT_EQ(master.Find(kRegisteredPrices, valve)->costPrice, Valve().costPrice);
+
+    Connection(databases.paths().estimate).execute("UPDATE tanka SET FLAG=93 WHERE ID=?", {valve});
+    picker.Pick(valve);
+    const int lines = session->document().lineCount();
+    EXPECT_FALSE(picker.Transfer(1));
+    EXPECT_NE(user.lastMessage().find("種類 93 は単価に使えません"), std::string::npos);
+    EXPECT_FALSE(picker.Choose());
+    EXPECT_NE(user.lastMessage().find("種類 93 は単価に使えません"), std::string::npos);
+    EXPECT_EQ(session->document().lineCount(), lines);
+    EXPECT_EQ(picker.transfers(), 0);
+}
+
+// A write the database refuses leaves the master as it was and says what failed.
 TEST_F(UnitPriceTest, APickerWriteThatFailsShowsError) {
     const std::string valve = add(Valve());
     databases.ExecStatement(databases.paths().estimate,
@@ -82,7 +110,8 @@ TEST_F(UnitPriceTest, APickerWriteThatFailsShowsError) {
     picker.Pick(valve);
     picker.fields.name = "新しい弁";
     EXPECT_FALSE(picker.AddNew("2026/12/13"));
-    EXPECT_EQ(user.lastMessage(), "ERROR");
+    EXPECT_EQ(user.lastMessage().rfind("単価を登録できませんでした。", 0), 0u)
+        << user.lastMessage();
     EXPECT_EQ(picker.rows().size(), 1u);
     EXPECT_EQ(picker.pickedId(), valve);
 }

@@ -4,6 +4,7 @@
 #include <iostream>
 #include <map>
 #include <optional>
+#include <sstream>
 
 #include "cli_commands.h"
 #include "common/files.h"
@@ -139,14 +140,22 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
         document.header.set(header::EstimateNumber, *issued);
     }
     EstimateStore store(db);
-    // The program asks before it replaces a stored estimate; a command line cannot ask.
+    // The program asks before it replaces a stored estimate; a command line cannot ask. The
+    // look-up is part of the save's transaction, so another installation saving the same
+    // number meanwhile is refused too.
     const std::string saved = document.header.get(header::EstimateNumber);
-    if (!overwrite && store.Exists(saved)) {
-        throw std::runtime_error("見積番号 " + saved +
-                                 " は既に保存されています (置き換えるには --overwrite を付けます)");
-    }
+    const auto alreadyStored = [&] {
+        return std::runtime_error(
+            "見積番号 " + saved +
+            " は既に保存されています (置き換えるには --overwrite を付けます)");
+    };
+    if (!overwrite && store.Exists(saved)) throw alreadyStored();
     workspace.SaveItems(Checkpoint::Work);
-    if (!store.Save(workspace)) return 1;
+    if (!store.Save(workspace,
+                    overwrite ? EstimateStore::Existing::Replace : EstimateStore::Existing::Keep)) {
+        if (!overwrite && store.Exists(saved)) throw alreadyStored();
+        throw std::runtime_error("見積の作業ファイルを読めません");
+    }
     out << saved << '\n';
     return 0;
 }
@@ -183,7 +192,7 @@ bool takeListFilter(const std::string& option, const std::string& value, ListQue
     return true;
 }
 
-int list(const Databases& db, const std::vector<std::string>& args, std::ostream& out) {
+int list(const Databases& db, const std::vector<std::string>& args, std::ostream& printed) {
     ListQuery query;
     bool showClient = true;
     std::optional<std::string> csv;
@@ -205,6 +214,8 @@ int list(const Databases& db, const std::vector<std::string>& args, std::ostream
             throw UsageError("不明なオプション: " + option);
     }
     ListPage page = QueryEstimateList(db, query);
+    // The object is printed whole or not at all: a failure on the way prints only its notice.
+    std::ostringstream out;
     if (csv) {
         WriteFileAtomically(PathFromText(*csv), EstimateListCsv(page.rows, showClient),
                             Durability::Flush);
@@ -221,6 +232,7 @@ int list(const Databases& db, const std::vector<std::string>& args, std::ostream
             << ",\"requester\":" << json(r.requester) << ",\"created\":" << json(r.created) << "}";
     }
     out << "]}\n";
+    printed << out.str();
     return 0;
 }
 
@@ -317,7 +329,13 @@ std::tm localNow() {
 
 // address ... and master ...: the lists the cover fields are picked from.
 int coverList(const Databases& db, bool addressBook, const std::vector<std::string>& args,
-              std::ostream& out, const ScriptedUser& user) {
+              std::ostream& printed, const ScriptedUser& user) {
+    // The object is printed whole or not at all: a failure on the way prints only its notice.
+    std::ostringstream out;
+    const auto done = [&](int status) {
+        printed << out.str();
+        return status;
+    };
     if (args.empty()) throw UsageError("list / add / update がありません");
     const std::string action = args[0];
     std::size_t next = 1;
@@ -358,7 +376,7 @@ int coverList(const Databases& db, bool addressBook, const std::vector<std::stri
         for (std::size_t i = 0; i < rows.size(); ++i)
             out << (i ? "," : "") << entryJson(rows[i]);
         out << "]}\n";
-        return 0;
+        return done(0);
     }
     if (action != "add" && action != "update") throw UsageError("不明な操作: " + action);
     CoverListEntry entry;
@@ -387,7 +405,7 @@ int coverList(const Databases& db, bool addressBook, const std::vector<std::stri
     auto saved = SaveCoverListEntry(db, list, entry, localNow());
     if (!saved || !user.shown().empty()) return 1;
     out << entryJson(FindCoverListEntry(db, list, *saved).value()) << '\n';
-    return 0;
+    return done(0);
 }
 
 }  // namespace
@@ -413,8 +431,8 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
         fs::create_directories(folder);
         ConsoleUser user(err);
         Databases db(DatabasePaths::In(folder), user, "quorvel-cli");
-        if (!db.Prepare(ExecutableFolder(), {})) {
-            err << "quorvel-cli db: ERROR\n";
+        if (const Written ready = db.Prepare(ExecutableFolder(), {}); !ready) {
+            err << "quorvel-cli db: " << ReplaceAll(ready.notice(), "\r\n", " ") << '\n';
             return 1;
         }
         const std::string command = args[0];
@@ -473,6 +491,10 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
     } catch (const UsageError& e) {
         err << "quorvel-cli db: " << e.what() << '\n' << kDbUsage;
         return 2;
+    } catch (const DatabaseError& e) {
+        err << "quorvel-cli db: " << ReplaceAll(e.notice("db " + args[0] + " を実行"), "\r\n", " ")
+            << '\n';
+        return 1;
     } catch (const std::exception& e) {
         err << "quorvel-cli db: " << e.what() << '\n';
         return 1;

@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/platform.h"
+#include "common/text.h"
 #include "core/calc_defaults.h"
 #include "core/session.h"
 #include "core/totals_report.h"
@@ -77,8 +78,11 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
         folders.database = ResolveDatabaseFolder(folders.work);
         ConsoleUser user(err);
         Databases databases(DatabasePaths::In(folders.database), user, "quorvel-cli");
-        const auto statementFailed = [&] { err << "quorvel-cli settings: ERROR\n"; };
-        if (!databases.Prepare(folders.program, editions)) statementFailed();
+        const auto statementFailed = [&](const std::string& notice) {
+            err << "quorvel-cli settings: " << ReplaceAll(notice, "\r\n", " ") << '\n';
+        };
+        if (const Written ready = databases.Prepare(folders.program, editions); !ready)
+            statementFailed(ready.notice());
         CurrentSettings settings = LoadSettings(folders.work, databases, statementFailed);
 
         if (args[0] == "show") {
@@ -115,9 +119,9 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
             err << "quorvel-cli settings: " << *problem << '\n';
             return 2;
         }
-        if (SaveSettings(settings, folders.work, databases)) return 0;
-        err << "quorvel-cli settings: 環境設定を " << SettingsStoreName(SettingStore::Row)
-            << " に書き込めませんでした。\n";
+        const Written stored = SaveSettings(settings, folders.work, databases);
+        if (stored) return 0;
+        statementFailed(stored.notice());
         return 1;
     } catch (const std::exception& e) {
         err << "quorvel-cli settings: " << e.what() << '\n';

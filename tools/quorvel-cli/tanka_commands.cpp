@@ -4,6 +4,7 @@
 #include <ctime>
 #include <map>
 #include <optional>
+#include <sstream>
 #include <stdexcept>
 
 #include "common/compiler.h"
@@ -169,14 +170,18 @@ int run(const Databases& db, const std::vector<std::string>& args, std::ostream&
             throw TankaUsage("--search と --name/--spec は一緒に使えません");
         UnitPriceFilter searchOnly = filter;
         searchOnly.category.clear();
-        out << "{\"group\":" << g
-            << ",\"categories\":" << listJson(master.Categories(g, searchOnly));
-        if (g == kSpecificationPrices) out << ",\"names\":" << listJson(master.Names(g, filter));
-        out << ",\"rows\":[";
+        // The object is printed whole or not at all: a failure on the way prints only its
+        // notice.
+        std::ostringstream listed;
+        listed << "{\"group\":" << g
+               << ",\"categories\":" << listJson(master.Categories(g, searchOnly));
+        if (g == kSpecificationPrices) listed << ",\"names\":" << listJson(master.Names(g, filter));
+        listed << ",\"rows\":[";
         const auto rows = master.Rows(g, filter);
         for (std::size_t i = 0; i < rows.size(); ++i)
-            out << (i ? "," : "") << priceJson(rows[i]);
-        out << "]}\n";
+            listed << (i ? "," : "") << priceJson(rows[i]);
+        listed << "]}\n";
+        out << listed.str();
         return 0;
     }
     if (action == "add" || action == "update") {
@@ -197,10 +202,18 @@ int run(const Databases& db, const std::vector<std::string>& args, std::ostream&
         std::string id = price.id;
         if (action == "add") {
             auto added = master.Add(price, today());
-            if (!added) return 1;
+            if (!added) {
+                err << "quorvel-cli db tanka: " << added.notice() << '\n';
+                return 1;
+            }
             id = *added;
-        } else if (!master.Update(price, today())) {
-            return 1;
+        } else {
+            auto updated = master.Update(price, today());
+            if (!updated.has_value()) {
+                err << "quorvel-cli db tanka: " << updated.notice() << '\n';
+                return 1;
+            }
+            if (!*updated) return 1;
         }
         if (!user.shown().empty()) return 1;
         out << priceJson(*master.Find(price.group, id)) << '\n';
@@ -230,6 +243,12 @@ int run(const Databases& db, const std::vector<std::string>& args, std::ostream&
         auto price = findAny(master, a.positional[0]);
         if (!price) {
             err << "quorvel-cli db tanka: ID " << a.positional[0] << " はありません\n";
+            return 1;
+        }
+        // A kind stored by an older program or by hand would write a line the sheet cannot take.
+        if (!IsUnitPriceKind(price->flag)) {
+            err << "quorvel-cli db tanka: ID " << a.positional[0] << " は転記できません。"
+                << UnitPriceKindNotice(price->flag) << '\n';
             return 1;
         }
         if (action == "code") {

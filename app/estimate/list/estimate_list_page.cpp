@@ -277,8 +277,8 @@ EstimateListPage::EstimateListPage(Session& session, Databases& databases, QWidg
 void EstimateListPage::act(const std::function<void()>& gesture) {
     try {
         gesture();
-    } catch (const DatabaseError&) {
-        ShowStatementFailure(session_.user(), session_.title());
+    } catch (const DatabaseError& e) {
+        ShowStatementFailure(session_.user(), session_.title(), e.notice("見積一覧の操作が"));
     } catch (const std::exception& e) {
         Notice(session_, e.what());
     }
