@@ -91,12 +91,17 @@ fs::path PrintDataFolder(const fs::path& workFolder) {
     return workFolder / "printdata";
 }
 
+std::optional<std::string> NumberFileNameProblem(std::string_view number) {
+    if (std::any_of(number.begin(), number.end(), ForbiddenInName) ||
+        number.find("..") != std::string_view::npos || NamesDevice(number)) {
+        return "見積番号をファイル名に使えません。";
+    }
+    return std::nullopt;
+}
+
 fs::path PrintDataFile(const fs::path& workFolder, const std::string& number) {
     const fs::path file = PrintDataFolder(workFolder) / PathFromText(number + ".dat");
-    if (std::any_of(number.begin(), number.end(), ForbiddenInName) ||
-        number.find("..") != std::string::npos || NamesDevice(number)) {
-        throw FileError(file, "見積番号をファイル名に使えません。");
-    }
+    if (auto problem = NumberFileNameProblem(number)) throw FileError(file, *problem);
     return file;
 }
 

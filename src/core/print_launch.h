@@ -5,6 +5,7 @@
 // reads the same argument (print/print_hand_off.h); nothing else passes between the two.
 
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -56,6 +57,11 @@ LaunchParameters PrintLaunchOf(const std::filesystem::path& workFolder,
                                const CurrentSettings& settings);
 
 std::filesystem::path PrintDataFolder(const std::filesystem::path& workFolder);
+
+// Why an estimate number cannot name a file of the print-data folder (a path separator, "..", a
+// character Windows forbids in names, a control character, a Windows device); nullopt when it
+// can.
+std::optional<std::string> NumberFileNameProblem(std::string_view number);
 
 // The print-data file named after an estimate number. The number becomes a file name of that
 // folder only: a number holding a path separator, "..", a character Windows forbids in names,

@@ -4,6 +4,7 @@
 
 #include "common/cp932.h"
 #include "common/text.h"
+#include "core/print_launch.h"
 #include "core/records.h"
 
 namespace quorvel {
@@ -66,8 +67,10 @@ std::optional<std::string> SeriesSettingsProblem(const CurrentSettings& settings
         {"number", SeriesNumber(header, width, next)},
     };
     for (const auto& [key, number] : steps) {
-        if (auto problem = EstimateNumberProblem(number))
-            return FieldCaption(key) + "では見積番号を発行できません。" + *problem;
+        // The number also names the estimate's print data: one that cannot is no use either.
+        auto problem = EstimateNumberProblem(number);
+        if (!problem) problem = NumberFileNameProblem(number);
+        if (problem) return FieldCaption(key) + "では見積番号を発行できません。" + *problem;
     }
     return std::nullopt;
 }

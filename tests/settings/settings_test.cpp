@@ -270,6 +270,8 @@ TEST(CurrentSettings, SeriesThatCanIssueNoNumberIsRefused) {
              Case{"ＡＢＣＤＥ", "0", "0", nullptr},   // 10 bytes and a digit
              Case{"ＡＢＣＤＥＦ", "0", "0", "記号"},  // 12 bytes leave no room for a digit
              Case{"A\tB", "0", "0", "記号"},
+             Case{"A/", "7", "0", "記号"},  // a number that cannot name its print data
+             Case{"..", "7", "0", "記号"}, Case{"COM", "0", "0", "記号"},
              Case{"ＡＢ", "12", "0", "桁"},               // padded by characters, so 14 bytes
              Case{"ABC", "7", "2000000000", "初期番号"},  // ABC2000000001 is 13 bytes
          }) {
