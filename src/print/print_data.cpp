@@ -34,9 +34,10 @@ std::vector<std::string> ReadPrintData(std::string_view bytes, const std::string
             // Nothing comes before the title block.
             if (tag == kBlocks.front()) fail(at, std::string(tag) + " で始まっていません。");
             if (tag == kDataEnd) {
+                const std::string number = GetField(lines[at], 1);
                 int section = 0;
-                if (!ParseInteger(Trim(GetField(lines[at], 1)), section)) {
-                    fail(at, "'" + GetField(lines[at], 1) + "' は正しい内訳番号ではありません。");
+                if (!ParseInteger(Trim(number), section)) {
+                    fail(at, "'" + number + "' は正しい内訳番号ではありません。");
                 }
             }
             ++at;
