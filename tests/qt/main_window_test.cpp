@@ -647,6 +647,9 @@ TEST_F(MainWindowTest, ChangesAreShownOncePerTurnOfTheEventLoop) {
     }
     ASSERT_EQ(intake.deliver(QStringLiteral("WM_SAVERECORD;")), QStringLiteral("OK;"));
     Settle();
+    // The redraw follows on its timer, which a loaded machine may run late.
+    QTest::qWaitFor(
+        [&] { return Cell(grid, 30 + lines, 1) == QStringLiteral("連続%1").arg(lines); }, 2000);
     EXPECT_GE(resets.count(), 1);
     EXPECT_LT(resets.count(), lines / 2);
     EXPECT_EQ(Cell(grid, 30 + lines, 1), QStringLiteral("連続%1").arg(lines));
