@@ -73,6 +73,21 @@ void BM_Categories(benchmark::State& state) {
 }
 BENCHMARK(BM_Categories)->Unit(benchmark::kMillisecond);
 
+// What the side panel reads when the program starts: each tab's categories, then the rows of the
+// first category (the 仕様単価 tab through its first name).
+void BM_StartUpReads(benchmark::State& state) {
+    UnitPriceMaster master(*Master::get().databases);
+    for (auto _ : state) {
+        for (int group : {kRegisteredPrices, kSpecificationPrices}) {
+            const auto categories = master.Categories(group);
+            UnitPriceFilter filter = inCategory(categories.at(0));
+            if (group == kSpecificationPrices) filter.name = master.Names(group, filter).at(0);
+            benchmark::DoNotOptimize(master.Rows(group, filter));
+        }
+    }
+}
+BENCHMARK(BM_StartUpReads)->Unit(benchmark::kMillisecond);
+
 // The side panel's grid: every row of one category.
 void BM_ListCategory(benchmark::State& state) {
     UnitPriceMaster master(*Master::get().databases);

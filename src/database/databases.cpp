@@ -65,6 +65,10 @@ const char* const kListIndexes =
     "CREATE INDEX IF NOT EXISTS estimate_status ON estimate(status);"
     "CREATE INDEX IF NOT EXISTS estimate_client ON estimate(atesaki_1);"
     "CREATE INDEX IF NOT EXISTS estimate_tag ON estimate(tag1str);";
+// The unit-price master is listed by group, category and name, and searched in names and
+// specifications within a group: one index covers the lists and the searches' conditions.
+const char* const kTankaIndexes =
+    "CREATE INDEX IF NOT EXISTS tanka_level ON tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE);";
 }  // namespace schema
 
 DatabasePaths DatabasePaths::In(const fs::path& folder) {
@@ -165,11 +169,13 @@ Written Databases::Prepare(const fs::path& programFolder, Editions editions) con
         try {
             // Reading the schema tells a file that is no database (or cannot be read) at once.
             Connection connection(paths_.estimate);
-            if (hasTable(connection, "estimate")) {
+            // The lists still work without their indexes, only slower.
+            for (const auto& [table, indexes] :
+                 {std::pair{"estimate", schema::kListIndexes}, {"tanka", schema::kTankaIndexes}}) {
+                if (!hasTable(connection, table)) continue;
                 try {
-                    connection.executeScript(schema::kListIndexes);
+                    connection.executeScript(indexes);
                 } catch (const DatabaseError&) {
-                    // The list still works without its indexes, only slower.
                 }
             }
         } catch (const DatabaseError& e) {

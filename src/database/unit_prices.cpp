@@ -182,8 +182,13 @@ std::vector<std::string> UnitPriceMaster::Names(int group, const UnitPriceFilter
 std::vector<UnitPrice> UnitPriceMaster::Rows(int group, const UnitPriceFilter& filter,
                                              int limit) const {
     std::vector<SqlValue> values{std::to_string(group)};
-    std::string sql = std::string(kRowColumns) + " WHERE GROUPID=?" +
-                      conditions(filter, true, values) + " ORDER BY ID";
+    // Within a category the level index finds the rows; a search through the whole group reads
+    // the table in ID order instead, which stops at the limit and needs no sort ("+" keeps the
+    // group's condition off the index, the cast keeps the comparison a number's).
+    const char* groupCondition =
+        filter.category.empty() ? " WHERE +GROUPID=CAST(? AS INTEGER)" : " WHERE GROUPID=?";
+    std::string sql = std::string(kRowColumns) + groupCondition + conditions(filter, true, values) +
+                      " ORDER BY ID";
     if (limit > 0) {
         sql += " LIMIT ?";
         values.push_back(std::to_string(limit));

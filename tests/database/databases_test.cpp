@@ -168,5 +168,38 @@ TEST(Databases, FirstStartWithTheFactoryFiles) {
     EXPECT_TRUE(user.shown().empty());
 }
 
+// A master made before its lists had an index gets it at the next start, and the lists' reads
+// are answered from the index instead of reading every row of the table.
+TEST(Databases, AnOlderMasterGetsItsListIndexAtStart) {
+    TempFolder folder;
+    ScriptedUser user;
+    fs::create_directories(folder / "program" / "database");
+    fs::create_directories(folder / "db");
+    {
+        Connection c(folder / "program" / "database" / "quorvelR7.db3");
+        c.executeScript(schema::kTanka);
+        c.execute("INSERT INTO tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE) VALUES(1,?,?,?)",
+                  {std::string("配管"), std::string("白管"), std::string("SGP 20A")});
+    }
+    Databases databases(DatabasePaths::In(folder / "db"), user, "Quorvel");
+    ASSERT_TRUE(databases.Prepare(folder / "program", {}));
+    Connection c(databases.paths().estimate);
+    const auto plan = [&](const char* sql) {
+        std::string details;
+        for (const Row& row : c.query(std::string("EXPLAIN QUERY PLAN ") + sql, {"1", "配管"}))
+            details += row.back() + "\n";
+        return details;
+    };
+    EXPECT_NE(plan("SELECT CATEGORY FROM tanka WHERE GROUPID=? AND ITEMNAME<>? GROUP BY CATEGORY")
+                  .find("COVERING INDEX tanka_level"),
+              std::string::npos);
+    EXPECT_NE(plan("SELECT ID,OPT3 FROM tanka WHERE GROUPID=? AND CATEGORY=? ORDER BY ID")
+                  .find("INDEX tanka_level"),
+              std::string::npos);
+    EXPECT_EQ(c.query("SELECT ITEMSIZE FROM tanka WHERE GROUPID=1"),
+              (std::vector<Row>{{"SGP 20A"}}));
+    EXPECT_TRUE(user.shown().empty());
+}
+
 }  // namespace
 }  // namespace quorvel
