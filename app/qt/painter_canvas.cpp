@@ -9,9 +9,11 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPen>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
 #include <map>
+#include <memory>
 #include <string>
 #include <tuple>
 
@@ -93,6 +95,23 @@ QPageSize PageSizeOf(int windowsPaper) {
     return QPageSize(id);
 }
 
+// Texts up to this many UTF-16 units are kept shaped.
+constexpr qsizetype kShapedTextUnits = 4;
+
+// A short text laid out in a font once for the run; the font is one the surface cache keeps.
+const QTextLayout& ShapedText(const QFont& font, const QString& text) {
+    static std::map<std::pair<const QFont*, QString>, std::unique_ptr<QTextLayout>> shaped;
+    std::unique_ptr<QTextLayout>& layout = shaped[{&font, text}];
+    if (!layout) {
+        layout = std::make_unique<QTextLayout>(text, font);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+    }
+    return *layout;
+}
+
 }  // namespace
 
 PainterCanvas::PainterCanvas(QPainter& painter, int dpiX, int dpiY, bool printer)
@@ -172,7 +191,15 @@ void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
         if (painter_.backgroundMode() != Qt::TransparentMode) {
             painter_.setBackgroundMode(Qt::TransparentMode);
         }
-        painter_.drawText(QPoint(topLeft.x, topLeft.y + surface.ascent), shown);
+        if (shown.size() > kShapedTextUnits) {
+            painter_.drawText(QPoint(topLeft.x, topLeft.y + surface.ascent), shown);
+            return;
+        }
+        // Short texts (the characters of amounts drawn at a pitch, units, marks) repeat
+        // thousands of times: shaped once, they are drawn as QPainter::drawText would draw them.
+        const QTextLayout& layout = ShapedText(surface.font, shown);
+        const QTextLine line = layout.lineAt(0);
+        layout.draw(&painter_, QPointF(topLeft.x, topLeft.y + surface.ascent - line.ascent()));
         return;
     }
     painter_.save();
@@ -251,7 +278,7 @@ QPageLayout StylePageLayout(const print::Style& style) {
 }
 
 void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
-              int pageCount, int dpi) {
+              int pageCount, int dpi, print::PageState* rows) {
     QPdfWriter writer(file);
     writer.setResolution(dpi);
     writer.setPageLayout(StylePageLayout(style));
@@ -262,7 +289,7 @@ void WritePdf(const QString& file, print::Renderer& renderer, const print::Style
         throw FileError(file.toStdString(), "PDFファイルを作成できません");
     }
     try {
-        print::DrawDocument(renderer, target, nullptr, pageCount);
+        print::DrawDocument(renderer, target, rows, pageCount);
     } catch (...) {
         target.abortJob();
         throw;

@@ -91,9 +91,11 @@ class DevicePrintTarget : public print::PrintTarget {
 QPageLayout StylePageLayout(const print::Style& style);
 
 // Writes pages 1 to pageCount of the renderer's style to a PDF file at the given resolution, on
-// the style's paper size and orientation: each page's form, then its items. Throws
-// PageDrawError naming the page that failed, and FileError when the file cannot be written.
+// the style's paper size and orientation: each page's form, then its items. With the item rows'
+// state, the pages are the document's, from its first to its end, at most pageCount when it is
+// above 0. Throws PageDrawError naming the page that failed, and FileError when the file cannot
+// be written.
 void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
-              int pageCount, int dpi = 600);
+              int pageCount, int dpi = 600, print::PageState* rows = nullptr);
 
 }  // namespace quorvel

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/money.h"
@@ -226,6 +227,8 @@ class Renderer {
     ItemPass itemPass_;
     PageOffset offset_;
     PageSettings settings_;
+    mutable std::optional<DeviceScale> scale_;  // of the resolution scaleDpi_
+    mutable std::pair<int, int> scaleDpi_;
 };
 
 // The year of the cover date in the era of that date: 令和 from 1 May 2019, 平成 before it,
