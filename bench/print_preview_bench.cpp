@@ -1,6 +1,8 @@
 // The print program on a 1,000-page print data (40 sections of 815 lines) through the factory
-// style: the preview of page 1 and of page 500 at zoom 100, and the print run of every page into
-// a PDF file against the PDF writer quorvel-cli pdf uses on the same print data, in the same run.
+// style: the preview of page 1 and of page 500 at zoom 100; going to page N (1, 100, 500, 1000)
+// from the print data paged once, against stepping there through every page before it and
+// against one redraw of page 1; the paging pass itself; and the print run of every page into a
+// PDF file against the PDF writer quorvel-cli pdf uses on the same print data, in the same run.
 //
 //   cmake -S . -B build-ebench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON
 //   cmake --build build-ebench --target print_preview_bench
@@ -110,6 +112,68 @@ void BM_PreviewPage500(benchmark::State& state) {
     PreviewOf(state, 500);
 }
 BENCHMARK(BM_PreviewPage500)->Unit(benchmark::kMillisecond);
+
+// A preview of the fixture's print data with the style loaded and page 1 shown.
+struct OpenPreview {
+    print::PrintSession session;
+    print::PrintPreview preview{session};
+
+    explicit OpenPreview(Fixture& f) : session(f.argument, f.work) {
+        preview.start(EstimateSettingsOf(session));
+        preview.loadStyle();
+        DrawPreviewImage(preview, kA4, kScreen, 100, print::DrawMode::New);
+    }
+};
+
+// --page N and the window's page keys: page N drawn from where the paging pass found it starts.
+void BM_PreviewGoToPage(benchmark::State& state) {
+    Fixture& f = fixture();
+    OpenPreview open(f);
+    const int page = static_cast<int>(state.range(0));
+    open.preview.pageCount();  // the print data paged once, as at the window's first show
+    for (auto _ : state) {
+        if (!open.preview.goToPage(page)) state.SkipWithError("no such page");
+        QImage image = DrawPreviewImage(open.preview, kA4, kScreen, 100, print::DrawMode::New);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["page"] = page;
+}
+BENCHMARK(BM_PreviewGoToPage)->Arg(1)->Arg(100)->Arg(500)->Arg(1000)->Unit(benchmark::kMillisecond);
+
+// Page N reached by drawing every page before it, as the preview reached it before it kept the
+// paging pass (each page drawn into a picture and thrown away, as Next Page draws it).
+void BM_PreviewStepToPage(benchmark::State& state) {
+    Fixture& f = fixture();
+    OpenPreview open(f);
+    const int page = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        open.preview.topPage();
+        for (int p = 1; p < page; ++p)
+            DrawPreviewImage(open.preview, kA4, kScreen, 100, print::DrawMode::New);
+        QImage image = DrawPreviewImage(open.preview, kA4, kScreen, 100, print::DrawMode::New);
+        benchmark::DoNotOptimize(image.constBits());
+    }
+    state.counters["page"] = page;
+}
+BENCHMARK(BM_PreviewStepToPage)
+    ->Arg(1)
+    ->Arg(50)
+    ->Arg(200)
+    ->Iterations(1)
+    ->Unit(benchmark::kMillisecond);
+
+// The paging pass over the whole print data, once per print data and style.
+void BM_PagingPass(benchmark::State& state) {
+    Fixture& f = fixture();
+    const print::Style style = print::ReadStyle(f.style);
+    const std::vector<std::string> lines = ReadTextLines(f.printData).value();
+    for (auto _ : state) {
+        print::Pagination pages(style, lines);
+        benchmark::DoNotOptimize(pages.pageCount());
+    }
+    state.counters["pages"] = f.pages;
+}
+BENCHMARK(BM_PagingPass)->Unit(benchmark::kMillisecond);
 
 // 印刷実行 of the listed print data into a PDF file.
 void BM_PrintRunPdf(benchmark::State& state) {

@@ -1,6 +1,6 @@
-// A 1,000-page estimate (40 sections of 815 lines) printed to PDF through the factory style,
-// against a baseline that draws the same texts, lines, rectangles and fills of every page with bare
-// QPdfWriter/QPainter calls, their fonts made once, and no style logic.
+// Estimates of 40 sections of 75, 250 and 815 lines (122 to 1,000 pages) printed to PDF through
+// the factory style, against a baseline that draws the same texts, lines, rectangles and fills of
+// every page with bare QPdfWriter/QPainter calls, their fonts made once, and no style logic.
 //
 //   cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DQUORVEL_BUILD_BENCH=ON
 //   cmake --build build-bench --target render_bench
@@ -17,6 +17,7 @@
 #include <QPdfWriter>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <random>
 #include <variant>
 
@@ -37,10 +38,9 @@ using namespace quorvel;
 namespace fs = std::filesystem;
 
 constexpr int kSections = 40;
-constexpr int kLines = 815;
 constexpr int kDpi = 300;  // the CLI's default
 
-EstimateImage largeEstimate() {
+EstimateImage largeEstimate(int lines) {
     EstimateImage image;
     image.header.set(header::Addressee1, "株式会社髙橋設備");
     image.header.set(header::ConstructionName, "○○ビル空調設備改修工事");
@@ -51,7 +51,7 @@ EstimateImage largeEstimate() {
         row.set(section::TotalCost, Money::fromInteger(7000000 + n));
         row.set(section::TotalSubmitted, Money::fromInteger(9000000 + n));
         image.sections.push_back(row);
-        for (int i = 1; i <= kLines; ++i)
+        for (int i = 1; i <= lines; ++i)
             image.sheets[n].push_back(bench::SampleLine(n, i));
     }
     return image;
@@ -96,8 +96,9 @@ class RecordingCanvas : public print::Canvas {
                   print::Colour colour) override {
         if (fill != print::FillStyle::Clear) pages.back().push_back(FillOp{rect, colour});
     }
+    int textWidth(std::string_view, const print::Font&) override { return 0; }
     void drawText(print::DevicePoint topLeft, std::string_view text, const print::Font& font,
-                  print::Colour colour) override {
+                  print::Colour colour, const print::TextFit&) override {
         pages.back().push_back(TextOp{topLeft, std::string(text), font, colour});
     }
     std::optional<print::PixelSize> pictureSize(const fs::path&) override { return std::nullopt; }
@@ -124,14 +125,14 @@ struct Fixture {
     int pages = 0;
     RecordingCanvas recorded;
 
-    Fixture() {
+    explicit Fixture(int lines) {
         std::random_device random;
         folder = fs::temp_directory_path() / ("quorvel-render-bench-" + std::to_string(random()));
         fs::create_directories(folder);
         styleFile = ExecutableFolder() / "style" / PathFromText("A4縦STYLE01blue.sle");
         if (!fs::is_regular_file(styleFile)) throw FileError(styleFile, "no factory style");
         style = print::ReadStyle(styleFile);
-        image = largeEstimate();
+        image = largeEstimate(lines);
         printData = folder / "printdata.dat";
         TextWriteOptions options;
         options.printData = true;
@@ -166,16 +167,22 @@ struct Fixture {
         state.counters["texts"] = static_cast<double>(texts);
         state.counters["lines"] = static_cast<double>(lines);
         state.counters["bytes"] = static_cast<double>(fs::file_size(pdf));
+        state.counters["ms_per_page"] = benchmark::Counter(
+            pages, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
     }
 };
 
-Fixture& fixture() {
-    static Fixture f;
-    return f;
+// One fixture per size, made at its first use.
+Fixture& fixture(const benchmark::State& state) {
+    static std::map<int, std::unique_ptr<Fixture>> made;
+    const int lines = static_cast<int>(state.range(0));
+    std::unique_ptr<Fixture>& f = made[lines];
+    if (!f) f = std::make_unique<Fixture>(lines);
+    return *f;
 }
 
 void BM_RenderPdf(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = fixture(state);
     const fs::path pdf = f.folder / "render.pdf";
     const QString pdfName = QString::fromStdWString(pdf.wstring());
     for (auto _ : state) {
@@ -189,12 +196,12 @@ void BM_RenderPdf(benchmark::State& state) {
     }
     f.count(state, pdf);
 }
-BENCHMARK(BM_RenderPdf)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPdf)->Arg(75)->Arg(250)->Arg(815)->Iterations(3)->Unit(benchmark::kMillisecond);
 
 // Baseline: the recorded draws of every page on the same A4 PDF writer, each font resolved and
 // measured once beforehand, so only QPainter's own work is timed.
 void BM_RenderPdfBaseline(benchmark::State& state) {
-    Fixture& f = fixture();
+    Fixture& f = fixture(state);
     const fs::path pdf = f.folder / "baseline.pdf";
     const QString pdfName = QString::fromStdWString(pdf.wstring());
     struct Prepared {
@@ -258,7 +265,12 @@ void BM_RenderPdfBaseline(benchmark::State& state) {
     }
     f.count(state, pdf);
 }
-BENCHMARK(BM_RenderPdfBaseline)->Iterations(3)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_RenderPdfBaseline)
+    ->Arg(75)
+    ->Arg(250)
+    ->Arg(815)
+    ->Iterations(3)
+    ->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

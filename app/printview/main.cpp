@@ -115,7 +115,7 @@ int RunWithoutWindow(const Options& options) {
             return 0;
         }
         window.requireStyle();
-        // Counted in one pass: stepping towards a page that is not there would not end.
+        // Paged in one pass; the page is drawn from where it starts.
         const int pages = window.preview().pageCount();
         if (options.page > pages) {
             std::cerr << "folioscope: --page は " << pages << " までです (印刷データは " << pages
@@ -123,9 +123,7 @@ int RunWithoutWindow(const Options& options) {
             return 2;
         }
         window.setZoomPosition(options.zoom);
-        window.topPage();
-        for (int page = 1; page < options.page; ++page)
-            window.nextPage();
+        window.showPage(options.page);
         if (user.messages() > 0) return 1;
         SavePreview(window.previewImage(), *options.savePreview);
         return 0;

@@ -335,6 +335,12 @@ void PreviewWindow::nextPage() {
     drawPreview(print::DrawMode::New);
 }
 
+bool PreviewWindow::showPage(int page) {
+    if (!preview_->goToPage(page)) return false;
+    drawPreview(print::DrawMode::New);
+    return true;
+}
+
 void PreviewWindow::askZoomPosition() {
     PromptRequest request;
     request.windowTitle = kAppTitle;

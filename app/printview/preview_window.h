@@ -55,6 +55,9 @@ class PreviewWindow : public QMainWindow {
 
     void topPage();
     void nextPage();
+    // Shows a page of the current print data drawn from where it starts, without the pages
+    // before it; false, and nothing drawn, for a page the print data does not have.
+    bool showPage(int page);
     void askZoomPosition();
     // Throws when there is no style to print with: none chosen (the message names a missing
     // launch argument) or its file not there.

@@ -9,8 +9,13 @@
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPen>
+#include <QTextLayout>
 #include <algorithm>
 #include <cmath>
+#include <map>
+#include <memory>
+#include <string>
+#include <tuple>
 
 #include "common/files.h"
 #include "qt/japanese_fonts.h"
@@ -90,6 +95,23 @@ QPageSize PageSizeOf(int windowsPaper) {
     return QPageSize(id);
 }
 
+// Texts up to this many UTF-16 units are kept shaped.
+constexpr qsizetype kShapedTextUnits = 4;
+
+// A short text laid out in a font once for the run; the font is one the surface cache keeps.
+const QTextLayout& ShapedText(const QFont& font, const QString& text) {
+    static std::map<std::pair<const QFont*, QString>, std::unique_ptr<QTextLayout>> shaped;
+    std::unique_ptr<QTextLayout>& layout = shaped[{&font, text}];
+    if (!layout) {
+        layout = std::make_unique<QTextLayout>(text, font);
+        layout->setCacheEnabled(true);
+        layout->beginLayout();
+        layout->createLine();
+        layout->endLayout();
+    }
+    return *layout;
+}
+
 }  // namespace
 
 PainterCanvas::PainterCanvas(QPainter& painter, int dpiX, int dpiY, bool printer)
@@ -114,13 +136,23 @@ void PainterCanvas::fillRect(const print::DeviceRect& rect, print::FillStyle fil
     painter_.fillRect(ToQRect(rect), QBrush(ToQColor(colour), style));
 }
 
-QFont PainterCanvas::qtFont(const print::Font& font) {
-    QString windowsFamily = QString::fromUtf8(font.family.data(), qsizetype(font.family.size()));
-    // Resolving a family asks the font database each time; a page draws hundreds of texts in a
-    // handful of fonts.
-    auto known = families_.find(windowsFamily);
-    if (known == families_.end()) {
-        known = families_.emplace(windowsFamily, ResolveJapaneseFamily(windowsFamily)).first;
+const PainterCanvas::SurfaceFont& PainterCanvas::surfaceFont(const print::Font& font) {
+    // Resolving a family asks the font database and measuring a font loads its engine; a run
+    // draws tens of thousands of texts in a handful of fonts, on a new canvas for every preview
+    // page. The cache lives for the run and is only used from the GUI thread.
+    const QPaintDevice* device = painter_.device();
+    using Key = std::tuple<std::string, int, print::FontStyle, int, int, int, int>;
+    static std::map<Key, SurfaceFont> fonts;
+    const Key key{font.family, font.pointSize,        font.style,           dpiX_,
+                  dpiY_,       device->logicalDpiX(), device->logicalDpiY()};
+    if (auto found = fonts.find(key); found != fonts.end()) return found->second;
+
+    static std::map<std::string, QString> families;  // Windows font name → the installed family
+    const QString windowsFamily =
+        QString::fromUtf8(font.family.data(), qsizetype(font.family.size()));
+    auto known = families.find(font.family);
+    if (known == families.end()) {
+        known = families.emplace(font.family, ResolveJapaneseFamily(windowsFamily)).first;
     }
     const QString& family = known->second;
     QFont qfont(family.isEmpty() ? windowsFamily : family);
@@ -131,35 +163,60 @@ QFont PainterCanvas::qtFont(const print::Font& font) {
                   font.style == print::FontStyle::BoldItalic);
     qfont.setItalic(font.style == print::FontStyle::Italic ||
                     font.style == print::FontStyle::BoldItalic);
-    return qfont;
+    const QFontMetrics whole(qfont, device);
+    SurfaceFont made{qfont, QFontMetricsF(qfont, device), whole.ascent(), whole.height()};
+    return fonts.emplace(key, std::move(made)).first->second;
 }
 
 int PainterCanvas::textWidth(std::string_view text, const print::Font& font) {
-    const QFontMetricsF metrics(qtFont(font), painter_.device());
-    return static_cast<int>(std::ceil(
-        metrics.horizontalAdvance(QString::fromUtf8(text.data(), qsizetype(text.size())))));
+    return static_cast<int>(std::ceil(surfaceFont(font).metrics.horizontalAdvance(
+        QString::fromUtf8(text.data(), qsizetype(text.size())))));
 }
 
 void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
                              const print::Font& font, print::Colour colour,
                              const print::TextFit& fit) {
-    const QFont qfont = qtFont(font);
+    const SurfaceFont& surface = surfaceFont(font);
+    const QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const QPen pen(ToQColor(colour));
+    const bool whole = fit.widthPerMille == print::kFullWidthPerMille && !fit.clipRight;
+    if (whole) {
+        // Most texts: set only what changed and draw at the point. A saved and restored painter
+        // state per text made the PDF writer emit a graphics state for each one.
+        if (painterFont_ != &surface.font) {
+            painter_.setFont(surface.font);
+            painterFont_ = &surface.font;
+        }
+        if (painter_.pen() != pen) painter_.setPen(pen);
+        if (painter_.backgroundMode() != Qt::TransparentMode) {
+            painter_.setBackgroundMode(Qt::TransparentMode);
+        }
+        if (shown.size() > kShapedTextUnits) {
+            painter_.drawText(QPoint(topLeft.x, topLeft.y + surface.ascent), shown);
+            return;
+        }
+        // Short texts (the characters of amounts drawn at a pitch, units, marks) repeat
+        // thousands of times: shaped once, they are drawn as QPainter::drawText would draw them.
+        const QTextLayout& layout = ShapedText(surface.font, shown);
+        const QTextLine line = layout.lineAt(0);
+        layout.draw(&painter_, QPointF(topLeft.x, topLeft.y + surface.ascent - line.ascent()));
+        return;
+    }
     painter_.save();
-    painter_.setFont(qfont);
-    painter_.setPen(ToQColor(colour));
+    painter_.setFont(surface.font);
+    painter_.setPen(pen);
     painter_.setBackgroundMode(Qt::TransparentMode);
-    const QFontMetrics metrics(qfont, painter_.device());
     if (fit.clipRight) {
         // Everything left of the edge, whatever the glyphs overhang above, below or to the left.
-        const int margin = 2 * metrics.height();
+        const int margin = 2 * surface.height;
         painter_.setClipRect(QRect(QPoint(topLeft.x - margin, topLeft.y - margin),
                                    QPoint(*fit.clipRight - 1, topLeft.y + 2 * margin)),
                              painter_.hasClipping() ? Qt::IntersectClip : Qt::ReplaceClip);
     }
     // Squeezed about the text's left edge; the same transform on screen, paper and PDF.
-    painter_.translate(topLeft.x, topLeft.y + metrics.ascent());
+    painter_.translate(topLeft.x, topLeft.y + surface.ascent);
     painter_.scale(fit.widthPerMille / double(print::kFullWidthPerMille), 1.0);
-    painter_.drawText(QPoint(0, 0), QString::fromUtf8(text.data(), qsizetype(text.size())));
+    painter_.drawText(QPoint(0, 0), shown);
     painter_.restore();
 }
 
@@ -221,7 +278,7 @@ QPageLayout StylePageLayout(const print::Style& style) {
 }
 
 void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
-              int pageCount, int dpi) {
+              int pageCount, int dpi, print::PageState* rows) {
     QPdfWriter writer(file);
     writer.setResolution(dpi);
     writer.setPageLayout(StylePageLayout(style));
@@ -232,7 +289,7 @@ void WritePdf(const QString& file, print::Renderer& renderer, const print::Style
         throw FileError(file.toStdString(), "PDFファイルを作成できません");
     }
     try {
-        print::DrawDocument(renderer, target, nullptr, pageCount);
+        print::DrawDocument(renderer, target, rows, pageCount);
     } catch (...) {
         target.abortJob();
         throw;

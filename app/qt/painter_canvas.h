@@ -3,9 +3,10 @@
 // The page canvas on a QPainter: the print preview, the printer and PDF files all draw through
 // it. Windows font names of the styles are mapped to the installed Japanese families.
 
-#include <map>
 #include <optional>
 
+#include <QFont>
+#include <QFontMetricsF>
 #include <QPageLayout>
 #include <QPagedPaintDevice>
 #include <QPainter>
@@ -38,14 +39,23 @@ class PainterCanvas : public print::Canvas {
     void drawPicture(const std::filesystem::path& file, print::DevicePoint topLeft,
                      print::PixelSize size) override;
 
+    // A style's font on this surface, made once per run for each font, size and device
+    // resolution.
+    struct SurfaceFont {
+        QFont font;
+        QFontMetricsF metrics;
+        int ascent = 0;
+        int height = 0;
+    };
+
   private:
-    QFont qtFont(const print::Font& font);
+    const SurfaceFont& surfaceFont(const print::Font& font);
 
     QPainter& painter_;
     int dpiX_;
     int dpiY_;
     bool printer_;
-    std::map<QString, QString> families_;  // Windows font name → the installed family
+    const QFont* painterFont_ = nullptr;  // the font last set on the painter by drawText
 };
 
 // A print job on a paged device (a printer or a PDF writer) through a PainterCanvas at the given
@@ -81,9 +91,11 @@ class DevicePrintTarget : public print::PrintTarget {
 QPageLayout StylePageLayout(const print::Style& style);
 
 // Writes pages 1 to pageCount of the renderer's style to a PDF file at the given resolution, on
-// the style's paper size and orientation: each page's form, then its items. Throws
-// PageDrawError naming the page that failed, and FileError when the file cannot be written.
+// the style's paper size and orientation: each page's form, then its items. With the item rows'
+// state, the pages are the document's, from its first to its end, at most pageCount when it is
+// above 0. Throws PageDrawError naming the page that failed, and FileError when the file cannot
+// be written.
 void WritePdf(const QString& file, print::Renderer& renderer, const print::Style& style,
-              int pageCount, int dpi = 600);
+              int pageCount, int dpi = 600, print::PageState* rows = nullptr);
 
 }  // namespace quorvel

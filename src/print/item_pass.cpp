@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/text.h"
 #include "core/records.h"
+#include "print/print_run.h"
 #include "print/style_file.h"
 
 namespace quorvel::print {
@@ -102,6 +103,20 @@ Millimetres Higher(Millimetres a, Millimetres b) {
     return a < b ? b : a;
 }
 
+// A print data row split into its fields once: drawing a row reads a dozen of them.
+class Row {
+  public:
+    explicit Row(std::string_view text) : fields_(SplitFields(text)) {}
+    // Field n from 1; empty past the last, as GetField gives it.
+    std::string field(int n) const {
+        if (n < 1 || static_cast<std::size_t>(n) > fields_.size()) return {};
+        return std::string(fields_[static_cast<std::size_t>(n) - 1]);
+    }
+
+  private:
+    std::vector<std::string_view> fields_;
+};
+
 // Draws the rows of one page into the data columns.
 class RowPainter {
   public:
@@ -119,8 +134,8 @@ class RowPainter {
     void advance() { y_ += settings_.rowPitch; }
 
     // Returns whether the row takes a line of the page.
-    bool sectionRow(const std::string& row);
-    bool detailRow(const std::string& row);
+    bool sectionRow(const Row& row);
+    bool detailRow(const Row& row);
 
   private:
     std::string numberText(Money value) const {
@@ -184,8 +199,8 @@ class RowPainter {
         draw(column, TrimAsciiBlanks(formatted), true);
     }
 
-    void amountField(int column, const std::string& row, int field) {
-        amount(column, ParseAmount(GetField(row, field)));
+    void amountField(int column, const Row& row, int field) {
+        amount(column, ParseAmount(row.field(field)));
     }
 
     // Unit prices of sub-totals: forms 25 and 26 in square brackets, 27 and 28 in round ones;
@@ -207,37 +222,37 @@ class RowPainter {
         amount(10, Money::fromInteger(1));
     }
 
-    void name(const std::string& row) {
+    void name(const Row& row) {
         if (!settings_.separateNameAndSpecification) {
-            text(0, GetField(row, 2) + GetField(row, 3));
+            text(0, row.field(2) + row.field(3));
         } else {
-            text(0, GetField(row, 2));
-            text(1, GetField(row, 3));
+            text(0, row.field(2));
+            text(1, row.field(3));
         }
     }
 
-    void units(const std::string& row) {
-        text(2, GetField(row, 6));
-        text(13, GetField(row, 6));
+    void units(const Row& row) {
+        text(2, row.field(6));
+        text(13, row.field(6));
     }
 
-    void decimalQuantity(const std::string& row, int submittedField, int costField) {
-        std::string submitted = GetField(row, submittedField);
+    void decimalQuantity(const Row& row, int submittedField, int costField) {
+        std::string submitted = row.field(submittedField);
         std::size_t point = submitted.find('.');
         std::size_t decimals = point == std::string::npos ? 0 : submitted.size() - point - 1;
         if (decimals < 1 || decimals > 3) return;
         Money setting = Money::fromInteger(decimals == 1 ? 10 : decimals == 2 ? 100 : 1000);
         if (auto q = FormatQuantity(ParseAmount(submitted), setting)) text(4, *q);
-        if (auto q = FormatQuantity(ParseAmount(GetField(row, costField)), setting)) text(11, *q);
+        if (auto q = FormatQuantity(ParseAmount(row.field(costField)), setting)) text(11, *q);
     }
 
-    void wholeQuantity(const std::string& row) {
+    void wholeQuantity(const Row& row) {
         amountField(3, row, 9);
         amountField(10, row, 8);
     }
 
     // A quantity of exactly 1 with an amount shows the amount only.
-    void unitPrices(const std::string& row) {
+    void unitPrices(const Row& row) {
         if (!(Field(row, 9) == Money::fromInteger(1) && !Field(row, 16).isZero())) {
             amountField(5, row, 11);
         }
@@ -246,18 +261,16 @@ class RowPainter {
         }
     }
 
-    void amounts(const std::string& row, int column) {
+    void amounts(const Row& row, int column) {
         amountField(column, row, 16);
         amountField(column + 8, row, 15);
     }
 
-    static Money Field(const std::string& row, int field) {
-        return ParseAmount(GetField(row, field));
-    }
+    static Money Field(const Row& row, int field) { return ParseAmount(row.field(field)); }
 
-    static bool IsLumpSum(const std::string& row) { return GetField(row, 6) == kLumpSum; }
+    static bool IsLumpSum(const Row& row) { return row.field(6) == kLumpSum; }
 
-    void sectionTax(const std::string& row) {
+    void sectionTax(const Row& row) {
         text(0, std::string(kTaxCaption));
         amountField(3, row, 7);
         text(2, std::string(kPercent));
@@ -275,12 +288,12 @@ class RowPainter {
     Millimetres y_;
 };
 
-bool RowPainter::sectionRow(const std::string& row) {
-    const int kind = IntegerOr(GetField(row, 1), -1);
-    const std::string note = GetField(row, 12);
+bool RowPainter::sectionRow(const Row& row) {
+    const int kind = IntegerOr(row.field(1), -1);
+    const std::string note = row.field(12);
     if (SectionKind::IsRangeTotal(kind)) {
         const int level = kind - SectionKind::RangeTotalFirst;
-        text(0, Repeat(kFullWidthBlank, level) + GetField(row, 2));
+        text(0, Repeat(kFullWidthBlank, level) + row.field(2));
         text(9, note);
         lumpSum();
         if (level == 0) {
@@ -294,15 +307,14 @@ bool RowPainter::sectionRow(const std::string& row) {
             bracketed(28, Field(row, 4));
         }
     } else if (SectionKind::IsRangeMember(kind)) {
-        text(0,
-             Repeat(kFullWidthBlank, kind - SectionKind::RangeMemberFirst + 1) + GetField(row, 2));
+        text(0, Repeat(kFullWidthBlank, kind - SectionKind::RangeMemberFirst + 1) + row.field(2));
         text(9, note);
         lumpSum();
         amountField(5, row, 3);
         amountField(12, row, 4);
     } else if (SectionKind::IsExpense(kind)) {
         text(9, note);
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         if (Field(row, 8) == Money::fromInteger(1)) {
             amountField(3, row, 6);
             text(2, std::string(kPercent));
@@ -313,7 +325,7 @@ bool RowPainter::sectionRow(const std::string& row) {
         amountField(14, row, 4);
     } else if (kind == SectionKind::Discount) {
         text(9, note);
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         lumpSum();
         amountField(8, row, 3);
         amountField(16, row, 4);
@@ -323,13 +335,13 @@ bool RowPainter::sectionRow(const std::string& row) {
         sectionTax(row);
     } else if (SectionKind::IsSubtotalRow(kind)) {
         text(9, note);
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         amountField(6, row, 3);
         amountField(14, row, 4);
     } else if (kind == SectionKind::SpecialNote) {
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         // The line kind the note is shown as: in the amount columns, with 1 式 or without.
-        const int shownAs = IntegerOr(GetField(row, 10), 0);
+        const int shownAs = IntegerOr(row.field(10), 0);
         if (shownAs == LineKind::TextAmount) lumpSum();
         if (shownAs == LineKind::TextAmount || shownAs == LineKind::TextOnly) {
             text(7, note);
@@ -338,13 +350,13 @@ bool RowPainter::sectionRow(const std::string& row) {
             text(9, note);
         }
     } else if (kind == kSectionNameOverTax) {
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         text(9, note);
         // The name is drawn either way, so the row keeps its line without the tax too.
         if (!settings_.noTaxRows) sectionTax(row);
     } else if (kind == SectionKind::SumLine) {
         const CoverValues& cover = renderer_.coverValues();
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         text(9, note);
         Money submitted = cover.totalSubmitted - cover.welfareSubmitted;
         Money cost = cover.totalCost - cover.welfareCost;
@@ -355,8 +367,8 @@ bool RowPainter::sectionRow(const std::string& row) {
         amount(6, submitted);
         amount(14, cost);
     } else if (SectionKind::IsLegalWelfare(kind)) {
-        if (GetField(row, 10) == "1") {
-            text(0, GetField(row, 2) + " " + note);
+        if (row.field(10) == "1") {
+            text(0, row.field(2) + " " + note);
         } else {
             text(9, note);
         }
@@ -364,7 +376,7 @@ bool RowPainter::sectionRow(const std::string& row) {
         amountField(6, row, 3);
         amountField(14, row, 4);
     } else {
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         lumpSum();
         amountField(6, row, 3);
         amountField(14, row, 4);
@@ -372,9 +384,9 @@ bool RowPainter::sectionRow(const std::string& row) {
     return true;
 }
 
-bool RowPainter::detailRow(const std::string& row) {
-    const int kind = IntegerOr(GetField(row, 7), kDefaultDetailKind);
-    text(9, GetField(row, 21));
+bool RowPainter::detailRow(const Row& row) {
+    const int kind = IntegerOr(row.field(7), kDefaultDetailKind);
+    text(9, row.field(21));
     if (LineKind::IsItem(kind)) {
         name(row);
         units(row);
@@ -391,19 +403,19 @@ bool RowPainter::detailRow(const std::string& row) {
         name(row);
         units(row);
         wholeQuantity(row);
-        text(7, GetField(row, 20));
-        text(15, GetField(row, 20));
+        text(7, row.field(20));
+        text(15, row.field(20));
     } else if (LineKind::IsDecimalAmountText(kind)) {
         name(row);
         units(row);
         decimalQuantity(row, 9, 8);
-        text(7, GetField(row, 20));
-        text(15, GetField(row, 20));
+        text(7, row.field(20));
+        text(15, row.field(20));
     } else if (LineKind::IsComment(kind)) {
         name(row);
         units(row);
-        text(7, GetField(row, 20));
-        text(15, GetField(row, 20));
+        text(7, row.field(20));
+        text(15, row.field(20));
     } else if (InDecadeOf(LineKind::RatePercentage, kind) ||
                InDecadeOf(LineKind::ExtraPercentage, kind)) {
         name(row);
@@ -427,7 +439,7 @@ bool RowPainter::detailRow(const std::string& row) {
         }
         amounts(row, 6);
     } else if (LineKind::IsExpense(kind)) {
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
         units(row);
         if (IsLumpSum(row)) {
             onesInQuantities();
@@ -446,7 +458,7 @@ bool RowPainter::detailRow(const std::string& row) {
         name(row);
         amounts(row, 6);
     } else if (LineKind::IsSubtotalLine(kind)) {
-        text(0, "  " + GetField(row, 2));
+        text(0, "  " + row.field(2));
         amounts(row, 6);
     } else if (LineKind::IsLegalWelfare(kind)) {
         name(row);
@@ -463,11 +475,11 @@ bool RowPainter::detailRow(const std::string& row) {
             amounts(row, 6);
         }
     } else if (kind == LineKind::Title) {
-        text(0, GetField(row, 2));
+        text(0, row.field(2));
     } else if (kind == LineKind::TakeoffItem || kind == LineKind::TakeoffItemDecimal) {
         name(row);
         units(row);
-        if (GetField(row, 9).find('.') != std::string::npos) {
+        if (row.field(9).find('.') != std::string::npos) {
             decimalQuantity(row, 9, 8);
         } else {
             wholeQuantity(row);
@@ -480,7 +492,7 @@ bool RowPainter::detailRow(const std::string& row) {
         if (IsLumpSum(row)) {
             onesInQuantities();
         } else {
-            if (kind != LineKind::PerHundred && GetField(row, 9).find('.') != std::string::npos) {
+            if (kind != LineKind::PerHundred && row.field(9).find('.') != std::string::npos) {
                 decimalQuantity(row, 9, 8);
             } else {
                 wholeQuantity(row);
@@ -526,8 +538,33 @@ ItemRows::ItemRows(const Style& style, std::string styleName,
     : style_(style),
       styleName_(std::move(styleName)),
       discountMark_(std::move(discountMark)),
-      sectionNames_(SectionNamesOf(printDataLines)),
-      lines_(std::move(printDataLines)) {}
+      lines_(std::move(printDataLines)) {
+    index();
+}
+
+void ItemRows::index() {
+    const std::vector<std::string>& lines = *lines_;
+    sectionNames_ = SectionNamesOf(lines);
+    single_ = false;
+    bodyStart_.reset();
+    listAfter_.clear();
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        if (lines[i] == kSingleSection) single_ = true;
+        if (lines[i] == kTitleEnd) {
+            bodyStart_ = i + 1;
+            break;
+        }
+    }
+    if (!bodyStart_) return;
+    listAfter_.reserve(lines.size() - *bodyStart_ + 1);
+    bool inside = false;
+    listAfter_.push_back(inside);
+    for (std::size_t i = *bodyStart_; i < lines.size(); ++i) {
+        if (lines[i] == kListStart) inside = true;
+        if (lines[i] == kListEnd) inside = false;
+        listAfter_.push_back(inside);
+    }
+}
 
 int ItemRows::rowsPerPage(int page) const {
     const PageHeader* first = HeaderIn(FirstPageElements(style_));
@@ -543,12 +580,12 @@ ItemPass ItemRows::asItemPass() {
 }
 
 void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
-    // The print data is read and decoded once per document, not once per page: a long estimate
-    // would otherwise cost the square of its page count.
+    // The print data is read, decoded and indexed once per document, not once per page: a long
+    // estimate would otherwise cost the square of its page count.
     if (!lines_) {
         lines_ = ReadTextLines(file_);
         if (!lines_) throw FileError(file_, "ファイルを開けません。");
-        sectionNames_ = SectionNamesOf(*lines_);
+        index();
     }
     const std::vector<std::string>* lines = &*lines_;
 
@@ -570,20 +607,13 @@ void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
         s.next = PassKind::LaterPageForm;
     };
 
-    bool single = false;
-    for (;;) {
-        const std::string* line = read();
-        if (line == nullptr) return finish();
-        if (*line == kSingleSection) single = true;
-        if (*line == kTitleEnd) break;
-    }
-    s.insideList = false;
-    for (int skipped = 1; skipped < s.resumeLine; ++skipped) {
-        const std::string* line = read();
-        if (line == nullptr) return finish();
-        if (*line == kListStart) s.insideList = true;
-        if (*line == kListEnd) s.insideList = false;
-    }
+    // The lines earlier pages consumed are passed over by the index, not read again.
+    if (!bodyStart_) return finish();
+    const bool single = single_;
+    const std::size_t consumed = s.resumeLine > 1 ? static_cast<std::size_t>(s.resumeLine - 1) : 0;
+    if (consumed >= listAfter_.size()) return finish();
+    s.insideList = listAfter_[consumed];
+    at = *bodyStart_ + consumed;
 
     RowPainter painter(style_, s.page <= 1 ? FirstPageElements(style_) : LaterPageElements(style_),
                        styleName_, discountMark_, canvas, renderer);
@@ -632,7 +662,7 @@ void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
             ++s.resumeLine;
         }
         if (s.insideList && !single) {
-            if (painter.sectionRow(*line)) painter.advance();
+            if (painter.sectionRow(Row(*line))) painter.advance();
             ++j;
             continue;
         }
@@ -662,37 +692,51 @@ void ItemRows::draw(Canvas& canvas, Renderer& renderer) {
                                    field->colour, field->pitch.value(), field->previewOnly});
             }
         }
-        if (painter.detailRow(*line)) {
+        if (painter.detailRow(Row(*line))) {
             painter.advance();
             ++j;
         }
     }
 }
 
-namespace {
-
-int CountPagesOf(const Style& style, ItemRows& rows) {
+Pagination::Pagination(const Style& style, ItemRows& rows) {
     Renderer renderer(style, {});
     NullCanvas canvas;
-    int pages = 0;
+    renderer.setItemPass(rows.asItemPass());
+    PageState& state = rows.state();
+    state = PageState{};
     do {
-        ++pages;
-        renderer.drawPage(canvas, rows.state().next, rows.state().page);
-        rows.draw(canvas, renderer);
-    } while (rows.state().page != 1);
-    return pages;
+        starts_.push_back({state, renderer.carry()});
+        if (!DrawPageAt(renderer, canvas, state)) break;
+    } while (state.page != 1);
 }
 
-}  // namespace
+Pagination::Pagination(const Style& style, const std::filesystem::path& printDataFile) {
+    ItemRows rows(style, PathText(printDataFile), printDataFile, {});
+    *this = Pagination(style, rows);
+}
+
+Pagination::Pagination(const Style& style, std::vector<std::string> printDataLines) {
+    ItemRows rows(style, {}, std::move(printDataLines), {});
+    *this = Pagination(style, rows);
+}
+
+const PageStart& Pagination::start(int page) const {
+    return starts_.at(static_cast<std::size_t>(page - 1));
+}
+
+void Pagination::resume(int page, ItemRows& rows, Renderer& renderer) const {
+    const PageStart& from = start(page);
+    rows.state() = from.rows;
+    renderer.resume(from.renderer);
+}
 
 int CountPages(const Style& style, const std::filesystem::path& printDataFile) {
-    ItemRows rows(style, PathText(printDataFile), printDataFile, {});
-    return CountPagesOf(style, rows);
+    return Pagination(style, printDataFile).pageCount();
 }
 
 int CountPages(const Style& style, std::vector<std::string> printDataLines) {
-    ItemRows rows(style, {}, std::move(printDataLines), {});
-    return CountPagesOf(style, rows);
+    return Pagination(style, std::move(printDataLines)).pageCount();
 }
 
 }  // namespace quorvel::print

@@ -2,8 +2,9 @@
 
 // The item pass of a printed page: reads the print data (the estimate text handed to the print
 // program), decides which of its rows belong on the page being drawn and draws them into the
-// style's data columns. Nothing is computed ahead: every page reads the file from the top, skips
-// what earlier pages consumed and leaves in the PageState where the next page starts.
+// style's data columns. The print data is read and indexed once; a page starts where the PageState
+// says, so a page costs its own rows, and the Pagination keeps every page's start for drawing any
+// page without the pages before it.
 
 #include <filesystem>
 #include <optional>
@@ -62,6 +63,9 @@ class ItemRows {
     int rowsPerPage(int page) const;
 
   private:
+    // What every page needs from the lines before its rows, found once.
+    void index();
+
     const Style& style_;
     std::string styleName_;
     std::filesystem::path file_;
@@ -69,10 +73,42 @@ class ItemRows {
     PageState state_;
     std::vector<std::string> sectionNames_;
     std::optional<std::vector<std::string>> lines_;  // the print data, read at the first page
+    std::optional<std::size_t> bodyStart_;           // the line after "</TITLE>"; none without one
+    bool single_ = false;                            // "[ItemMax]=1" in the title block
+    std::vector<bool> listAfter_;  // in the breakdown list after n lines past the title
 };
 
-// The number of pages the print data makes with the style: draws the item passes onto a canvas
-// that keeps nothing until the document is finished.
+// Where a page starts: the item rows' state before its form pass and what the pages before it
+// left in the renderer.
+struct PageStart {
+    PageState rows;
+    PageCarry renderer;
+
+    friend bool operator==(const PageStart&, const PageStart&) = default;
+};
+
+// The print data paged once with a style: the start of every page, found by drawing the
+// document's pages onto a canvas that keeps nothing. Throws what the item pass and the renderer
+// throw.
+class Pagination {
+  public:
+    // Pages the rows' print data from page 1; the rows' state is left at the document's end.
+    Pagination(const Style& style, ItemRows& rows);
+    Pagination(const Style& style, const std::filesystem::path& printDataFile);
+    Pagination(const Style& style, std::vector<std::string> printDataLines);
+
+    int pageCount() const { return static_cast<int>(starts_.size()); }
+    // Page from 1 to pageCount(); throws std::out_of_range past them.
+    const PageStart& start(int page) const;
+    // Sets the rows and the renderer where page `page` starts, so the next page draw draws it
+    // as drawing every page before it would have.
+    void resume(int page, ItemRows& rows, Renderer& renderer) const;
+
+  private:
+    std::vector<PageStart> starts_;
+};
+
+// The number of pages the print data makes with the style.
 int CountPages(const Style& style, const std::filesystem::path& printDataFile);
 // The same over print data already read.
 int CountPages(const Style& style, std::vector<std::string> printDataLines);

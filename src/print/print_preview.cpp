@@ -107,7 +107,8 @@ void PrintPreview::choosePrintData(const std::string& name) {
 }
 
 void PrintPreview::rebuild() {
-    pageCount_.reset();
+    paged_ = false;
+    pagination_.reset();
     rows_.reset();
     renderer_.reset();
     saved_ = PageState{};
@@ -127,6 +128,14 @@ void PrintPreview::rebuild() {
 void PrintPreview::topPage() {
     if (rows_) rows_->state() = PageState{};
     idle_ = PageState{};
+}
+
+bool PrintPreview::goToPage(int page) {
+    if (!rows_) return false;
+    const Pagination* pages = pagination();
+    if (pages == nullptr || page < 1 || page > pages->pageCount()) return false;
+    pages->resume(page, *rows_, *renderer_);
+    return true;
 }
 
 const PageState& PrintPreview::pageState() const {
@@ -185,24 +194,30 @@ void PrintPreview::print(PrintTarget& target, int copies, const std::function<vo
     if (begun) target.endJob();
 }
 
-int PrintPreview::pageCount() {
-    if (!rows_) return 0;
-    if (!pageCount_) {
+const Pagination* PrintPreview::pagination() {
+    if (!rows_) return nullptr;
+    if (!paged_) {
+        paged_ = true;
         try {
-            pageCount_ = CountPages(*style_, printDataLines_);
+            pagination_.emplace(*style_, printDataLines_);
         } catch (const std::exception&) {
-            pageCount_ = 0;  // the draw reports why; the page number still shows
+            pagination_.reset();  // the draw reports why; the page number still shows
         }
     }
-    return *pageCount_;
+    return pagination_ ? &*pagination_ : nullptr;
+}
+
+int PrintPreview::pageCount() {
+    const Pagination* pages = pagination();
+    return pages == nullptr ? 0 : pages->pageCount();
 }
 
 std::string PrintPreview::pageText() {
     if (!rows_) return {};
-    pageCount();
+    const int pages = pageCount();
     const std::string shown = std::to_string(saved_.page);
-    if (*pageCount_ == 0) return shown + " ページ";
-    return shown + " / " + std::to_string(*pageCount_) + " ページ";
+    if (pages == 0) return shown + " ページ";
+    return shown + " / " + std::to_string(pages) + " ページ";
 }
 
 std::array<std::string, 5> PrintPreview::statusTexts() const {

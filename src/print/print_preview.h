@@ -74,6 +74,10 @@ class PrintPreview {
 
     // Page 1 of the current print data.
     void topPage();
+    // Sets the state where page `page` of the current print data starts, from the print data's
+    // pagination, so the next New draw shows it without drawing the pages before it. false, and
+    // the state kept, without a style or for a page the print data does not have.
+    bool goToPage(int page);
     // Draws a page; false when nothing was drawn: no style, its file gone, or the state not at
     // the start of a page. Throws what the renderer and the item pass throw.
     bool drawPage(Canvas& canvas, DrawMode mode);
@@ -91,8 +95,8 @@ class PrintPreview {
     // The status bar: style file name, style path, print data, and the name/仕様 and no-tax
     // flags of the page part drawn last ("1" or "0").
     std::array<std::string, 5> statusTexts() const;
-    // The pages of the current print data with the style, counted in one pass once per print
-    // data and style; 0 without a style or when they cannot be counted.
+    // The pages of the current print data with the style, paged in one pass once per print
+    // data and style; 0 without a style or when they cannot be paged.
     int pageCount();
     // "n / N ページ": the page shown and the pages of the current print data, counted once per
     // print data and style, not at every draw; empty without a style.
@@ -100,6 +104,8 @@ class PrintPreview {
 
   private:
     void rebuild();
+    // The current print data paged with the style, once; null when it cannot be paged.
+    const Pagination* pagination();
 
     PrintSession& session_;
     std::unique_ptr<Style> style_;
@@ -112,9 +118,10 @@ class PrintPreview {
     RenderOptions options_;
     std::unique_ptr<Renderer> renderer_;
     std::unique_ptr<ItemRows> rows_;
-    PageState idle_;   // the state without a style
-    PageState saved_;  // taken before a new page is drawn
-    std::optional<int> pageCount_;
+    PageState idle_;      // the state without a style
+    PageState saved_;     // taken before a new page is drawn
+    bool paged_ = false;  // pagination_ is what paging the current print data gave
+    std::optional<Pagination> pagination_;
 };
 
 }  // namespace quorvel::print

@@ -293,7 +293,15 @@ bool Renderer::skipsPreviewOnly(const Canvas& canvas) const {
 }
 
 DevicePoint Renderer::device(const Canvas& canvas, Millimetres x, Millimetres y) const {
-    return DevicePosition(x, y, offset_, DeviceScale::forResolution(canvas.dpiX(), canvas.dpiY()));
+    // Every text and line of a page maps through the scale; its divisions are done once per
+    // resolution.
+    const int dpiX = canvas.dpiX();
+    const int dpiY = canvas.dpiY();
+    if (!scale_ || scaleDpi_ != std::pair(dpiX, dpiY)) {
+        scale_ = DeviceScale::forResolution(dpiX, dpiY);
+        scaleDpi_ = {dpiX, dpiY};
+    }
+    return DevicePosition(x, y, offset_, *scale_);
 }
 
 void Renderer::drawText(Canvas& canvas, const TextRun& run,

@@ -12,6 +12,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "common/money.h"
@@ -127,6 +128,15 @@ struct PageSettings {
     friend bool operator==(const PageSettings&, const PageSettings&) = default;
 };
 
+// What a page leaves to the next in the renderer: the offset and settings of the last header
+// met. A page drawn without the pages before it starts from what they left.
+struct PageCarry {
+    PageOffset offset;
+    PageSettings settings;
+
+    friend bool operator==(const PageCarry&, const PageCarry&) = default;
+};
+
 // A text to draw with DrawText: position and pitch in millimetres.
 struct TextRun {
     std::string text;
@@ -171,6 +181,11 @@ class Renderer {
     // Kept from page to page until a header is met.
     PageOffset pageOffset() const { return offset_; }
     const PageSettings& pageSettings() const { return settings_; }
+    PageCarry carry() const { return {offset_, settings_}; }
+    void resume(const PageCarry& carry) {
+        offset_ = carry.offset;
+        settings_ = carry.settings;
+    }
     // The style's first header's option.
     bool noThousandsSeparators() const;
 
@@ -212,6 +227,8 @@ class Renderer {
     ItemPass itemPass_;
     PageOffset offset_;
     PageSettings settings_;
+    mutable std::optional<DeviceScale> scale_;  // of the resolution scaleDpi_
+    mutable std::pair<int, int> scaleDpi_;
 };
 
 // The year of the cover date in the era of that date: 令和 from 1 May 2019, 平成 before it,

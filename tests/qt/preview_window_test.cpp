@@ -4,10 +4,12 @@
 #include <gtest/gtest.h>
 #include <sys/resource.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <functional>
 #include <limits>
+#include <map>
 
 #include <QAction>
 #include <QElapsedTimer>
@@ -23,12 +25,17 @@
 
 #include "common/conf_file.h"
 #include "common/files.h"
+#include "common/text.h"
 #include "core/document.h"
+#include "core/estimate_files.h"
 #include "core/estimate_text.h"
 #include "core/workspace.h"
 #include "print/item_pass.h"
 #include "print/print_hand_off.h"
+#include "print/print_preview.h"
+#include "print/recording_canvas.h"
 #include "print/style_file.h"
+#include "printview/preview_image.h"
 #include "printview/preview_window.h"
 #include "support/temp_folder.h"
 #include "support/test_environment.h"
@@ -184,6 +191,98 @@ TEST(PreviewWindow, ShowsPagesAtTheZoomAndMovesWithKeysAndMenus) {
     EXPECT_EQ(print::ReadPrintViewSettings(site.work / "conf" / "fprintview.conf"),
               (print::PrintViewSettings{false, PathText(site.style)}));
     EXPECT_TRUE(LoadWindowPlacement(site.work, "fprintview").shouldRestore());
+}
+
+// A long print data: the factory sample's sheets, each one's lines repeated, so pages continue
+// sections, start new ones, and the last page closes the last sheet.
+struct LongPrintData {
+    testing::TempFolder temp;
+    fs::path work = temp / "work";
+    fs::path file = work / "printdata" / "KT00001.dat";
+    std::vector<std::string> lines;
+
+    explicit LongPrintData(int repeats) {
+        fs::create_directories(work / "conf");
+        fs::create_directories(file.parent_path());
+        EstimateImage image = ReadEstimateFile(kSample);
+        for (auto& [section, sheet] : image.sheets) {
+            const std::vector<LineRecord> once = sheet;
+            for (int r = 1; r < repeats; ++r)
+                sheet.insert(sheet.end(), once.begin(), once.end());
+        }
+        TextWriteOptions options;
+        options.printData = true;
+        WriteEstimateTextFile(file, image, options);
+        lines = ReadTextLines(file).value();
+    }
+    std::string argument() const {
+        return "△;\"" + PathText(work) + "\";\"" + PathText(work) + "\";\"" +
+               PathText(kFactoryStyle) + "\";\"Release Version 9.9\";";
+    }
+    // The data row a page starts at begins a section of its own.
+    bool startsSection(const print::PageStart& start) const {
+        const auto title = std::find(lines.begin(), lines.end(), "</TITLE>");
+        const auto at = title + start.rows.resumeLine;
+        if (start.rows.insideList || at >= lines.end() || at[-1].find(';') == std::string::npos) {
+            return false;
+        }
+        return GetField(*at, 1) != GetField(at[-1], 1);
+    }
+};
+
+// Any page drawn from the start the print data was paged to once is the page drawn by paging
+// through every page before it: the same pixels, for the first pages, a page inside a section,
+// one that opens a section and the last.
+TEST(PrintPreview, APageDrawnFromItsStartIsThePagePagedToFromTheFirst) {
+    LongPrintData data(1320);
+    print::PrintSession session(data.argument(), data.work);
+    print::PrintPreview jumped(session);
+    jumped.start(CurrentSettings());
+    ASSERT_TRUE(jumped.loadStyle());
+    const int pages = jumped.pageCount();
+    ASSERT_GE(pages, 1000);
+    const print::Pagination paged(*jumped.style(), data.lines);
+    ASSERT_EQ(paged.pageCount(), pages);
+    int opening = 501;
+    while (opening < pages && !data.startsSection(paged.start(opening)))
+        ++opening;
+    ASSERT_LT(opening, pages);
+    const std::vector<int> shown{1, 2, 500, opening, pages};
+
+    // Small pictures, large enough that a row or a column out of place changes them.
+    const print::PrinterMeasurement a4 = print::PrinterMeasurement::pdf(210, 297, 1200);
+    auto picture = [&](print::PrintPreview& preview) {
+        return DrawPreviewImage(preview, a4, {96, 96}, 40, print::DrawMode::New);
+    };
+    std::map<int, QImage> stepped;
+    print::PrintPreview stepping(session);
+    stepping.start(CurrentSettings());
+    ASSERT_TRUE(stepping.loadStyle());
+    for (int page = 1; page <= pages; ++page) {
+        if (std::find(shown.begin(), shown.end(), page) != shown.end()) {
+            stepped[page] = picture(stepping);
+        } else {
+            print::RecordingCanvas passed(96, 96, false);
+            ASSERT_TRUE(stepping.drawPage(passed, print::DrawMode::New));
+        }
+    }
+    EXPECT_EQ(stepping.pageState(), print::PageState{});  // the document went round once
+
+    for (const int page : {pages, 500, 1, opening, 2}) {
+        SCOPED_TRACE(page);
+        ASSERT_TRUE(jumped.goToPage(page));
+        EXPECT_EQ(jumped.pageState(), paged.start(page).rows);
+        const QImage image = picture(jumped);
+        EXPECT_EQ(image, stepped.at(page));
+        EXPECT_EQ(jumped.pageText(),
+                  std::to_string(page) + " / " + std::to_string(pages) + " ページ");
+    }
+    EXPECT_NE(stepped.at(500), stepped.at(opening));
+    // A page the print data does not have leaves the page shown.
+    for (const int missing : {0, pages + 1}) {
+        EXPECT_FALSE(jumped.goToPage(missing));
+        EXPECT_EQ(jumped.pageText(), "2 / " + std::to_string(pages) + " ページ");
+    }
 }
 
 // The window fits the screen it starts on: a placement stored on a larger screen is not taken.

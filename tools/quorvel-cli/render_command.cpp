@@ -137,18 +137,21 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         estimate.workspace().WriteEstimateFile(printData, printOptions);
         print::ItemRows rows(layout, PathText(styleFile.filename()), printData, discountMark);
         renderer.setItemPass(rows.asItemPass());
-        // Pages past the last would print the rows over again, without end.
-        const int needed = print::CountPages(layout, printData);
-        if (pages > needed) {
-            err << "quorvel-cli: --pages は " << needed << " までです (行が " << needed
-                << " ページ分です)\n";
-            return 2;
+        // Pages past the last would print the rows over again, without end. The whole document
+        // is drawn to its end by the rows' own state, without a pass that counts its pages.
+        if (pages > 0) {
+            const int needed = print::CountPages(layout, printData);
+            if (pages > needed) {
+                err << "quorvel-cli: --pages は " << needed << " までです (行が " << needed
+                    << " ページ分です)\n";
+                return 2;
+            }
         }
-        if (pages == 0) pages = needed;
         // Drawn aside and then put in place whole: a print that fails half-way leaves the
         // file that was there.
         const fs::path drawn = scratch.path() / "print.pdf";
-        WritePdf(QString::fromStdString(PathText(drawn)), renderer, layout, pages, dpi);
+        WritePdf(QString::fromStdString(PathText(drawn)), renderer, layout, pages, dpi,
+                 &rows.state());
         const std::optional<std::string> bytes = ReadFileBytes(drawn);
         if (!bytes) throw FileError(drawn, "PDFファイルを作成できません");
         WriteFileAtomically(PathFromText(files[1]), *bytes);
