@@ -7,7 +7,9 @@
 #include "core/cover_template.h"
 #include "core/outside_tools.h"
 #include "core/print_launch.h"
+#include "core/section_store.h"
 #include "core/session.h"
+#include "core/totals_report.h"
 #include "database/databases.h"
 #include "database/numbering.h"
 #include "editing/actions.h"
@@ -91,6 +93,49 @@ bool WritePrintData(Session& session, int singleSection) {
     return true;
 }
 
+// The sections' sheets for the whole estimate's calculation: the open section's lines are the
+// ones in memory (its file may not hold them yet); every sheet calculated goes to its file.
+class PrintedSheets : public SectionLineStore {
+  public:
+    PrintedSheets(Workspace& workspace, const EstimateDocument& doc)
+        : workspace_(workspace),
+          open_(doc.openSection),
+          openLines_(doc.lines.begin() + 1, doc.lines.end()) {}
+    std::vector<LineRecord> load(int section) override {
+        return section == open_ ? openLines_ : workspace_.load(section);
+    }
+    void save(int section, const std::vector<LineRecord>& lines) override {
+        workspace_.save(section, lines);
+        if (section == open_) openLines_ = lines;
+    }
+    int open() const { return open_; }
+    const std::vector<LineRecord>& openLines() const { return openLines_; }
+
+  private:
+    Workspace& workspace_;
+    int open_;
+    std::vector<LineRecord> openLines_;
+};
+
+// Every section calculated, then the breakdown, as `quorvel-cli pdf` calculates before it prints:
+// the amounts a section stores may be stale. The open section is open again afterwards with its
+// lines as calculated. False, after the error box, when a section cannot be calculated.
+bool CalculateWholeEstimateForPrint(Session& session) {
+    EstimateDocument& doc = session.document();
+    PrintedSheets sheets(session.workspace(), doc);
+    CalcOutcome outcome;
+    try {
+        outcome = CalculateWholeEstimate(doc, sheets);
+    } catch (const MoneyOverflow& e) {
+        outcome.ok = false;
+        outcome.message = e.what();
+    }
+    doc.OpenSection(sheets.open(), sheets.openLines());
+    Recalculate(doc, session.lineMode() ? 0 : 1);
+    if (!outcome.ok) Ask(session, MessageIcon::Error, Buttons::Ok, outcome.message);
+    return outcome.ok;
+}
+
 // The header's totals as the estimate's totals now are.
 void TakeGrandTotals(EstimateDocument& doc) {
     HeaderBlock& h = doc.header;
@@ -119,7 +164,7 @@ bool PrintEstimate(Session& session, PrintExtent extent) {
     if (extent == PrintExtent::WholeEstimate) {
         // The files are brought up to date; printing changes nothing the user made.
         const bool modified = doc.modified;
-        Recalculate(doc, session.lineMode() ? 0 : 1);
+        if (!CalculateWholeEstimateForPrint(session)) return false;
         if (session.lineMode()) {
             session.workspace().SaveRecord(Checkpoint::Work);
         } else {
@@ -135,7 +180,10 @@ bool PrintEstimate(Session& session, PrintExtent extent) {
 }
 
 bool PrintFromBreakdownSheet(Session& session) {
+    const bool modified = session.document().modified;
+    if (!CalculateWholeEstimateForPrint(session)) return false;
     session.workspace().SaveItems(Checkpoint::Work);
+    session.document().modified = modified;
     if (!WritePrintData(session, 0)) return false;
     return StartPrintProgram(session, 5);
 }
