@@ -18,6 +18,7 @@
 #include "core/estimate_files.h"
 #include "core/estimate_text.h"
 #include "core/memory_estimate.h"
+#include "core/session.h"
 #include "core/totals_report.h"
 #include "core/workspace.h"
 #include "sample_line.h"
@@ -140,6 +141,21 @@ void BM_TotalsThroughWorkFiles(benchmark::State& state) {
     }
 }
 BENCHMARK(BM_TotalsThroughWorkFiles)->Apply(sectionCounts);
+
+// The estimate program opening the file: read, checked whole in memory, unpacked into its work
+// files and its first section opened.
+void BM_OpenInProgram(benchmark::State& state) {
+    Scratch scratch;
+    const fs::path file = writeSections(scratch, state);
+    ScriptedUser user;
+    Session session({scratch.path / "work", scratch.path / "db", scratch.path / "program"}, user);
+    session.PrepareMainWindow("");
+    session.FirstShow();
+    for (auto _ : state) {
+        if (!session.OpenEstimateFile(file)) state.SkipWithError("not opened");
+    }
+}
+BENCHMARK(BM_OpenInProgram)->Apply(sectionCounts);
 
 }  // namespace
 
