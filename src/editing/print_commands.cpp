@@ -10,6 +10,7 @@
 #include "core/section_store.h"
 #include "core/session.h"
 #include "core/totals_report.h"
+#include "core/work_files.h"
 #include "database/databases.h"
 #include "database/numbering.h"
 #include "editing/actions.h"
@@ -94,7 +95,8 @@ bool WritePrintData(Session& session, int singleSection) {
 }
 
 // The sections' sheets for the whole estimate's calculation: the open section's lines are the
-// ones in memory (its file may not hold them yet); every sheet calculated goes to its file.
+// ones in memory (its file may not hold them yet); a sheet the calculation changed goes to its
+// file, one it left as it was is not written again.
 class PrintedSheets : public SectionLineStore {
   public:
     PrintedSheets(Workspace& workspace, const EstimateDocument& doc)
@@ -102,11 +104,20 @@ class PrintedSheets : public SectionLineStore {
           open_(doc.openSection),
           openLines_(doc.lines.begin() + 1, doc.lines.end()) {}
     std::vector<LineRecord> load(int section) override {
-        return section == open_ ? openLines_ : workspace_.load(section);
+        if (section == open_) return openLines_;
+        std::vector<LineRecord> lines = workspace_.load(section);
+        loaded_ = FileExists(workspace_.files().sheet(section))
+                      ? std::optional<std::string>(SheetFileBytes(lines, section))
+                      : std::nullopt;
+        return lines;
     }
     void save(int section, const std::vector<LineRecord>& lines) override {
+        if (section == open_) {
+            openLines_ = lines;
+        } else if (SheetFileBytes(lines, section) == loaded_) {
+            return;
+        }
         workspace_.save(section, lines);
-        if (section == open_) openLines_ = lines;
     }
     int open() const { return open_; }
     const std::vector<LineRecord>& openLines() const { return openLines_; }
@@ -115,6 +126,7 @@ class PrintedSheets : public SectionLineStore {
     Workspace& workspace_;
     int open_;
     std::vector<LineRecord> openLines_;
+    std::optional<std::string> loaded_;  // the last sheet loaded, as its file held it
 };
 
 // Every section calculated, then the breakdown, as `quorvel-cli pdf` calculates before it prints:

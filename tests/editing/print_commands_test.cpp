@@ -306,6 +306,8 @@ TEST_F(PrintTest, TheWholeEstimatePrintsWhatTheCommandLinePrints) {
     image.sections[1].set(section::TotalSubmitted, M(1));
     image.sections[1].set(section::TotalCost, M(2));
     image.header.set(header::GrandTotalSubmitted, M(3));
+    // A section with no lines has no sheet in the file.
+    image.sections.insert(image.sections.end() - 1, SectionRecord::NewSection());
     WriteEstimateTextFile(folder / "stale.est2", image);
     MemoryEstimate command(folder / "stale.est2");
     // The sheets' title lines as the program's settings ask for them.
@@ -336,6 +338,12 @@ TEST_F(PrintTest, TheWholeEstimatePrintsWhatTheCommandLinePrints) {
         EXPECT_EQ(doc.modified, modified);
         EXPECT_EQ(session->workspace().counters().position, position + (c.sheet > 0 ? 1 : 0));
     }
+    // Printed again, the sheets hold their calculated amounts already and are not written again.
+    const fs::path sheet = session->workspace().files().sheet(2);
+    const FileStamp calculated = StampOf(sheet);
+    run("PopupPrint");
+    EXPECT_EQ(ReadFileBytes(printData("P-9.dat")), printed);
+    EXPECT_EQ(StampOf(sheet), calculated);
 }
 
 // From the breakdown sheet the whole estimate is printed under its number, even an empty one.
