@@ -351,13 +351,17 @@ std::optional<std::vector<std::string>> ReadTextLines(const fs::path& path) {
     return DecodeTextLines(*bytes, PathText(path));
 }
 
-void WriteTextLines(const fs::path& path, const std::vector<std::string>& lines) {
+std::string TextLinesBytes(const std::vector<std::string>& lines) {
     std::string bytes;
     for (const auto& line : lines) {
         bytes += EncodeCp932(line);
         bytes += "\r\n";
     }
-    WriteFileAtomically(path, bytes);
+    return bytes;
+}
+
+void WriteTextLines(const fs::path& path, const std::vector<std::string>& lines) {
+    WriteFileAtomically(path, TextLinesBytes(lines));
 }
 
 bool CopyFileBytes(const fs::path& source, const fs::path& destination) {

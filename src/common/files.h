@@ -108,6 +108,8 @@ std::vector<std::string> DecodeTextLines(std::string_view bytes, const std::stri
 std::optional<std::vector<std::string>> ReadTextLines(const std::filesystem::path& path);
 
 // Writes UTF-8 lines as a CP932 text file, every line ended by CR LF, atomically.
+// The lines as CP932 bytes, each ended by CR LF, as WriteTextLines writes them.
+std::string TextLinesBytes(const std::vector<std::string>& lines);
 void WriteTextLines(const std::filesystem::path& path, const std::vector<std::string>& lines);
 
 // Copies a file's bytes when the source exists (replacing the destination); a missing source

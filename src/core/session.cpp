@@ -22,6 +22,21 @@ int integerOr0(const std::string& text) {
     return ParseInteger(Trim(text), value) ? value : 0;
 }
 
+// The sheets of an estimate as read, for its check: the calculation reads each sheet once, so
+// they are taken from the estimate as they are needed and what it calculated is not kept.
+class CheckedSheets : public SectionLineStore {
+  public:
+    explicit CheckedSheets(const EstimateImage& image) : image_(image) {}
+    std::vector<LineRecord> load(int section) override {
+        auto it = image_.sheets.find(section);
+        return it == image_.sheets.end() ? std::vector<LineRecord>() : it->second;
+    }
+    void save(int, const std::vector<LineRecord>&) override {}
+
+  private:
+    const EstimateImage& image_;
+};
+
 // An estimate whose amounts do not fit the money range cannot be shown or edited: it is
 // calculated whole, on the side, before anything of the open estimate is touched.
 void CheckEstimateCalculates(const EstimateImage& image, const fs::path& file) {
@@ -30,9 +45,7 @@ void CheckEstimateCalculates(const EstimateImage& image, const fs::path& file) {
     scratch.sections.resize(1);
     scratch.sections.insert(scratch.sections.end(), image.sections.begin(), image.sections.end());
     scratch.options.taxOffset = image.taxOffset;
-    MemorySectionStore store;
-    for (const auto& [n, lines] : image.sheets)
-        store.save(n, lines);
+    CheckedSheets store(image);
     try {
         CalculateWholeEstimate(scratch, store);
     } catch (const MoneyOverflow& e) {

@@ -37,17 +37,20 @@ Workspace::Workspace(EstimateDocument& document, fs::path workFolder)
     savedOption1_ = doc_.header.get(header::OptionInt1);
 }
 
-// The header as the work files hold it: the running totals and the estimate's tax.
-void Workspace::prepareHeaderForWriting(bool detailTax) {
-    HeaderBlock& h = doc_.header;
-    const RunningTotals& t = doc_.totals;
+void PrepareHeaderForWriting(EstimateDocument& doc, bool detailTax) {
+    HeaderBlock& h = doc.header;
+    const RunningTotals& t = doc.totals;
     h.set(header::GrandTotalSubmitted, t.grandSubmitted);
     h.set(header::GrandTotalCost, t.grandCost);
     // A line-mode tax is the estimate's tax only while the breakdown has no tax row of its own.
-    bool useDetail = detailTax && !hasTaxRow(doc_);
+    bool useDetail = detailTax && !hasTaxRow(doc);
     h.set(header::TaxSubmitted, useDetail ? t.detailTaxSubmitted : t.breakdownTaxSubmitted);
     h.set(header::TaxCost, useDetail ? t.detailTaxCost : t.breakdownTaxCost);
     h.set(header::OptionText2, ",,,");
+}
+
+void Workspace::prepareHeaderForWriting(bool detailTax) {
+    PrepareHeaderForWriting(doc_, detailTax);
 }
 
 void Workspace::writeHead(const fs::path& path) {

@@ -37,6 +37,10 @@ enum class Checkpoint {
 
 enum class UndoResult { Restored, Refused, NoSnapshot };
 
+// The header as the work files hold it: the running totals and the estimate's tax (with
+// detailTax the open section's line-mode tax, while the breakdown has no tax row of its own).
+void PrepareHeaderForWriting(EstimateDocument& document, bool detailTax);
+
 class Workspace : public SectionLineStore {
   public:
     Workspace(EstimateDocument& document, std::filesystem::path workFolder);

@@ -107,7 +107,10 @@ bool EstimateStore::Save(Workspace& workspace, Existing existing) const {
     std::string text = DecodeCp932(*bytes);
     auto head = ReadHeadFile(workspace.files().head());
     if (!head) return false;
-    const HeaderBlock& h = head->header;
+    return Save(head->header, text, existing);
+}
+
+bool EstimateStore::Save(const HeaderBlock& h, const std::string& text, Existing existing) const {
     std::string number = h.get(header::EstimateNumber);
     // Values other than the text itself never carry line breaks.
     auto plain = [](const std::string& value) -> SqlValue { return StripLineBreaks(value); };

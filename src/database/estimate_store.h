@@ -71,6 +71,10 @@ class EstimateStore {
     // cannot be read, or the row exists and is kept. Throws DatabaseError when a statement
     // fails; the database is then as before.
     bool Save(Workspace& workspace, Existing existing = Existing::Replace) const;
+    // The same row of an estimate held elsewhere: the header as its header work file holds it
+    // and the text of its estimate file. False when the row exists and is kept.
+    bool Save(const HeaderBlock& head, const std::string& text,
+              Existing existing = Existing::Replace) const;
     // The stored text of an estimate with its status line, written to the transfer file;
     // the status code text, or nullopt when no row has the number.
     std::optional<std::string> Open(const std::string& number,

@@ -7,7 +7,10 @@
 #include "core/cover_template.h"
 #include "core/outside_tools.h"
 #include "core/print_launch.h"
+#include "core/section_store.h"
 #include "core/session.h"
+#include "core/totals_report.h"
+#include "core/work_files.h"
 #include "database/databases.h"
 #include "database/numbering.h"
 #include "editing/actions.h"
@@ -91,6 +94,60 @@ bool WritePrintData(Session& session, int singleSection) {
     return true;
 }
 
+// The sections' sheets for the whole estimate's calculation: the open section's lines are the
+// ones in memory (its file may not hold them yet); a sheet the calculation changed goes to its
+// file, one it left as it was is not written again.
+class PrintedSheets : public SectionLineStore {
+  public:
+    PrintedSheets(Workspace& workspace, const EstimateDocument& doc)
+        : workspace_(workspace),
+          open_(doc.openSection),
+          openLines_(doc.lines.begin() + 1, doc.lines.end()) {}
+    std::vector<LineRecord> load(int section) override {
+        if (section == open_) return openLines_;
+        std::vector<LineRecord> lines = workspace_.load(section);
+        loaded_ = FileExists(workspace_.files().sheet(section))
+                      ? std::optional<std::string>(SheetFileBytes(lines, section))
+                      : std::nullopt;
+        return lines;
+    }
+    void save(int section, const std::vector<LineRecord>& lines) override {
+        if (section == open_) {
+            openLines_ = lines;
+        } else if (SheetFileBytes(lines, section) == loaded_) {
+            return;
+        }
+        workspace_.save(section, lines);
+    }
+    int open() const { return open_; }
+    const std::vector<LineRecord>& openLines() const { return openLines_; }
+
+  private:
+    Workspace& workspace_;
+    int open_;
+    std::vector<LineRecord> openLines_;
+    std::optional<std::string> loaded_;  // the last sheet loaded, as its file held it
+};
+
+// Every section calculated, then the breakdown, as `quorvel-cli pdf` calculates before it prints:
+// the amounts a section stores may be stale. The open section is open again afterwards with its
+// lines as calculated. False, after the error box, when a section cannot be calculated.
+bool CalculateWholeEstimateForPrint(Session& session) {
+    EstimateDocument& doc = session.document();
+    PrintedSheets sheets(session.workspace(), doc);
+    CalcOutcome outcome;
+    try {
+        outcome = CalculateWholeEstimate(doc, sheets);
+    } catch (const MoneyOverflow& e) {
+        outcome.ok = false;
+        outcome.message = e.what();
+    }
+    doc.OpenSection(sheets.open(), sheets.openLines());
+    Recalculate(doc, session.lineMode() ? 0 : 1);
+    if (!outcome.ok) Ask(session, MessageIcon::Error, Buttons::Ok, outcome.message);
+    return outcome.ok;
+}
+
 // The header's totals as the estimate's totals now are.
 void TakeGrandTotals(EstimateDocument& doc) {
     HeaderBlock& h = doc.header;
@@ -119,7 +176,7 @@ bool PrintEstimate(Session& session, PrintExtent extent) {
     if (extent == PrintExtent::WholeEstimate) {
         // The files are brought up to date; printing changes nothing the user made.
         const bool modified = doc.modified;
-        Recalculate(doc, session.lineMode() ? 0 : 1);
+        if (!CalculateWholeEstimateForPrint(session)) return false;
         if (session.lineMode()) {
             session.workspace().SaveRecord(Checkpoint::Work);
         } else {
@@ -135,7 +192,10 @@ bool PrintEstimate(Session& session, PrintExtent extent) {
 }
 
 bool PrintFromBreakdownSheet(Session& session) {
+    const bool modified = session.document().modified;
+    if (!CalculateWholeEstimateForPrint(session)) return false;
     session.workspace().SaveItems(Checkpoint::Work);
+    session.document().modified = modified;
     if (!WritePrintData(session, 0)) return false;
     return StartPrintProgram(session, 5);
 }

@@ -8,6 +8,7 @@
 #include "common/text.h"
 #include "core/cover_template.h"
 #include "core/estimate_text.h"
+#include "core/memory_estimate.h"
 #include "core/print_launch.h"
 #include "core/session.h"
 #include "core/work_files.h"
@@ -294,6 +295,55 @@ TEST_F(PrintTest, OneSectionOrTheWholeEstimateWithItsTotals) {
         EXPECT_EQ(h.get(header::GrandTotalCost), M(20000));
         EXPECT_EQ(h.get(header::TaxSubmitted), M(2500));
     }
+}
+
+// The whole estimate is calculated before it is printed, as `quorvel-cli pdf` calculates it: a
+// section that is not open and stores stale amounts prints what the command prints, byte for
+// byte. The user's sheet and its lines stay, and so does the changed mark; a print from a
+// section's sheet is one undo step, as before.
+TEST_F(PrintTest, TheWholeEstimatePrintsWhatTheCommandLinePrints) {
+    EstimateImage image = TwoSections("P-9", "");
+    image.sections[1].set(section::TotalSubmitted, M(1));
+    image.sections[1].set(section::TotalCost, M(2));
+    image.header.set(header::GrandTotalSubmitted, M(3));
+    // A section with no lines has no sheet in the file.
+    image.sections.insert(image.sections.end() - 1, SectionRecord::NewSection());
+    WriteEstimateTextFile(folder / "stale.est2", image);
+    MemoryEstimate command(folder / "stale.est2");
+    // The sheets' title lines as the program's settings ask for them.
+    command.document().options = session->document().options;
+    ASSERT_TRUE(command.Calculate().ok);
+    TextWriteOptions options;
+    options.printData = true;
+    const std::string printed = command.EstimateBytes(options);
+
+    const struct {
+        const char* action;
+        int sheet;
+    } cases[] = {{"ActionPrint2Execute", 1}, {"ActionPrint2Execute", 0}, {"PopupPrint", 0}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + " " + std::to_string(c.sheet));
+        ASSERT_TRUE(session->OpenEstimateFile(folder / "stale.est2"));
+        session->ShowSheet(c.sheet);
+        const EstimateDocument& doc = session->document();
+        const int open = doc.openSection;
+        const std::vector<LineRecord> lines = doc.lines;
+        const bool modified = doc.modified;
+        const int position = session->workspace().counters().position;
+        run(c.action);
+        EXPECT_EQ(ReadFileBytes(printData("P-9.dat")), printed);
+        EXPECT_EQ(session->sheet(), c.sheet);
+        EXPECT_EQ(doc.openSection, open);
+        EXPECT_EQ(doc.lines, lines);
+        EXPECT_EQ(doc.modified, modified);
+        EXPECT_EQ(session->workspace().counters().position, position + (c.sheet > 0 ? 1 : 0));
+    }
+    // Printed again, the sheets hold their calculated amounts already and are not written again.
+    const fs::path sheet = session->workspace().files().sheet(2);
+    const FileStamp calculated = StampOf(sheet);
+    run("PopupPrint");
+    EXPECT_EQ(ReadFileBytes(printData("P-9.dat")), printed);
+    EXPECT_EQ(StampOf(sheet), calculated);
 }
 
 // From the breakdown sheet the whole estimate is printed under its number, even an empty one.

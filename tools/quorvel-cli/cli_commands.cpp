@@ -30,9 +30,8 @@ int Totals(const std::vector<std::string>& args, std::ostream& out, std::ostream
         return 2;
     }
     try {
-        LoadedEstimate estimate(PathFromText(file));
-        TotalsReport report =
-            BuildTotalsReport(estimate.document(), estimate.workspace(), withLines);
+        MemoryEstimate estimate(PathFromText(file));
+        TotalsReport report = BuildTotalsReport(estimate.document(), estimate, withLines);
         if (!report.ok) {
             err << "quorvel-cli: " << report.message << '\n';
             return 1;

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "cli_commands.h"
+#include "common/cp932.h"
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/text.h"
@@ -125,11 +126,10 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
             throw std::runtime_error(ReplaceAll(*problem, "\r\n", " "));
         }
     }
-    LoadedEstimate estimate(PathFromText(file));
+    MemoryEstimate estimate(PathFromText(file));
     // The totals the row shows are calculated, as the program does before every save.
-    estimate.Calculate();
+    CalculateWhole(estimate);
     EstimateDocument& document = estimate.document();
-    Workspace& workspace = estimate.workspace();
     if (number) document.header.set(header::EstimateNumber, *number);
     if (document.header.get(header::EstimateNumber).empty()) {
         NumberingSettings settings = LoadNumberingSettings(db);
@@ -150,11 +150,10 @@ int save(const Databases& db, const std::vector<std::string>& args, std::ostream
             " は既に保存されています (置き換えるには --overwrite を付けます)");
     };
     if (!overwrite && store.Exists(saved)) throw alreadyStored();
-    workspace.SaveItems(Checkpoint::Work);
-    if (!store.Save(workspace,
+    estimate.SaveItems();
+    if (!store.Save(estimate.head(), DecodeCp932(estimate.EstimateBytes()),
                     overwrite ? EstimateStore::Existing::Replace : EstimateStore::Existing::Keep)) {
-        if (!overwrite && store.Exists(saved)) throw alreadyStored();
-        throw std::runtime_error("見積の作業ファイルを読めません");
+        throw alreadyStored();
     }
     out << saved << '\n';
     return 0;

@@ -54,13 +54,13 @@ std::optional<int> Number(const std::string& text) {
 }
 
 // Opens a section of a file's estimate, calculated; throws for a section that does not exist.
-void EnterSection(LoadedEstimate& estimate, int section) {
-    estimate.Calculate();
+void EnterSection(MemoryEstimate& estimate, int section) {
+    CalculateWhole(estimate);
     if (section < 1 || section > estimate.document().sectionCount())
         throw std::runtime_error("内訳番号は 1 から " +
                                  std::to_string(estimate.document().sectionCount()) +
                                  " までです: " + std::to_string(section));
-    estimate.workspace().EnterSection(section);
+    estimate.EnterSection(section);
 }
 
 int PartsLoad(const std::vector<std::string>& a, const fs::path& workFolder, std::ostream& out,
@@ -120,7 +120,7 @@ int Csv(const std::vector<std::string>& args, std::ostream& out, std::ostream& e
             err << "quorvel-cli: 出力先が入力の見積ファイルです: " << args[2] << '\n';
             return 1;
         }
-        LoadedEstimate estimate(PathFromText(args[0]));
+        MemoryEstimate estimate(PathFromText(args[0]));
         EnterSection(estimate, *section);
         WriteSectionCsv(PathFromText(args[2]), estimate.document().lines);
         out << args[2] << '\n';
@@ -171,7 +171,7 @@ int Parts(const std::vector<std::string>& args, std::ostream& out, std::ostream&
             err << kPartsUsage;
             return 2;
         }
-        LoadedEstimate estimate(PathFromText(a[0]));
+        MemoryEstimate estimate(PathFromText(a[0]));
         EnterSection(estimate, *section);
         // Lines the section does not have would make a part short of what was asked, or empty.
         if (const int lines = estimate.document().lineCount(); *last > lines) {

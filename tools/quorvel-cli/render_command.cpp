@@ -116,15 +116,15 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
                 << kMaximumPagePixels << " ピクセル以内に描くため)\n";
             return 2;
         }
-        // Printed as the program prints: from work files calculated whole.
-        LoadedEstimate estimate(PathFromText(files[0]));
-        estimate.Calculate();
+        // Printed as the program prints: from the estimate calculated whole.
+        MemoryEstimate estimate(PathFromText(files[0]));
+        CalculateWhole(estimate);
         if (section > estimate.document().sectionCount()) {
             throw std::runtime_error("内訳 " + std::to_string(section) + " はありません");
         }
         const std::string discountMark = PrintLaunchOf(workFolder, printSettings).discountMark;
         print::Renderer renderer(layout, PathText(styleFile.filename()));
-        renderer.setCoverValues(print::CoverValuesOf(estimate.workspace().CollectImage(false),
+        renderer.setCoverValues(print::CoverValuesOf(estimate.CollectImage(false),
                                                      print::HonorificSeparatorOf(printSettings)));
         renderer.setCompanyValues(print::CompanyValuesOf(printSettings));
         renderer.setPictureFolders({styleFile.parent_path(), workFolder / "style"});
@@ -134,7 +134,7 @@ int Render(const std::vector<std::string>& args, std::ostream& out, std::ostream
         TextWriteOptions printOptions;
         printOptions.printData = true;
         printOptions.singleSection = section;  // one section alone, as its own print does
-        estimate.workspace().WriteEstimateFile(printData, printOptions);
+        estimate.WriteEstimateFile(printData, printOptions);
         print::ItemRows rows(layout, PathText(styleFile.filename()), printData, discountMark);
         renderer.setItemPass(rows.asItemPass());
         // Pages past the last would print the rows over again, without end. The whole document
