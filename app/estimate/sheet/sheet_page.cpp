@@ -187,6 +187,9 @@ void SheetPage::refreshGrid(bool lineMode) {
         storeColumnWidths();
         model_->setSheet(sheet);
         applyColumnWidths();
+    } else if (session_->workspace().seriesOpen()) {
+        // Lines of a series are coming in: the redraw costs what is in view.
+        model_->refreshRows();
     } else {
         model_->refresh();
     }
