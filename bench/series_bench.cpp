@@ -112,27 +112,32 @@ double SnapshotBytes(const fs::path& folder) {
     return bytes;
 }
 
-// 58 checkpointed writes (WM_DATAWRITE) on a 20,000-line section, each a step of undo.
-void BM_UndoSnapshotsOf58Writes(benchmark::State& state) {
+// Checkpointed writes (WM_DATAWRITE) on a 20,000-line section, each a step of undo: 58, and 300,
+// which passes the default budget of 1 GiB of snapshots.
+void BM_UndoSnapshotsOfWrites(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));
+    const int writes = static_cast<int>(state.range(1));
     for (auto _ : state) {
         state.PauseTiming();
         FilledSection section(lines, false);
         Session& s = section.session();
         state.ResumeTiming();
-        for (int i = 1; i <= 58; ++i) {
-            s.selection() = {i * 17, i * 17};
+        for (int i = 1; i <= writes; ++i) {
+            s.selection() = {i * 17 % lines + 1, i * 17 % lines + 1};
             s.Intake("WM_DATAWRITE;弁 " + std::to_string(i) +
                      ";20A;個;900;1200;0;0;1;1;0;0;10;11999;;30000;;;;;;;");
         }
         state.PauseTiming();
         state.counters["snapshot MB"] = SnapshotBytes(section.root() / "work") / 1e6;
         state.counters["undo steps"] = s.workspace().counters().count;
+        state.counters["kept"] =
+            s.workspace().counters().count - s.workspace().counters().oldest + 1;
         state.ResumeTiming();
     }
 }
-BENCHMARK(BM_UndoSnapshotsOf58Writes)
-    ->Arg(20000)
+BENCHMARK(BM_UndoSnapshotsOfWrites)
+    ->Args({20000, 58})
+    ->Args({20000, 300})
     ->Iterations(1)
     ->UseRealTime()
     ->Unit(benchmark::kMillisecond);
