@@ -35,6 +35,7 @@
 #include "core/session.h"
 #include "editing/actions.h"
 #include "estimate/estimate_window.h"
+#include "filled_section.h"
 #include "qt/japanese_fonts.h"
 #include "sample_line.h"
 #include "settings_stores/settings_files.h"
@@ -54,9 +55,7 @@ std::string WriteCommand(int n) {
            ";0;0;20;11999;;30000;0.095;;;0;;;";
 }
 
-fs::path ProgramFolder() {
-    return PathFromText(QUORVEL_PROGRAM_FOLDER);
-}
+using bench::ProgramFolder;
 
 fs::path SampleEstimate() {
     return ProgramFolder() / "sampledata" /
@@ -130,54 +129,17 @@ BENCHMARK(BM_StartBaseline)->Iterations(10)->UseManualTime()->Unit(benchmark::kM
 // ---------------------------------------------------------------------------------------------
 // One line written on a large section
 
-// A session on its first section, filled with 5,000 lines as if they had been written one by
-// one (one calculation, one checkpoint), with or without the window showing it.
-class LargeSection {
+// A session on its first section, filled with 5,000 lines, with or without the window showing
+// it; the window's grid counts its paints.
+class LargeSection : public bench::FilledSection {
   public:
-    explicit LargeSection(bool withWindow) {
-        SessionHooks hooks;
-        if (withWindow) {
-            window_ = std::make_unique<EstimateWindow>();
-            hooks.changed = [this] { window_->sessionChanged(); };
-        }
-        user_.setDefaultAnswer(Answer::No);
-        const fs::path root = PathFromText(root_.path().toStdString());
-        const Folders folders{root / "work", root / "db", ProgramFolder()};
-        hooks.loadSettings = StoredSettingsReader(folders, user_);
-        session_ = std::make_unique<Session>(folders, user_, hooks);
-        session_->PrepareMainWindow("");
-        if (window_) window_->attachSession(*session_);
-        session_->FirstShow();
-        if (!session_->lineMode()) session_->ShowSheet(1);
-
-        auto& lines = session_->document().lines;
-        for (int i = 1; i <= kLines; ++i)
-            lines.push_back(bench::SampleLine(1, i));
-        Recalculate(session_->document(), 0);
-        session_->workspace().SaveRecord(Checkpoint::Work);
-        session_->NotifyChanged();
-
-        if (window_) {
-            window_->resize(1200, 800);
-            window_->show();
-            // The program starts on the cover page; the lines are on the sheet page.
-            window_->runAction(QString::fromLatin1(CommandId::ShowSheetPage));
-            paints_ = new PaintCounter(window_->grid()->viewport());
-        }
-        for (int i = 0; i < 5; ++i)
-            QCoreApplication::processEvents();
+    explicit LargeSection(bool withWindow) : FilledSection(kLines, withWindow, {1200, 800}) {
+        if (window()) paints_ = new PaintCounter(window()->grid()->viewport());
     }
 
-    Session& session() { return *session_; }
-    EstimateWindow* window() { return window_.get(); }
     int paints() const { return paints_ ? paints_->paints : 0; }
 
   private:
-    QTemporaryDir root_;
-    ScriptedUser user_;
-    // The window outlives the session, as in the program.
-    std::unique_ptr<EstimateWindow> window_;
-    std::unique_ptr<Session> session_;
     PaintCounter* paints_ = nullptr;
 };
 
@@ -390,15 +352,5 @@ BENCHMARK(BM_RenameAmongManySectionsBaseline)
 }  // namespace
 
 int main(int argc, char** argv) {
-    // The window needs a widget application; no display is needed for that.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    // The program's own fonts, so rows and columns measure as they do there.
-    InstallFontSubstitutions();
-    QApplication::setFont(DefaultUiFont());
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
+    return quorvel::bench::RunWithWidgets(argc, argv);
 }

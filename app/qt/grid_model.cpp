@@ -35,6 +35,7 @@ void GridModel::setSheet(Sheet sheet) {
     rows_.clear();
     columns_ = sheet == Sheet::Lines ? LineViewColumns(options_) : SectionListColumns();
     endResetModel();
+    toldRows_ = rowCount();
 }
 
 void GridModel::setOptions(const GridOptions& options) {
@@ -43,18 +44,37 @@ void GridModel::setOptions(const GridOptions& options) {
     rows_.clear();
     if (sheet_ == Sheet::Lines) columns_ = LineViewColumns(options_);
     endResetModel();
+    toldRows_ = rowCount();
 }
 
 void GridModel::refresh() {
     beginResetModel();
     rows_.clear();
+    ++generation_;
     endResetModel();
+    toldRows_ = rowCount();
+}
+
+void GridModel::refreshRows() {
+    ++generation_;
+    const int rows = rowCount();
+    if (rows > toldRows_) {
+        beginInsertRows({}, toldRows_, rows - 1);
+        toldRows_ = rows;
+        endInsertRows();
+    } else if (rows < toldRows_) {
+        beginRemoveRows({}, rows, toldRows_ - 1);
+        toldRows_ = rows;
+        endRemoveRows();
+    }
+    if (rows > 0) emit dataChanged(index(0, 0), index(rows - 1, columnCount() - 1));
 }
 
 void GridModel::addSpareRows(int count) {
     const int first = rowCount();
     beginInsertRows({}, first, first + count - 1);
     addedRows_ += count;
+    toldRows_ = rowCount();
     endInsertRows();
 }
 
@@ -69,11 +89,13 @@ int GridModel::columnCount(const QModelIndex& parent) const {
 
 const GridRow& GridModel::rowAt(int row) const {
     if (rows_.size() < static_cast<std::size_t>(rowCount())) rows_.resize(rowCount());
-    std::optional<GridRow>& cached = rows_[static_cast<std::size_t>(row)];
-    if (!cached)
-        cached = sheet_ == Sheet::Lines ? LineViewRow(document_, row + 1, options_)
-                                        : SectionListRow(document_, row + 1);
-    return *cached;
+    CachedRow& cached = rows_[static_cast<std::size_t>(row)];
+    if (cached.generation != generation_) {
+        cached.row = sheet_ == Sheet::Lines ? LineViewRow(document_, row + 1, options_)
+                                            : SectionListRow(document_, row + 1);
+        cached.generation = generation_;
+    }
+    return cached.row;
 }
 
 QVariant GridModel::data(const QModelIndex& index, int role) const {

@@ -5,7 +5,7 @@
 // the editing library; this only maps them onto Qt's roles (alignment, row colours, zebra).
 
 #include <QAbstractTableModel>
-#include <optional>
+#include <cstdint>
 #include <vector>
 
 #include "editing/grid_cells.h"
@@ -26,6 +26,10 @@ class GridModel : public QAbstractTableModel {
     void setOptions(const GridOptions& options);
     // Called after every change of the document: the rows are read again.
     void refresh();
+    // The same without resetting the model, while lines of a series come in: rows added or
+    // removed at the end are told as such and the rows are read again as they are painted, so
+    // a redraw costs the rows in view, not the sheet.
+    void refreshRows();
     // More empty rows below the spare ones (the grid's add-rows commands); a change between
     // the breakdown sheet and a detail sheet drops them.
     void addSpareRows(int count);
@@ -45,7 +49,15 @@ class GridModel : public QAbstractTableModel {
     std::vector<Column> columns_;
     int addedRows_ = 0;
     // Rows as painted since the last refresh: a row's cells are computed once, not per role.
-    mutable std::vector<std::optional<GridRow>> rows_;
+    // A row computed before the current generation is read again.
+    struct CachedRow {
+        std::uint64_t generation = 0;
+        GridRow row;
+    };
+    mutable std::vector<CachedRow> rows_;
+    std::uint64_t generation_ = 1;
+    // The row count the views were last told.
+    int toldRows_ = 0;
 };
 
 }  // namespace quorvel

@@ -26,6 +26,15 @@ struct CalcOutcome {
 // Mode 0: the open section's detail sheet, then the breakdown. Mode 1: the breakdown only.
 CalcOutcome Recalculate(EstimateDocument& document, int mode);
 CalcOutcome CalcDetailSheet(EstimateDocument& document);
+// Mode 0 after one line was written and nothing else changed since the last calculation: line
+// `row` overwritten (`before` as it was) or lines previousCount + 1 up to `row` appended. When
+// every line of the sheet owns its amounts (no line reads another) and the totals stay in the
+// money range, only the written lines are calculated and the running totals updated by their
+// difference, which gives what the whole calculation gives; otherwise the whole calculation.
+// `alone`, when given, says which of the two it was.
+CalcOutcome RecalculateWrittenLine(EstimateDocument& document, int row,
+                                   const std::optional<LineRecord>& before, int previousCount,
+                                   bool* alone = nullptr);
 void CalcBreakdown(EstimateDocument& document);
 
 // Int(value ÷ u + offset) × u for the digit level: 0 to 6 are units of 10^level, 10 to

@@ -1,5 +1,7 @@
 #include "core/calculation.h"
 
+#include <limits>
+
 #include "common/amount_text.h"
 #include "common/text.h"
 #include "core/calculation_internal.h"
@@ -16,6 +18,7 @@ class DetailCalculation {
         : doc_(doc), lines_(doc.lines), count_(doc.lineCount()) {}
 
     void run() {
+        doc_.sheetSummary.valid = false;
         applyGuards();
         RunningTotals& t = doc_.totals;
         t.sectionCost = t.sectionSubmitted = Money();
@@ -26,6 +29,51 @@ class DetailCalculation {
         welfareAndTax();
         storeIntoSection();
         addTitleLine();
+        summarise();
+    }
+
+    // A line written after the last whole calculation (see RecalculateWrittenLine): false, with
+    // nothing but the written lines' own amounts touched, when the sheet does not allow it.
+    bool runForWritten(int row, const std::optional<LineRecord>& before, int previousCount) {
+        SheetSummary& summary = doc_.sheetSummary;
+        constexpr auto kInRange =
+            static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+        if (!summary.valid || !summary.independentLines || summary.lineCount != previousCount ||
+            summary.magnitude > kInRange) {
+            return false;
+        }
+        applyGuards();
+        if (!(doc_.settings == summary.settings)) return false;
+        // The whole calculation would put a title line in front.
+        if (doc_.options.addSectionTitleLine && !summary.titleLine &&
+            !doc_.openRow().rawText(section::Name).empty()) {
+            return false;
+        }
+        // The lines written: the one overwritten, or those appended up to and with it.
+        const int first = before ? row : previousCount + 1;
+        const int last = before ? row : count_;
+        if (first < 1 || last > count_ || (before && count_ != previousCount)) return false;
+        for (int i = first; i <= last; ++i) {
+            if (!ownsItsAmounts(kindOf(lines_[i]))) return false;
+        }
+        std::uint64_t magnitude = summary.magnitude;
+        if (before) magnitude -= magnitudeOf(*before);
+        for (int i = first; i <= last; ++i) {
+            LineRecord& line = lines_[i];
+            const int kind = kindOf(line);
+            prepareLine(line, kind);
+            computeAmounts(line, kind);
+            magnitude = saturatedSum(magnitude, magnitudeOf(line));
+        }
+        if (magnitude > kInRange) return false;
+        RunningTotals& t = doc_.totals;
+        if (before) addToTotals(t, *before, -1);
+        for (int i = first; i <= last; ++i)
+            addToTotals(t, lines_[i], 1);
+        storeIntoSection();
+        summary.magnitude = magnitude;
+        summary.lineCount = count_;
+        return true;
     }
 
   private:
@@ -385,6 +433,80 @@ class DetailCalculation {
         title.setRawText(line::Name, doc_.openRow().rawText(section::Name));
     }
 
+    // Lines whose amounts come from their own fields alone and that neither end the pass nor
+    // are computed after it.
+    static bool ownsItsAmounts(int kind) {
+        if (kind == LineKind::RangeTotal || LineKind::IsPercentage(kind) ||
+            LineKind::IsExpense(kind) || LineKind::IsRangeSum(kind)) {
+            return false;
+        }
+        switch (kind) {
+            case LineKind::ConsumptionTax:
+            case LineKind::Subtotal:
+            case LineKind::MidSum:
+            case LineKind::LegalWelfare:
+            case LineKind::LegalWelfareTotal:
+            case LineKind::SumLine:
+                return false;
+            default:
+                return true;
+        }
+    }
+
+    static std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) {
+        return a > std::numeric_limits<std::uint64_t>::max() - b
+                   ? std::numeric_limits<std::uint64_t>::max()
+                   : a + b;
+    }
+
+    static std::uint64_t magnitudeOf(const LineRecord& line) {
+        auto size = [](Money m) {
+            const std::int64_t raw = m.raw();
+            return raw < 0 ? static_cast<std::uint64_t>(-(raw + 1)) + 1
+                           : static_cast<std::uint64_t>(raw);
+        };
+        return saturatedSum(size(line.get(line::CostAmount)),
+                            size(line.get(line::SubmittedAmount)));
+    }
+
+    // A line of its own amounts in the totals as the main pass adds it; sign -1 takes it out.
+    static void addToTotals(RunningTotals& t, const LineRecord& line, int sign) {
+        Money c = line.get(line::CostAmount), s = line.get(line::SubmittedAmount);
+        if (sign < 0) {
+            c = -c;
+            s = -s;
+        }
+        if (line.get(line::PriceCategory) == Money::fromInteger(1)) {
+            t.labourCost += c;
+            t.labourSubmitted += s;
+        }
+        if (IsHiddenLine(line)) return;
+        if (isDiscount(kindOf(line))) {
+            t.sectionCost -= c;
+            t.sectionSubmitted -= s;
+        } else {
+            t.sectionCost += c;
+            t.sectionSubmitted += s;
+        }
+    }
+
+    void summarise() {
+        SheetSummary& summary = doc_.sheetSummary;
+        summary = SheetSummary();
+        summary.independentLines = true;
+        const int count = doc_.lineCount();
+        for (int i = 1; i <= count; ++i) {
+            const LineRecord& line = doc_.lines[i];
+            const int kind = kindOf(line);
+            if (!ownsItsAmounts(kind)) summary.independentLines = false;
+            if (kind == LineKind::Title) summary.titleLine = true;
+            summary.magnitude = saturatedSum(summary.magnitude, magnitudeOf(line));
+        }
+        summary.lineCount = count;
+        summary.settings = doc_.settings;
+        summary.valid = true;
+    }
+
     EstimateDocument& doc_;
     std::vector<LineRecord>& lines_;
     int count_;
@@ -397,6 +519,7 @@ class DetailCalculation {
 
 CalcOutcome CalcDetailSheet(EstimateDocument& document) {
     CalcOutcome outcome;
+    document.sheetSummary.valid = false;
     if (auto bad = findRangeSumContentError(document.lines)) {
         outcome.ok = false;
         outcome.rangeSumLine = *bad;
@@ -404,6 +527,23 @@ CalcOutcome CalcDetailSheet(EstimateDocument& document) {
         return outcome;
     }
     DetailCalculation(document).run();
+    outcome.sectionTotalsZero =
+        document.totals.sectionCost.isZero() && document.totals.sectionSubmitted.isZero();
+    return outcome;
+}
+
+}  // namespace quorvel
+
+namespace quorvel {
+
+CalcOutcome RecalculateWrittenLine(EstimateDocument& document, int row,
+                                   const std::optional<LineRecord>& before, int previousCount,
+                                   bool* alone) {
+    const bool done = DetailCalculation(document).runForWritten(row, before, previousCount);
+    if (alone) *alone = done;
+    if (!done) return Recalculate(document, 0);
+    CalcBreakdown(document);
+    CalcOutcome outcome;
     outcome.sectionTotalsZero =
         document.totals.sectionCost.isZero() && document.totals.sectionSubmitted.isZero();
     return outcome;

@@ -9,6 +9,7 @@ LineRecord EstimateDocument::PlaceholderLine() {
 }
 
 void EstimateDocument::ResetLines() {
+    sheetSummary.valid = false;
     lines.clear();
     lines.push_back(PlaceholderLine());
 }
@@ -76,6 +77,7 @@ void EstimateDocument::StoreSectionSettings() {
 void EstimateDocument::InsertLine(int r) {
     if (r < 1) r = 1;
     if (r > lineCount() + 1) r = lineCount() + 1;
+    sheetSummary.valid = false;
     lines.insert(lines.begin() + r, LineRecord());
     AdjustRangesForInsert(lines, r);
 }

@@ -3,6 +3,7 @@
 // The open estimate: the cover and totals record, the breakdown rows and the detail lines of
 // the one section being edited. The detail lines of the other sections live in their work files.
 
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -40,6 +41,21 @@ struct RunningTotals {
     Money welfareCost, welfareSubmitted;  // legal welfare rows of the breakdown
 };
 
+// What the last whole calculation of the open sheet found, so that a line written after it can
+// be calculated alone while no other line's amounts depend on it (see RecalculateWrittenLine).
+struct SheetSummary {
+    bool valid = false;
+    int lineCount = 0;
+    // Every line's amounts are its own: no ranges, subtotals, expenses, tax, legal welfare or sum
+    // lines, which read other lines or end the calculation's pass.
+    bool independentLines = false;
+    bool titleLine = false;
+    // The sum of |cost amount| + |submitted amount| over the sheet, saturated. While it stays in
+    // the money range no running total can leave it, in whatever order the amounts are added.
+    std::uint64_t magnitude = 0;
+    CalcSettings settings;
+};
+
 struct EstimateDate {
     int year = 0;  // Gregorian
     int month = 0;
@@ -55,6 +71,8 @@ class EstimateDocument {
     // Detail lines of the open section; index 0 is a placeholder.
     std::vector<LineRecord> lines;
     RunningTotals totals;
+    // Set by the whole calculation of the sheet; the line list's own changes clear it.
+    SheetSummary sheetSummary;
     CalcSettings settings;
     EstimateOptions options;
     // The unit-price breakdown tables of the take-off (one text each).

@@ -49,6 +49,17 @@ CalcOutcome ScopedEdit::Recalculate() {
     return quorvel::Recalculate(session_.document(), sheet_ == EditedSheet::Breakdown ? 1 : 0);
 }
 
+CalcOutcome ScopedEdit::RecalculateWrittenLine(int row, const std::optional<LineRecord>& before,
+                                               int previousCount) {
+    recalculated_ = true;
+    bool alone = false;
+    CalcOutcome outcome =
+        quorvel::RecalculateWrittenLine(session_.document(), row, before, previousCount, &alone);
+    changedLines_.reset();
+    if (alone) changedLines_ = before ? std::pair(row, row) : std::pair(previousCount + 1, row);
+    return outcome;
+}
+
 void ScopedEdit::Commit() {
     if (!recalculated_) {
         const CalcOutcome outcome = Recalculate();
@@ -58,6 +69,7 @@ void ScopedEdit::Commit() {
     Workspace& w = session_.workspace();
     if (sheet_ == EditedSheet::Detail) w.SaveRecord(Checkpoint::Work);
     if (sheet_ == EditedSheet::Breakdown) w.SaveItems(Checkpoint::Work);
+    if (sheet_ == EditedSheet::SeriesLine) w.SeriesLineChanged(changedLines_);
     session_.document().modified = true;
     done_ = true;
     writes_.Finish();

@@ -6,6 +6,8 @@
 // A detail sheet checkpoints the open section's lines, the breakdown sheet its rows.
 
 #include <functional>
+#include <optional>
+#include <utility>
 
 #include "core/calculation.h"
 #include "core/workspace.h"
@@ -35,6 +37,10 @@ class ScopedEdit {
     // The recalculation, when the change needs its result before the edit ends (the rows a
     // title line moved); Commit does it otherwise.
     CalcOutcome Recalculate();
+    // The same after one line was written (see RecalculateWrittenLine): that line alone when
+    // the sheet allows it; a line of a series then tells its held checkpoint so.
+    CalcOutcome RecalculateWrittenLine(int row, const std::optional<LineRecord>& before,
+                                       int previousCount);
     // The work checkpoint and the backup; the estimate counts as changed.
     void Commit();
     // The change changed nothing: no work checkpoint, nothing marked.
@@ -45,6 +51,8 @@ class ScopedEdit {
     EditedSheet sheet_;
     CommandWrites writes_;
     bool recalculated_ = false;
+    // The lines the edit changed, when it is known that it changed no others.
+    std::optional<std::pair<int, int>> changedLines_;
     bool done_ = false;
 };
 

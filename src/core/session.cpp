@@ -68,12 +68,12 @@ void TakeImportedRow(SectionRecord& row, const SectionRecord& from) {
 
 }  // namespace
 
-Session::Session(Folders folders, UserInteraction& user, SessionHooks hooks)
+Session::Session(Folders folders, UserInteraction& user, SessionHooks hooks, UndoBudget budget)
     : folders_(std::move(folders)),
       user_(user),
       hooks_(std::move(hooks)),
       firstRun_(!fs::is_directory(folders_.work)),
-      workspace_(document_, folders_.work),
+      workspace_(document_, folders_.work, budget),
       inputLists_(folders_.work / "conf") {}
 
 Editions Session::DetectEditions(const fs::path& programFolder) {
@@ -398,7 +398,7 @@ bool Session::WriteLine(const LineInput& input, bool insert, bool checkpoint) {
         // One backup for the line (the line entry dialog calls here directly, not through
         // Intake). A line of a series (no closing checkpoint) holds its before-checkpoint back.
         ScopedEdit edit(*this, checkpoint ? EditedSheet::Detail : EditedSheet::SeriesLine);
-        writeLineFields(input, insert, edit);
+        writeLineFields(input, insert, !checkpoint, edit);
         edit.Commit();
     } catch (const MoneyOverflow& e) {
         // The line is refused: the sheet is as the checkpoint before it left it.
@@ -411,13 +411,16 @@ bool Session::WriteLine(const LineInput& input, bool insert, bool checkpoint) {
     return true;
 }
 
-void Session::writeLineFields(const LineInput& in, bool insert, ScopedEdit& edit) {
+void Session::writeLineFields(const LineInput& in, bool insert, bool series, ScopedEdit& edit) {
     int r = std::max(selection_.top, 1);
     if (insert) {
         user_.beep();
         if (r <= document_.lineCount()) document_.InsertLine(r);
     }
-    bool append = r > document_.lineCount();
+    const int previousCount = document_.lineCount();
+    bool append = r > previousCount;
+    std::optional<LineRecord> before;
+    if (!append && !insert) before = document_.lines[r];
     while (document_.lineCount() < r - 1)
         document_.lines.push_back(LineRecord());
     if (append) document_.lines.push_back(LineRecord());
@@ -444,12 +447,15 @@ void Session::writeLineFields(const LineInput& in, bool insert, ScopedEdit& edit
     line.set(line::PriceCategory, in.priceCategory);
     line.set(line::AmountText, in.amountText);
     line.set(line::BreakdownKey, in.breakdownKey);
-    const int before = document_.lineCount();
-    CalcOutcome outcome = edit.Recalculate();
+    const int written = document_.lineCount();
+    // A line of a series is calculated alone where the sheet allows it: a series filling a
+    // large section costs what it writes, not the section's size once per line.
+    CalcOutcome outcome =
+        series ? edit.RecalculateWrittenLine(r, before, previousCount) : edit.Recalculate();
     if (!outcome.ok) ShowRefusal(user_, title_, "確認", outcome.message);
     // The calculation may put the section's name in front as a title line; the next line then
     // goes below the one just written, not over it.
-    selection_.top = selection_.bottom = r + 1 + (document_.lineCount() - before);
+    selection_.top = selection_.bottom = r + 1 + (document_.lineCount() - written);
 }
 
 void Session::RecoverFromWorkFiles() {
@@ -576,6 +582,9 @@ std::string Session::executeCommand(const Command& command) {
             hooks_.takeoffRow(command.line);
         return {};
     }
+    // Only a line of a series knows what it changes of the sheet its series holds.
+    if (command.name != CommandName::MultiWrite && command.name != CommandName::DataWriteDisp)
+        workspace_.SeriesLineChanged(std::nullopt);
     // A write that did not take effect: ignored on the breakdown sheet, refused otherwise.
     auto written = [this](bool ok) -> std::string {
         if (ok) return "OK;";
@@ -694,9 +703,13 @@ std::string Session::statusText(int panel) const {
             if (!storedNumber_.empty()) return "見積番号 " + storedNumber_;
             return openedFile_.empty() ? PathText(folders_.database / "quorvelR7.db3")
                                        : openedFile_;
-        case 5:
-            return std::to_string(workspace_.counters().position) + "/" +
-                   std::to_string(workspace_.counters().count);
+        case 5: {
+            // Once the undo budget has dropped old steps: the oldest one undo reaches.
+            const UndoCounters& c = workspace_.counters();
+            std::string text = std::to_string(c.position) + "/" + std::to_string(c.count);
+            if (c.oldest > 1) text += " (最古 " + std::to_string(c.oldest) + ")";
+            return text;
+        }
         case 6:
             return std::to_string(workspace_.counters().takeoffPosition) + "/" +
                    std::to_string(workspace_.counters().takeoffCount);

@@ -65,7 +65,9 @@ class Session {
   public:
     static constexpr const char* kBaseTitle = "積算・見積ソフト「Quorvel」";
 
-    Session(Folders folders, UserInteraction& user, SessionHooks hooks = {});
+    // The budget bounds the detail undo snapshots of the open estimate (see UndoBudget).
+    Session(Folders folders, UserInteraction& user, SessionHooks hooks = {},
+            UndoBudget budget = {});
 
     // Editions: a tubekit or ventkit program (with or without .exe) in the program folder.
     static Editions DetectEditions(const std::filesystem::path& programFolder);
@@ -176,7 +178,7 @@ class Session {
     void changed();
     void commitPendingInput();
     void importSection(const std::string& file, int k);
-    void writeLineFields(const LineInput& input, bool insert, ScopedEdit& edit);
+    void writeLineFields(const LineInput& input, bool insert, bool series, ScopedEdit& edit);
     void itemNote(const LineInput& note);
     void rename(const std::string& name);
     void saveComplete(const std::string& file);

@@ -1,5 +1,8 @@
 #include "core/workspace.h"
 
+#include <algorithm>
+#include <utility>
+
 #include "common/files.h"
 #include "core/calculation.h"
 #include "core/estimate_files.h"
@@ -30,8 +33,11 @@ bool hasTaxRow(const EstimateDocument& doc) {
 
 }  // namespace
 
-Workspace::Workspace(EstimateDocument& document, fs::path workFolder)
-    : doc_(document), files_(std::move(workFolder)), coverHistory_(files_.folder()) {
+Workspace::Workspace(EstimateDocument& document, fs::path workFolder, UndoBudget budget)
+    : doc_(document),
+      files_(std::move(workFolder)),
+      budget_(budget),
+      coverHistory_(files_.folder()) {
     std::error_code ignored;
     fs::create_directories(files_.folder(), ignored);
     savedOption1_ = doc_.header.get(header::OptionInt1);
@@ -79,17 +85,51 @@ void Workspace::SaveRecord(Checkpoint mode, bool writeBackup) {
         std::span<const LineRecord>(doc_.lines.data() + 1, doc_.lines.size() - 1), doc_.openSection,
         undo_.position);
     doc_.modified = true;
+    if (mode == Checkpoint::Work) keepWithinBudget();
     if (writeBackup) backupIsDue();
+}
+
+void Workspace::keepWithinBudget() {
+    auto keptBytes = [this] {
+        std::uint64_t sum = 0;
+        for (const auto& [k, bytes] : snapshotBytes_)
+            sum += bytes;
+        return sum;
+    };
+    const int newest = std::min(undo_.position, undo_.count);
+    while (undo_.oldest < newest &&
+           (undo_.count - undo_.oldest + 1 > budget_.steps || keptBytes() > budget_.bytes)) {
+        removeQuietly(files_.headSnapshot(undo_.oldest));
+        removeQuietly(files_.sheetSnapshot(undo_.oldest, doc_.openSection));
+        snapshotBytes_.erase(undo_.oldest);
+        ++undo_.oldest;
+    }
 }
 
 void Workspace::HoldUndoCheckpoint() {
     coverHistory_.Update(doc_.header);
     prepareHeaderForWriting(true);
     doc_.header.set(header::OptionInt1, savedOption1_);
+    // The held lines are the sheet's after the last line of the series: those it changed are
+    // taken again, the rest are already the same.
+    const int count = doc_.lineCount();
+    const auto changes = std::exchange(seriesChanges_, std::nullopt);
+    const bool sameSheet = held_ && held_->section == doc_.openSection;
+    const int heldCount = sameSheet ? static_cast<int>(held_->lines.size()) : 0;
+    const bool onlyThese =
+        sameSheet && changes && changes->first >= 1 && count >= heldCount &&
+        changes->second <= count &&
+        (count == heldCount || (changes->first <= heldCount + 1 && changes->second == count));
     if (!held_) held_ = HeldCheckpoint{};
     held_->header = doc_.header;
     held_->rows.assign(doc_.sections.begin() + 1, doc_.sections.end());
-    held_->lines.assign(doc_.lines.begin() + 1, doc_.lines.end());
+    if (onlyThese) {
+        held_->lines.resize(static_cast<std::size_t>(count));
+        std::copy(doc_.lines.begin() + changes->first, doc_.lines.begin() + changes->second + 1,
+                  held_->lines.begin() + (changes->first - 1));
+    } else {
+        held_->lines.assign(doc_.lines.begin() + 1, doc_.lines.end());
+    }
     held_->section = doc_.openSection;
     held_->position = undo_.position;
     doc_.modified = true;
@@ -106,6 +146,7 @@ void Workspace::writeCheckpoint(const HeaderBlock& header, std::span<const Secti
     }
     snapshotOf(files_.head(), files_.headSnapshot(position), headWritten_.bytes);
     snapshotOf(files_.sheet(section), files_.sheetSnapshot(position, section), sheetWritten_.bytes);
+    snapshotBytes_[position] = headWritten_.bytes.size() + sheetWritten_.bytes.size();
 }
 
 bool Workspace::writeWorkFile(const fs::path& path, std::string bytes, WrittenFile& written) const {
@@ -337,6 +378,7 @@ void Workspace::ResetUndo() {
         if (startsWithDigit(path)) removeQuietly(path);
     }
     undo_ = UndoCounters();
+    snapshotBytes_.clear();
 }
 
 void Workspace::restoreSnapshotLines(const std::vector<LineRecord>& snapshot) {
@@ -361,7 +403,9 @@ UndoResult Workspace::restoreDetail(Checkpoint mode) {
 
 UndoResult Workspace::UndoDetail(UserInteraction& user, const std::string& windowTitle) {
     settle();
-    if (undo_.position <= 1) {
+    // The oldest snapshot kept is as far back as undo goes (the first, unless the budget
+    // dropped older ones).
+    if (undo_.position <= std::max(undo_.oldest, 1)) {
         AskUser(user, windowTitle, "確認", MessageIcon::Information, Buttons::Ok,
                 "これ以上は戻れません");
         return UndoResult::Refused;

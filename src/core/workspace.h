@@ -4,10 +4,12 @@
 // detail sheet, the breakdown sheet and the take-off sheet, and the moves between the work files
 // and a whole estimate (reading a file in, writing a file or the automatic backup out).
 
+#include <cstdint>
 #include <map>
 #include <optional>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "common/files.h"
@@ -24,8 +26,16 @@ namespace quorvel {
 struct UndoCounters {
     int position = 0;  // P: the detail snapshot shown
     int count = 0;     // C: detail snapshots taken since the section was entered
+    int oldest = 1;    // the oldest detail snapshot kept: undo goes back as far as it
     int takeoffPosition = 0;
     int takeoffCount = 0;
+};
+
+// The detail snapshots an estimate keeps: the newest ones, up to this many or this many bytes
+// of snapshot files, whichever comes first; the oldest are deleted. The newest is always kept.
+struct UndoBudget {
+    int steps = 1000;
+    std::uint64_t bytes = std::uint64_t{1} << 30;
 };
 
 enum class Checkpoint {
@@ -43,7 +53,7 @@ void PrepareHeaderForWriting(EstimateDocument& document, bool detailTax);
 
 class Workspace : public SectionLineStore {
   public:
-    Workspace(EstimateDocument& document, std::filesystem::path workFolder);
+    Workspace(EstimateDocument& document, std::filesystem::path workFolder, UndoBudget budget = {});
 
     // The work files' names. Writes held back (a series' checkpoint) are made first, so whoever
     // reads a work file finds it as the checkpoints left it.
@@ -74,6 +84,11 @@ class Workspace : public SectionLineStore {
     // written: the next line's replaces it, and the next checkpoint, or anything that reads or
     // writes the work files, writes it first, as the checkpoint would have written it.
     void HoldUndoCheckpoint();
+    // What the series line just written changed of the open sheet: only these lines (first,
+    // last), besides the header and the breakdown rows, which are held whole. The next line's
+    // held checkpoint then takes only them instead of the whole sheet. nullopt: anything may
+    // have changed (also what every command other than a series line says).
+    void SeriesLineChanged(std::optional<std::pair<int, int>> lines) { seriesChanges_ = lines; }
     // Writes what is held back: a series' checkpoint and a backup due. Throws FileError.
     void Settle();
     bool holdsWrites() const { return held_.has_value() || backupDue_; }
@@ -154,6 +169,8 @@ class Workspace : public SectionLineStore {
                     std::string_view bytes) const;
     void writeCheckpoint(const HeaderBlock& header, std::span<const SectionRecord> rows,
                          std::span<const LineRecord> lines, int section, int position) const;
+    // Deletes the oldest detail snapshots while more are kept than the budget allows.
+    void keepWithinBudget();
     void settle() const;
     void backupIsDue() const;
     void writeBackupNow() const;
@@ -187,9 +204,13 @@ class Workspace : public SectionLineStore {
     mutable std::map<int, std::uint64_t> sheetGeneration_;
     void writeSheet(int section, const std::vector<LineRecord>& lines);
     UndoCounters undo_;
+    UndoBudget budget_;
+    // The bytes of each detail snapshot kept, by its number.
+    mutable std::map<int, std::uint64_t> snapshotBytes_;
     mutable WrittenFile headWritten_;
     mutable WrittenFile sheetWritten_;
     mutable std::optional<HeldCheckpoint> held_;
+    std::optional<std::pair<int, int>> seriesChanges_;
     mutable bool backupDue_ = false;
     int commandDepth_ = 0;
     int savedOption1_ = 0;

@@ -1,5 +1,8 @@
 #include <gtest/gtest.h>
 
+#include <optional>
+#include <tuple>
+
 #include "calc_fixture.h"
 #include "core/calculation.h"
 
@@ -481,6 +484,104 @@ TEST(DetailSheet, SumLineStopsTheCalculation) {
 }
 
 // The profit share truncated to whole percent, never rounded up.
+// A line written after a whole calculation is calculated alone where no line reads another,
+// and leaves exactly what the whole calculation leaves: every line, the totals, the breakdown
+// rows and the header; elsewhere the whole sheet is calculated.
+TEST(DetailSheet, AWrittenLineCalculatedAloneLeavesWhatTheWholeCalculationLeaves) {
+    LineRecord hidden = Item(300, 400);
+    hidden.set(line::RangeMarker, RangeMark::Hidden);
+    LineRecord labour = Item(700, 900);
+    labour.set(line::PriceCategory, M(1));
+    LineRecord decimal = MakeLine(20, M("2.555"), M("3.141"), M("1234.5"), M("99"));
+    decimal.set(line::LabourFactor, M("0.1237"));
+    decimal.set(line::RangeMarker, LineKind::RangeSumHiding);  // left from an old range sum
+    const LineRecord huge = Item(600000000000000, 600000000000000);
+    LineRecord hugeDiscount = Item(600000000000000, 600000000000000, LineKind::Discount);
+    const LineRecord title = MakeLine(LineKind::Title);
+    struct Case {
+        const char* what;
+        std::vector<LineRecord> sheet;
+        int row;  // overwritten, or appended when beyond the sheet
+        LineRecord written;
+        bool titleLineAsked;
+        bool alone;
+    };
+    const Case cases[] = {
+        {"an item overwritten",
+         {Item(100, 120), Item(200, 250), Item(3, 4)},
+         2,
+         decimal,
+         false,
+         true},
+        {"appended below empty rows", {Item(100, 120)}, 4, labour, false, true},
+        {"discounts, hidden and labour lines",
+         {Item(100, 120), Item(50, 60, LineKind::Discount), hidden, labour, MakeLine(15)},
+         2,
+         Item(80, 90, LineKind::DiscountDecimal),
+         false,
+         true},
+        {"a hidden line overwritten", {Item(1, 1), hidden}, 2, labour, false, true},
+        {"the title line is there", {title, Item(5, 5)}, 3, Item(6, 7), true, true},
+        {"a subtotal reads the lines above",
+         {Item(100, 120), MakeLine(95)},
+         1,
+         decimal,
+         false,
+         false},
+        {"a range sum written", {Item(100, 120), Item(1, 2)}, 3, RangeLine(94, 1, 2), false, false},
+        {"a title line to be put in front", {Item(5, 5)}, 2, Item(6, 7), true, false},
+        {"amounts near the end of the money range",
+         {huge, hugeDiscount},
+         3,
+         Item(1, 1),
+         false,
+         false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        EstimateDocument alone = SheetWith({});
+        for (const LineRecord& l : c.sheet)
+            alone.lines.push_back(l);
+        alone.openRow().set(section::Name, "配管工事");
+        Recalculate(alone, 0);
+        // Asked for once the sheet was calculated: the next calculation puts it in front.
+        alone.options.addSectionTitleLine = c.titleLineAsked;
+        const int count = alone.lineCount();
+        std::optional<LineRecord> before;
+        if (c.row <= count) {
+            before = alone.lines[c.row];
+            alone.lines[c.row] = c.written;
+        } else {
+            while (alone.lineCount() < c.row - 1)
+                alone.lines.push_back(LineRecord());
+            alone.lines.push_back(c.written);
+        }
+        EstimateDocument whole = alone;
+        bool calculatedAlone = false;
+        EXPECT_TRUE(RecalculateWrittenLine(alone, c.row, before, count, &calculatedAlone).ok);
+        EXPECT_EQ(calculatedAlone, c.alone);
+        Recalculate(whole, 0);
+        ASSERT_EQ(alone.lineCount(), whole.lineCount());
+        for (int i = 1; i <= whole.lineCount(); ++i)
+            EXPECT_TRUE(alone.lines[i] == whole.lines[i]) << "line " << i;
+        EXPECT_TRUE(alone.sections == whole.sections);
+        EXPECT_TRUE(alone.header == whole.header);
+        const RunningTotals &a = alone.totals, &w = whole.totals;
+        EXPECT_EQ(std::tie(a.sectionCost, a.sectionSubmitted, a.labourCost, a.labourSubmitted),
+                  std::tie(w.sectionCost, w.sectionSubmitted, w.labourCost, w.labourSubmitted));
+        EXPECT_EQ(std::tie(a.grandCost, a.grandSubmitted, a.detailTaxCost, a.detailTaxSubmitted),
+                  std::tie(w.grandCost, w.grandSubmitted, w.detailTaxCost, w.detailTaxSubmitted));
+    }
+}
+
+// A written line whose amount leaves the money range fails as the whole calculation fails.
+TEST(DetailSheet, AWrittenLineOutOfRangeFailsAsTheWholeCalculation) {
+    EstimateDocument doc = SheetWith({Item(100, 120)});
+    Recalculate(doc, 0);
+    doc.lines.push_back(MakeLine(10, M(9000000), M(9000000), M(900000000), M(900000000)));
+    EXPECT_THROW(RecalculateWrittenLine(doc, 2, std::nullopt, 1), MoneyOverflow);
+}
+
 TEST(Display, ProfitRates) {
     struct Case {
         const char* cost;

@@ -53,7 +53,7 @@ class SessionTest : public ::testing::Test {
         folders = {root / "work", root / "db", root / "program"};
     }
 
-    Session& start(const std::string& commandLine = "") {
+    Session& start(const std::string& commandLine = "", UndoBudget budget = {}) {
         SessionHooks hooks;
         hooks.saveThroughDialog = [this] {
             ++dialogs;
@@ -63,7 +63,7 @@ class SessionTest : public ::testing::Test {
         hooks.commitPendingInput = [this] {
             if (pendingInput) pendingInput();
         };
-        session = std::make_unique<Session>(folders, user, hooks);
+        session = std::make_unique<Session>(folders, user, hooks, budget);
         session->PrepareMainWindow(commandLine);
         session->FirstShow();
         return *session;
@@ -704,12 +704,47 @@ std::string Names(const std::vector<LineRecord>& lines) {
     return names;
 }
 
+// Everything an edit leaves behind: the open sheet, its totals, the breakdown rows and the
+// header as held in memory, and the bytes of every file of the work folder (the work files,
+// each undo snapshot) and of the backup, by name. Read without settling anything held back.
+std::map<std::string, std::string> Leaves(Session& s, const fs::path& work) {
+    std::map<std::string, std::string> left;
+    const EstimateDocument& d = s.document();
+    auto bytes = [](const auto& record) {
+        return std::string(reinterpret_cast<const char*>(record.bytes().data()),
+                           record.bytes().size());
+    };
+    for (const LineRecord& l : d.lines)
+        left["lines"] += bytes(l);
+    for (const SectionRecord& row : d.sections)
+        left["rows"] += bytes(row);
+    left["header"] = bytes(d.header);
+    const RunningTotals& t = d.totals;
+    for (Money m : {t.sectionCost, t.sectionSubmitted, t.grandCost, t.grandSubmitted, t.labourCost,
+                    t.labourSubmitted, t.breakdownLabour, t.detailTaxCost, t.detailTaxSubmitted})
+        left["totals"] += m.toPlainText() + ";";
+    for (const auto& entry : fs::recursive_directory_iterator(work)) {
+        if (!entry.is_regular_file()) continue;
+        const std::string name = PathText(fs::relative(entry.path(), work));
+        if (name.ends_with(".UND") || name.ends_with(".WRK") || name.ends_with(".est2"))
+            left[name] = ReadFileBytes(entry.path()).value_or("");
+    }
+    return left;
+}
+
 // A series of WM_MULTIWRITE lines holds its before-checkpoints back, yet undo and redo step
 // through the states the checkpoints of each line would have left: the series' last
 // before-checkpoint (all its lines but the last) and the state its closing checkpoint writes.
+// Its lines are calculated alone and its held checkpoint takes only the lines they change; a
+// second session calculates every line whole and holds the whole sheet (as every line did
+// before), and after every command, undo and redo both leave the same sheet, totals, work files
+// and undo snapshots.
 TEST_F(SessionTest, AMultiwriteSeriesUndoesThroughTheSameStates) {
     struct Case {
-        std::vector<std::string> commands;  // "A": WM_DATAWRITE, "m:B": WM_MULTIWRITE, "save"
+        // "A": WM_DATAWRITE; "m:B": WM_MULTIWRITE; "d:B": a discount line of labour in a
+        // series; "s:S": a subtotal line (WM_DATAWRITE); "x:B": a series line whose amount is
+        // out of range (refused); "up", "down": the selection moved; "save": WM_SAVERECORD
+        std::vector<std::string> commands;
         std::string shown;
         std::vector<std::string> undone;  // after each undo, until refused
         std::vector<std::string> redone;  // after each redo from there
@@ -719,6 +754,32 @@ TEST_F(SessionTest, AMultiwriteSeriesUndoesThroughTheSameStates) {
         {{"A", "m:B", "m:C"}, "ABC", {""}, {"AB"}},
         {{"A", "m:B", "save", "E"}, "ABE", {"AB", "A", ""}, {"A", "AB", "ABE"}},
         {{"A", "m:B", "m:C", "E"}, "ABCE", {"ABC", ""}, {"ABC", "ABCE"}},
+        // Lines of a series overwriting the sheet.
+        {{"A", "m:B", "m:C", "up", "up", "m:X", "m:Y", "save"}, "AXY", {"AXC", ""}, {"AXC", "AXY"}},
+        // A sheet whose subtotal reads the lines above it: every line calculated whole.
+        {{"A", "s:S", "m:B", "m:C", "save"}, "ASBC", {"ASB", "A", ""}, {"A", "ASB", "ASBC"}},
+        // Lines appended below an empty row, a discount among them.
+        {{"A", "m:B", "down", "m:C", "d:D", "save"}, "ABCD", {"ABC", ""}, {"ABC", "ABCD"}},
+        // A line out of range is refused; the series goes on from the state before it.
+        {{"A", "m:B", "x:C", "m:D", "save"}, "ABD", {"AB", ""}, {"AB", "ABD"}},
+    };
+    auto send = [this](Session& s, const std::string& command) {
+        if (command == "save") return s.Intake("WM_SAVERECORD;");
+        if (command == "up") return s.Intake("WM_AUTOUP;");
+        if (command == "down") return s.Intake("WM_AUTODOWN;");
+        if (command.size() < 3) return s.Intake(line(command, 100));
+        const std::string name = command.substr(2);
+        if (command.starts_with("m:"))
+            return s.Intake("WM_MULTIWRITE;" + name + ";;式;0;1;0;0;1;1;0;0;10;11999;;;;;;;;;");
+        if (command.starts_with("d:"))
+            return s.Intake("WM_MULTIWRITE;" + name + ";;式;0;30;0;0;1;1;0;0;11;11999;;;;;;1;;;");
+        if (command.starts_with("x:")) {
+            return s.Intake("WM_MULTIWRITE;" + name +
+                            ";;式;0;900000000;0;0;9000000;9000000;0;0;10;11999;;;;;;;;;");
+        }
+        if (command.starts_with("s:"))
+            return s.Intake("WM_DATAWRITE;" + name + ";;;0;0;0;0;0;0;0;0;95;0;;;;;;;;;");
+        return s.Intake(line(command, 100));
     };
     int run = 0;
     for (const Case& c : cases) {
@@ -726,32 +787,55 @@ TEST_F(SessionTest, AMultiwriteSeriesUndoesThroughTheSameStates) {
         for (const std::string& command : c.commands)
             trace += command + " ";
         SCOPED_TRACE(trace);
-        session.reset();
-        const fs::path own = root / ("run" + std::to_string(++run));
-        folders = {own / "work", own / "db", root / "program"};
-        Session& s = start();
+        // The reference first: it stays alive beside the session under test.
+        std::unique_ptr<Session> reference;
+        fs::path works[2];
+        for (std::unique_ptr<Session>* each : {&reference, &session}) {
+            session.reset();
+            const fs::path own = root / ("run" + std::to_string(++run));
+            folders = {own / "work", own / "db", root / "program"};
+            works[each == &session] = own / "work";
+            start();
+            if (each == &reference) reference = std::move(session);
+        }
+        Session& s = *session;
+        Session& whole = *reference;
         ASSERT_TRUE(s.lineMode());
-        const fs::path sheet = s.workspace().files().sheet(1);
+        const fs::path sheet = works[1] / "temp" / "WITEM1.WRK";
+        auto sameAsWhole = [&](const std::string& step) {
+            SCOPED_TRACE(step);
+            const auto left = Leaves(s, works[1]);
+            const auto expected = Leaves(whole, works[0]);
+            ASSERT_EQ(left.size(), expected.size());
+            for (const auto& [name, bytes] : expected) {
+                ASSERT_TRUE(left.count(name)) << name;
+                EXPECT_TRUE(left.at(name) == bytes) << name;
+            }
+        };
         for (const std::string& command : c.commands) {
-            std::string reply;
-            if (command == "save") {
-                reply = s.Intake("WM_SAVERECORD;");
-            } else if (command.starts_with("m:")) {
-                reply = s.Intake("WM_MULTIWRITE;" + command.substr(2) +
-                                 ";;式;0;1;0;0;1;1;0;0;10;11999;;;;;;;;;");
+            // Without what the last calculation found, every line is calculated whole.
+            whole.document().sheetSummary.valid = false;
+            const std::string reply = send(s, command);
+            EXPECT_EQ(send(whole, command), reply);
+            if (command.starts_with("x:")) {
+                EXPECT_TRUE(reply.starts_with("ERROR;")) << reply;
             } else {
-                reply = s.Intake(line(command, 100));
-                // An acknowledged write is on disk.
+                ASSERT_EQ(reply, "OK;");
+            }
+            // An acknowledged write is on disk.
+            if (command.size() == 1) {
                 EXPECT_EQ(Names(ReadSheetFile(sheet)), Names(s.document()));
             }
-            ASSERT_EQ(reply, "OK;");
+            sameAsWhole(command);
         }
         EXPECT_EQ(Names(s.document()), c.shown);
         user.setDefaultAnswer(Answer::Ok);
         for (const std::string& expected : c.undone) {
             s.Undo();
+            whole.Undo();
             EXPECT_EQ(Names(s.document()), expected);
             EXPECT_EQ(Names(ReadSheetFile(sheet)), expected);
+            sameAsWhole("undo");
         }
         const int position = s.workspace().counters().position;
         s.Undo();  // refused: the first step
@@ -759,8 +843,67 @@ TEST_F(SessionTest, AMultiwriteSeriesUndoesThroughTheSameStates) {
         EXPECT_EQ(user.lastMessage(), "これ以上は戻れません");
         for (const std::string& expected : c.redone) {
             s.Redo();
+            whole.Redo();
+            EXPECT_EQ(Names(s.document()), expected);
+            sameAsWhole("redo");
+        }
+        reference.reset();
+    }
+}
+
+// Undo keeps the newest snapshots within its budget, of steps or of bytes: the older ones are
+// deleted from the work folder, undo goes back exactly as far as the oldest kept and is then
+// refused as at the start of the history, redo still works, and the counters say how far back
+// undo reaches.
+TEST_F(SessionTest, UndoKeepsTheNewestSnapshotsWithinItsBudget) {
+    // Snapshot k holds the breakdown file (one row) and k - 1 lines.
+    auto snapshotBytes = [](int k) {
+        return std::uint64_t{HeaderBlock::kSize + 4 + SectionRecord::kSize} +
+               std::uint64_t{LineRecord::kSize} * static_cast<std::uint64_t>(k - 1);
+    };
+    const UndoBudget budgets[] = {
+        {3, std::uint64_t{1} << 30},
+        {1000, snapshotBytes(5) + snapshotBytes(6) + snapshotBytes(7)},
+    };
+    int run = 0;
+    for (const UndoBudget& budget : budgets) {
+        SCOPED_TRACE(budget.steps);
+        session.reset();
+        const fs::path own = root / ("budget" + std::to_string(++run));
+        folders = {own / "work", own / "db", root / "program"};
+        Session& s = start("", budget);
+        ASSERT_TRUE(s.lineMode());
+        for (const char* name : {"A", "B", "C", "D", "E", "F"})
+            ASSERT_EQ(s.Intake(line(name, 100)), "OK;");
+        // The sheet as entered is snapshot 1, each line one more: 7 taken, the last 3 kept.
+        const fs::path temp = own / "work" / "temp";
+        for (int k = 1; k <= 7; ++k) {
+            SCOPED_TRACE(k);
+            const std::string prefix = std::to_string(k);
+            EXPECT_EQ(FileExists(temp / (prefix + "HEAD.UND")), k >= 5);
+            EXPECT_EQ(FileExists(temp / (prefix + "WITEM1.UND")), k >= 5);
+        }
+        EXPECT_EQ(s.statusText(5), "7/7 (最古 5)");
+        user.setDefaultAnswer(Answer::Ok);
+        for (const char* expected : {"ABCDE", "ABCD"}) {
+            s.Undo();
             EXPECT_EQ(Names(s.document()), expected);
         }
+        EXPECT_EQ(s.statusText(5), "5/7 (最古 5)");
+        const std::size_t shown = user.shown().size();
+        s.Undo();  // refused: the oldest step kept
+        EXPECT_EQ(user.shown().size(), shown + 1);
+        EXPECT_EQ(user.lastMessage(), "これ以上は戻れません");
+        EXPECT_EQ(Names(s.document()), "ABCD");
+        EXPECT_EQ(s.workspace().counters().position, 5);
+        for (const char* expected : {"ABCDE", "ABCDEF"}) {
+            s.Redo();
+            EXPECT_EQ(Names(s.document()), expected);
+        }
+        EXPECT_EQ(s.statusText(5), "7/7 (最古 5)");
+        // Entering a section starts a fresh history within the same budget.
+        s.ShowSheet(1);
+        EXPECT_EQ(s.statusText(5), "1/1");
     }
 }
 

@@ -183,13 +183,19 @@ void SheetPage::storeOnClose() {
 void SheetPage::refreshGrid(bool lineMode) {
     if (!model_) return;
     const auto sheet = lineMode ? GridModel::Sheet::Lines : GridModel::Sheet::Sections;
+    // While lines of a series come in, the grid is read whole once, at the first redraw.
+    const bool series = session_ && session_->workspace().seriesOpen();
     if (model_->sheet() != sheet) {
         storeColumnWidths();
         model_->setSheet(sheet);
         applyColumnWidths();
+    } else if (seriesShown_ && series) {
+        // More lines of a series shown: the redraw costs what is in view.
+        model_->refreshRows();
     } else {
         model_->refresh();
     }
+    seriesShown_ = series;
 }
 
 void SheetPage::setGridOptions(const GridOptions& options) {

@@ -105,6 +105,8 @@ class SheetPage : public QWidget, public WindowPage {
     LineEntryDialog* lineEntry_ = nullptr;
     CalcPriceWindow* calcPrice_ = nullptr;
     DataSelectWindow* dataSelect_ = nullptr;
+    // The last redraw was of a series of lines still coming in.
+    bool seriesShown_ = false;
     bool syncing_ = false;  // the page is setting the grid from the session
     QStringList tabTitles_;
     QList<int> tabSections_;  // the breakdown row of each tab; 0 for the section list
