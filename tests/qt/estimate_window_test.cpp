@@ -59,6 +59,30 @@ TEST(EstimateWindow, ColumnWidthsAreKeptPerViewAcrossStarts) {
     EXPECT_EQ(second.grid->columnWidth(2), 123);
 }
 
+// A large section's row numbers show whole: the No column widens to the last number, over the
+// stored width, and only as far as the numbers need.
+TEST(EstimateWindow, TheNumberColumnFitsTheLastRowNumber) {
+    testing::TempFolder work;
+    std::filesystem::create_directories(work / "conf");
+    EstimateDocument doc;
+    for (int i = 0; i < 12000; ++i)
+        doc.lines.push_back(Line(10, "1", "100"));
+    Recalculate(doc, 0);
+    ShownWindow shown(doc, work.path(), true);
+    ASSERT_NE(shown.grid, nullptr);
+    const int rows = shown.grid->model()->rowCount();
+    ASSERT_GE(rows, 12000);
+    const QString last = shown.grid->model()->index(rows - 1, 0).data().toString();
+    ASSERT_FALSE(last.isEmpty());
+    const QFontMetrics metrics = shown.grid->fontMetrics();
+    EXPECT_EQ(metrics.elidedText(last, Qt::ElideRight, shown.grid->columnWidth(0) - 4), last);
+    EXPECT_LT(shown.grid->columnWidth(0), metrics.horizontalAdvance(last) * 2);
+
+    // The breakdown of one section keeps the stored width.
+    shown.window.refreshGrid(false);
+    EXPECT_EQ(shown.grid->columnWidth(0), 30);
+}
+
 TEST(EstimateWindow, StatusPanelsShowTheGivenTextsInOrder) {
     EstimateWindow window;
     window.setStatusPanels({"工事A", "/data", "/db/quorvelR7.db3", "3/7"});

@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QPalette>
+#include <QStyle>
 #include <QTableView>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -132,6 +133,18 @@ void SheetPage::applyColumnWidths() {
          ++c)
         grid_->setColumnWidth(c, loadedWidths_.widths[static_cast<std::size_t>(c)]);
     widthsApplied_ = true;
+    fitNumberColumn();
+}
+
+// The row number is never cut short: a sheet of 10,000 rows and more widens the No column to
+// its last number, whatever width was stored for it.
+void SheetPage::fitNumberColumn() {
+    if (!widthsApplied_ || model_->columnCount() == 0) return;
+    const QString last = QString::number(std::max(1, model_->rowCount()));
+    const int margin =
+        grid_->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, grid_) + 1;
+    const int needed = grid_->fontMetrics().horizontalAdvance(last) + 2 * margin + 2;
+    if (grid_->columnWidth(0) < needed) grid_->setColumnWidth(0, needed);
 }
 
 void SheetPage::storeColumnWidths() {
@@ -196,6 +209,7 @@ void SheetPage::refreshGrid(bool lineMode) {
         model_->refresh();
     }
     seriesShown_ = series;
+    fitNumberColumn();
 }
 
 void SheetPage::setGridOptions(const GridOptions& options) {

@@ -79,6 +79,7 @@ class SheetPage : public QWidget, public WindowPage {
     GridOptions standardGridOptions() const;
     void applyColumnWidths();
     void storeColumnWidths();
+    void fitNumberColumn();
     void setGridOptions(const GridOptions& options);
     void rebuildTabs();
     void tabChosen(int index);
