@@ -3,12 +3,14 @@
 #include <QColor>
 #include <QFont>
 #include <QFontMetrics>
+#include <QGlyphRun>
 #include <QImage>
 #include <QImageReader>
 #include <QPageLayout>
 #include <QPageSize>
 #include <QPdfWriter>
 #include <QPen>
+#include <QRawFont>
 #include <QTextLayout>
 #include <algorithm>
 #include <cmath>
@@ -95,12 +97,19 @@ QPageSize PageSizeOf(int windowsPaper) {
     return QPageSize(id);
 }
 
-// Texts up to this many UTF-16 units are kept shaped.
-constexpr qsizetype kShapedTextUnits = 4;
+// Texts up to this many UTF-16 units are kept shaped: the characters of amounts drawn at a
+// pitch, units, marks, and the names, specifications and remarks a sheet repeats line after line.
+constexpr qsizetype kShapedTextUnits = 64;
+// So many texts at most are kept; a run that draws more distinct texts starts the cache again.
+constexpr std::size_t kShapedTextsKept = 20000;
 
-// A short text laid out in a font once for the run; the font is one the surface cache keeps.
+using TextKey = std::pair<const QFont*, QString>;
+
+// A text laid out in a font once for the run; the font is one the surface cache keeps. The
+// layout is valid until the next call.
 const QTextLayout& ShapedText(const QFont& font, const QString& text) {
-    static std::map<std::pair<const QFont*, QString>, std::unique_ptr<QTextLayout>> shaped;
+    static std::map<TextKey, std::unique_ptr<QTextLayout>> shaped;
+    if (shaped.size() >= kShapedTextsKept) shaped.clear();
     std::unique_ptr<QTextLayout>& layout = shaped[{&font, text}];
     if (!layout) {
         layout = std::make_unique<QTextLayout>(text, font);
@@ -169,8 +178,63 @@ const PainterCanvas::SurfaceFont& PainterCanvas::surfaceFont(const print::Font& 
 }
 
 int PainterCanvas::textWidth(std::string_view text, const print::Font& font) {
-    return static_cast<int>(std::ceil(surfaceFont(font).metrics.horizontalAdvance(
-        QString::fromUtf8(text.data(), qsizetype(text.size())))));
+    // Whether a text fits its cell is asked of every name and specification drawn; the same
+    // texts come again on every line and page.
+    const SurfaceFont& surface = surfaceFont(font);
+    static std::map<TextKey, int> widths;
+    if (widths.size() >= kShapedTextsKept) widths.clear();
+    QString shown = QString::fromUtf8(text.data(), qsizetype(text.size()));
+    const auto [at, added] = widths.try_emplace({&surface.font, std::move(shown)}, 0);
+    if (added)
+        at->second =
+            static_cast<int>(std::ceil(surface.metrics.horizontalAdvance(at->first.second)));
+    return at->second;
+}
+
+// Most texts: set only what changed and draw at the point. A saved and restored painter state
+// per text made the PDF writer emit a graphics state for each one.
+void PainterCanvas::prepareWholeText(const SurfaceFont& surface, const QPen& pen) {
+    if (painterFont_ != &surface.font) {
+        painter_.setFont(surface.font);
+        painterFont_ = &surface.font;
+    }
+    if (painter_.pen() != pen) painter_.setPen(pen);
+    if (painter_.backgroundMode() != Qt::TransparentMode) {
+        painter_.setBackgroundMode(Qt::TransparentMode);
+    }
+}
+
+void PainterCanvas::drawCharacters(std::span<const PlacedCharacter> characters,
+                                   const print::Font& font, print::Colour colour) {
+    // The characters of an amount at a pitch go out as one run of glyphs: one text item of the
+    // PDF instead of one per character. A character the font has no single glyph for is drawn
+    // as text, which finds it in another font.
+    const SurfaceFont& surface = surfaceFont(font);
+    static std::map<const QFont*, QRawFont> rawFonts;
+    auto raw = rawFonts.find(&surface.font);
+    if (raw == rawFonts.end())
+        raw = rawFonts.emplace(&surface.font, QRawFont::fromFont(surface.font)).first;
+    QList<quint32> glyphs;
+    QList<QPointF> positions;
+    glyphs.reserve(qsizetype(characters.size()));
+    positions.reserve(qsizetype(characters.size()));
+    for (const PlacedCharacter& c : characters) {
+        const QList<quint32> found = raw->second.glyphIndexesForString(
+            QString::fromUtf8(c.text.data(), qsizetype(c.text.size())));
+        if (!raw->second.isValid() || found.size() != 1 || found.front() == 0) {
+            Canvas::drawCharacters(characters, font, colour);
+            return;
+        }
+        glyphs.push_back(found.front());
+        positions.push_back(QPointF(c.topLeft.x, c.topLeft.y + surface.ascent));
+    }
+    if (glyphs.isEmpty()) return;
+    prepareWholeText(surface, QPen(ToQColor(colour)));
+    QGlyphRun run;
+    run.setRawFont(raw->second);
+    run.setGlyphIndexes(glyphs);
+    run.setPositions(positions);
+    painter_.drawGlyphRun(QPointF(0, 0), run);
 }
 
 void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
@@ -181,16 +245,7 @@ void PainterCanvas::drawText(print::DevicePoint topLeft, std::string_view text,
     const QPen pen(ToQColor(colour));
     const bool whole = fit.widthPerMille == print::kFullWidthPerMille && !fit.clipRight;
     if (whole) {
-        // Most texts: set only what changed and draw at the point. A saved and restored painter
-        // state per text made the PDF writer emit a graphics state for each one.
-        if (painterFont_ != &surface.font) {
-            painter_.setFont(surface.font);
-            painterFont_ = &surface.font;
-        }
-        if (painter_.pen() != pen) painter_.setPen(pen);
-        if (painter_.backgroundMode() != Qt::TransparentMode) {
-            painter_.setBackgroundMode(Qt::TransparentMode);
-        }
+        prepareWholeText(surface, pen);
         if (shown.size() > kShapedTextUnits) {
             painter_.drawText(QPoint(topLeft.x, topLeft.y + surface.ascent), shown);
             return;

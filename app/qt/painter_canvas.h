@@ -33,6 +33,8 @@ class PainterCanvas : public print::Canvas {
     void fillRect(const print::DeviceRect& rect, print::FillStyle fill,
                   print::Colour colour) override;
     int textWidth(std::string_view text, const print::Font& font) override;
+    void drawCharacters(std::span<const PlacedCharacter> characters, const print::Font& font,
+                        print::Colour colour) override;
     void drawText(print::DevicePoint topLeft, std::string_view text, const print::Font& font,
                   print::Colour colour, const print::TextFit& fit) override;
     std::optional<print::PixelSize> pictureSize(const std::filesystem::path& file) override;
@@ -50,6 +52,7 @@ class PainterCanvas : public print::Canvas {
 
   private:
     const SurfaceFont& surfaceFont(const print::Font& font);
+    void prepareWholeText(const SurfaceFont& surface, const QPen& pen);
 
     QPainter& painter_;
     int dpiX_;

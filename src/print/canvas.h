@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 
@@ -85,6 +86,17 @@ class Canvas {
     // squeezed and cut as the fit says.
     virtual void drawText(DevicePoint topLeft, std::string_view text, const Font& font,
                           Colour colour, const TextFit& fit) = 0;
+    // Characters of one font and colour, each drawn whole with its cell's top-left corner at its
+    // own point (a text set at a pitch). A surface may draw them as one run.
+    struct PlacedCharacter {
+        DevicePoint topLeft;
+        std::string_view text;
+    };
+    virtual void drawCharacters(std::span<const PlacedCharacter> characters, const Font& font,
+                                Colour colour) {
+        for (const PlacedCharacter& c : characters)
+            drawText(c.topLeft, c.text, font, colour, TextFit{});
+    }
     // The picture's own size in pixels; nullopt when the file is not a picture the surface can
     // read.
     virtual std::optional<PixelSize> pictureSize(const std::filesystem::path& file) = 0;

@@ -334,10 +334,13 @@ void Renderer::drawText(Canvas& canvas, const TextRun& run,
         pitch = -pitch;
         x -= pitch.times(static_cast<std::int64_t>(characters.size()));
     }
+    std::vector<Canvas::PlacedCharacter> placed;
+    placed.reserve(characters.size());
     for (std::size_t k = 0; k < characters.size(); ++k) {
-        canvas.drawText(device(canvas, x + pitch.times(static_cast<std::int64_t>(k)), run.y),
-                        characters[k], font, run.colour, TextFit{});
+        placed.push_back(
+            {device(canvas, x + pitch.times(static_cast<std::int64_t>(k)), run.y), characters[k]});
     }
+    canvas.drawCharacters(placed, font, run.colour);
 }
 
 TextFit FitToCell(int textWidth, int left, int right) {

@@ -169,6 +169,52 @@ TEST(PainterCanvas, NamesWiderThanTheirCellAreSqueezedThenCut) {
     }
 }
 
+// Characters set at a pitch (amounts) go out as one run of glyphs, which looks exactly as the
+// characters drawn one by one, also where a character is in no glyph of the font.
+TEST(PainterCanvas, CharactersAtAPitchDrawAsEachCharacterAlone) {
+    constexpr int kDpi = 254;
+    const print::Font font{"ＭＳ 明朝", 10, print::FontStyle::Regular};
+    auto place = [](const std::vector<std::string_view>& texts) {
+        std::vector<print::Canvas::PlacedCharacter> placed;
+        for (std::size_t k = 0; k < texts.size(); ++k)
+            placed.push_back({{40 + 31 * static_cast<int>(k), 30}, texts[k]});
+        return placed;
+    };
+    // The one-by-one drawing every canvas has.
+    class OneByOne : public PainterCanvas {
+      public:
+        using PainterCanvas::PainterCanvas;
+        void drawCharacters(std::span<const PlacedCharacter> characters, const print::Font& f,
+                            print::Colour colour) override {
+            print::Canvas::drawCharacters(characters, f, colour);
+        }
+    };
+    const std::vector<std::vector<std::string_view>> cases{
+        {"1", "2", ",", "3", "4", "5", ",", "6", "7", "8"},
+        {"▲", " ", "-", "9", "0", "0"},
+        {"1", "\xF0\x9F\x80\x84", "2"},  // a mahjong tile: in no Japanese font
+    };
+    for (const auto& texts : cases) {
+        SCOPED_TRACE(texts.size());
+        const auto placed = place(texts);
+        QImage run(600, 120, QImage::Format_RGB32), alone(600, 120, QImage::Format_RGB32);
+        for (auto [image, oneByOne] : {std::pair{&run, false}, std::pair{&alone, true}}) {
+            image->fill(Qt::white);
+            QPainter painter(image);
+            painter.setRenderHints(QPainter::Antialiasing | QPainter::TextAntialiasing);
+            if (oneByOne) {
+                OneByOne canvas(painter, kDpi, kDpi, true);
+                canvas.drawCharacters(placed, font, 0xFF0000);
+            } else {
+                PainterCanvas canvas(painter, kDpi, kDpi, true);
+                canvas.drawCharacters(placed, font, 0xFF0000);
+            }
+        }
+        EXPECT_GE(InkRuns(run, 20, 60).size(), 3u);  // blue ink, in BGR
+        EXPECT_TRUE(run == alone);
+    }
+}
+
 // Logos kept in folders with Japanese names are measured and drawn.
 TEST(PainterCanvas, DrawsPicturesFromFoldersWithJapaneseNames) {
     QTemporaryDir folder;
