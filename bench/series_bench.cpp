@@ -60,7 +60,7 @@ void Series(benchmark::State& state, bool withWindow, bool ignored, Redraw redra
     }
     s.Intake("WM_SAVERECORD;");
     QCoreApplication::processEvents();
-    if (!ignored && GetField(s.document().lines[lines / 2 + i - 1].get(line::Name), 1) !=
+    if (!ignored && SplitLineName(s.document().lines[lines / 2 + i - 1].get(line::Name)).name !=
                         "継手 " + std::to_string(i)) {
         state.SkipWithError("the series did not overwrite its lines");
         return;

@@ -98,7 +98,7 @@ QPageSize PageSizeOf(int windowsPaper) {
 }
 
 // Texts up to this many UTF-16 units are kept shaped: the characters of amounts drawn at a
-// pitch, units, marks, and the names, specifications and remarks a sheet repeats line after line.
+// pitch, units, marks, and the names, 仕様 and remarks a sheet repeats line after line.
 constexpr qsizetype kShapedTextUnits = 64;
 // So many texts at most are kept; a run that draws more distinct texts starts the cache again.
 constexpr std::size_t kShapedTextsKept = 20000;
@@ -178,7 +178,7 @@ const PainterCanvas::SurfaceFont& PainterCanvas::surfaceFont(const print::Font& 
 }
 
 int PainterCanvas::textWidth(std::string_view text, const print::Font& font) {
-    // Whether a text fits its cell is asked of every name and specification drawn; the same
+    // Whether a text fits its cell is asked of every name and 仕様 drawn; the same
     // texts come again on every line and page.
     const SurfaceFont& surface = surfaceFont(font);
     static std::map<TextKey, int> widths;

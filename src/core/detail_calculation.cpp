@@ -436,21 +436,10 @@ class DetailCalculation {
     // Lines whose amounts come from their own fields alone and that neither end the pass nor
     // are computed after it.
     static bool ownsItsAmounts(int kind) {
-        if (kind == LineKind::RangeTotal || LineKind::IsPercentage(kind) ||
-            LineKind::IsExpense(kind) || LineKind::IsRangeSum(kind)) {
-            return false;
-        }
-        switch (kind) {
-            case LineKind::ConsumptionTax:
-            case LineKind::Subtotal:
-            case LineKind::MidSum:
-            case LineKind::LegalWelfare:
-            case LineKind::LegalWelfareTotal:
-            case LineKind::SumLine:
-                return false;
-            default:
-                return true;
-        }
+        return !(kind == LineKind::RangeTotal || LineKind::IsPercentage(kind) ||
+                 LineKind::IsExpense(kind) || LineKind::IsRangeSum(kind) ||
+                 LineKind::IsSubtotalLine(kind) || LineKind::IsLegalWelfare(kind) ||
+                 kind == LineKind::ConsumptionTax || kind == LineKind::SumLine);
     }
 
     static std::uint64_t saturatedSum(std::uint64_t a, std::uint64_t b) {
