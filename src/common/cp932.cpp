@@ -2,6 +2,7 @@
 
 #include <iconv.h>
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <cstdio>
@@ -241,6 +242,18 @@ std::size_t Cp932CharLength(std::string_view bytes, std::size_t pos) {
     if (pos + 1 >= bytes.size() || b < 0x80) return 0;
     return t.twoByte[b - 0x80][static_cast<unsigned char>(bytes[pos + 1])] == Tables::kInvalid ? 0
                                                                                                : 2;
+}
+
+std::string CutToCp932Bytes(std::string_view utf8, std::size_t limit) {
+    const std::string bytes = EncodeCp932(utf8);
+    if (bytes.size() <= limit) return DecodeCp932Lenient(bytes);
+    std::size_t end = 0;
+    while (end < bytes.size()) {
+        const std::size_t length = std::max<std::size_t>(Cp932CharLength(bytes, end), 1);
+        if (end + length > limit) break;
+        end += length;
+    }
+    return DecodeCp932Lenient(std::string_view(bytes).substr(0, end));
 }
 
 std::string DecodeCp932(std::string_view bytes) {

@@ -42,6 +42,11 @@ std::string EncodeCp932Strict(std::string_view utf8);
 // (an unassigned code, or a lead byte without its trail).
 std::size_t Cp932CharLength(std::string_view bytes, std::size_t pos);
 
+// The text cut to at most `limit` bytes of CP932, on a character boundary: a double-byte
+// character that would not fit whole is left out. Characters CP932 cannot hold count as the
+// '?' they are stored as.
+std::string CutToCp932Bytes(std::string_view utf8, std::size_t limit);
+
 // True when every character of the text can be stored in CP932.
 bool CanEncodeCp932(std::string_view utf8);
 

@@ -173,15 +173,8 @@ std::optional<std::string> SaveCoverListEntry(const Databases& databases, int li
 
 std::string CoverChoiceText(const std::string& text) {
     constexpr std::size_t kLimit = 100;
-    const std::string bytes = EncodeCp932(text);
-    if (bytes.size() <= kLimit) return text;
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-        std::size_t length = std::max<std::size_t>(1, Cp932CharLength(bytes, end));
-        if (end + length > kLimit) break;
-        end += length;
-    }
-    return DecodeCp932Lenient(bytes.substr(0, end));
+    if (EncodeCp932(text).size() <= kLimit) return text;
+    return CutToCp932Bytes(text, kLimit);
 }
 
 }  // namespace quorvel

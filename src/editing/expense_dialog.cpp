@@ -29,18 +29,6 @@ int clampTarget(int target) {
     return std::clamp(target, 0, static_cast<int>(kExpenseTargetLabels.size()) - 1);
 }
 
-// The text cut to at most the given number of CP932 bytes, never inside a character.
-std::string cutToBytes(const std::string& utf8, std::size_t limit) {
-    std::string bytes = EncodeCp932(utf8);
-    std::size_t end = 0;
-    while (end < bytes.size()) {
-        std::size_t length = std::max<std::size_t>(Cp932CharLength(bytes, end), 1);
-        if (end + length > limit) break;
-        end += length;
-    }
-    return DecodeCp932Lenient(std::string_view(bytes).substr(0, end));
-}
-
 // A rate as the files and commands hold it; anything that is not a number counts as zero.
 Money rateOf(const std::string& text) {
     return ParseDecimal(Trim(text)).value_or(Money());
@@ -198,7 +186,7 @@ void ExpenseDialogLogic::setCut(int level) {
 
 void ExpenseDialogLogic::ClickName(int n) {
     const ExpenseNameButton& button = names_.at(n - 1);
-    expenseName_ = cutToBytes(button.caption, kExpenseNameBytes);
+    expenseName_ = CutToCp932Bytes(button.caption, kExpenseNameBytes);
     target_ = clampTarget(button.target);
 }
 

@@ -67,6 +67,28 @@ TEST(Cp932, LenientDecodingDropsAHalfCharacterAtTheEnd) {
               "a\uFFFD@b");
 }
 
+TEST(Cp932, CuttingToAByteCountKeepsWholeCharacters) {
+    struct Case {
+        const char* text;
+        std::size_t limit;
+        const char* cut;
+    };
+    const Case cases[] = {
+        {"配管SGP", 10, "配管SGP"},  // fits: unchanged
+        {"配管SGP", 3, "配"},        // the second character would need bytes 3 and 4
+        {"A配管", 4, "A配"},
+        {"A配管", 5, "A配管"},
+        {"ABCDE", 3, "ABC"},
+        {"配", 1, ""},
+        {"", 0, ""},
+    };
+    for (const Case& c : cases) {
+        const std::string cut = CutToCp932Bytes(c.text, c.limit);
+        EXPECT_EQ(cut, c.cut) << c.text << " / " << c.limit;
+        EXPECT_LE(EncodeCp932(cut).size(), c.limit);
+    }
+}
+
 TEST(Cp932, LongTextsConvertWhole) {
     std::string text;
     for (int i = 0; i < 2000; ++i)
