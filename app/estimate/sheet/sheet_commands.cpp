@@ -16,6 +16,7 @@
 #include "estimate/data_select_window.h"
 #include "estimate/expense_window.h"
 #include "estimate/frame/command_table.h"
+#include "estimate/sheet/bulk_commands.h"
 #include "estimate/sheet/line_properties_dialog.h"
 #include "estimate/sheet/sheet_page.h"
 #include "qt/grid_model.h"
@@ -257,6 +258,7 @@ const char* const kViews[] = {
 void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatcher) {
     for (const CommandRow& row : kRows)
         table.add(row);
+    AddBulkCommandRows(table);
     const auto edit = [this](Session&) { editRow(); };
     dispatcher.add(Id::NewData, edit);
     dispatcher.add(Id::DoubleClick, edit);
