@@ -451,7 +451,7 @@ std::vector<BulkCommand> MakeCommands() {
           [](Session& s) { ConvertNames(s, SpecificationIntoName); });
 
     const auto context = [&add](const char* id, const char* label, Action action) {
-        add(id, label, "", BulkMenu::LineContext, 7, std::move(action));
+        add(id, label, "", BulkMenu::LineContext, 8, std::move(action));
     };
     context(Id::HideAndGather, "選択中のデータを非掲載にしてまとめる", HideAndGather);
     context(Id::Unhide, "選択中の非掲載データを通常データに戻す", Unhide);

@@ -195,8 +195,8 @@ const CommandRow kRows[] = {
     {Id::SectionDelete, "削　除", {}, {{Place::SectionMenu, 1, 4}}},
 
     // The sheet's print: a section alone, or from the breakdown the whole estimate.
-    {Id::PrintSheet, "印　刷", {}, {{Place::LineMenu, 8, 1}, {Place::SectionMenu, 3, 1}}},
-    {Id::CsvOut, "CSV出力", {}, {{Place::FileMenu, 6, 1}, {Place::LineMenu, 9, 1}}, OnDetail},
+    {Id::PrintSheet, "印　刷", {}, {{Place::LineMenu, 9, 1}, {Place::SectionMenu, 3, 1}}},
+    {Id::CsvOut, "CSV出力", {}, {{Place::FileMenu, 6, 1}, {Place::LineMenu, 10, 1}}, OnDetail},
 
     // 表示
     {Id::ViewSplit,
