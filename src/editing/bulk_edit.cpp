@@ -126,8 +126,7 @@ namespace {
 // last line. Empty when the top lies past the last line.
 struct SelectedLines {
     int top;
-    int bottom;  // the selection's own bottom, which may lie past the last line
-    int last;    // the last selected row that holds a line
+    int last;  // the last selected row that holds a line
     bool empty() const { return top > last; }
 };
 
@@ -135,7 +134,7 @@ SelectedLines Selected(Session& session) {
     const Selection& selection = session.selection();
     const int top = std::max(selection.top, 1);
     const int bottom = std::max(selection.bottom, top);
-    return {top, bottom, std::min(bottom, session.document().lineCount())};
+    return {top, std::min(bottom, session.document().lineCount())};
 }
 
 // The bulk commands work on the lines of a detail sheet of the estimate.
