@@ -34,6 +34,7 @@ const ActionTable& MainWindowActions() {
         RegisterExpenseActions(t);
         RegisterSectionActions(t);
         RegisterPrintActions(t);
+        RegisterBulkActions(t);
         RegisterSessionActions(t);
         return t;
     }();

@@ -26,6 +26,8 @@ void RegisterStructuralActions(ActionTable& table);
 void RegisterExpenseActions(ActionTable& table);
 void RegisterSectionActions(ActionTable& table);
 void RegisterPrintActions(ActionTable& table);
+// The bulk commands of a detail sheet (editing/bulk_edit.h).
+void RegisterBulkActions(ActionTable& table);
 
 // What an action of the line commands does on the breakdown sheet (section mode).
 void RunSectionModeAction(const std::string& name, Session& session);

@@ -80,6 +80,49 @@ struct CommandId {
     static constexpr const char* CalcAsNormal = "ActionCalcAsNormal";
     static constexpr const char* TankaCalc = "ActionTankaCalc";
 
+    // 各種変換＆計算 and the grid's context menu: the bulk commands. A command with rounding
+    // variants has one id per variant (Round 四捨五入, Up 切上げ, Down 切捨て).
+    static constexpr const char* QuantitySums = "ActionQuantitySums";
+    static constexpr const char* Digits4Round = "ActionDigits4Round";
+    static constexpr const char* Digits4Up = "ActionDigits4Up";
+    static constexpr const char* Digits4Down = "ActionDigits4Down";
+    static constexpr const char* Digits3Round = "ActionDigits3Round";
+    static constexpr const char* Digits3Up = "ActionDigits3Up";
+    static constexpr const char* Digits3Down = "ActionDigits3Down";
+    static constexpr const char* Digits2Round = "ActionDigits2Round";
+    static constexpr const char* Digits2Up = "ActionDigits2Up";
+    static constexpr const char* Digits2Down = "ActionDigits2Down";
+    static constexpr const char* PriceTimesRound = "ActionPriceTimesRound";
+    static constexpr const char* PriceTimesUp = "ActionPriceTimesUp";
+    static constexpr const char* PriceTimesDown = "ActionPriceTimesDown";
+    static constexpr const char* PriceFromCostRound = "ActionPriceFromCostRound";
+    static constexpr const char* PriceFromCostUp = "ActionPriceFromCostUp";
+    static constexpr const char* PriceFromCostDown = "ActionPriceFromCostDown";
+    static constexpr const char* QuantityTimesRound = "ActionQuantityTimesRound";
+    static constexpr const char* QuantityTimesUp = "ActionQuantityTimesUp";
+    static constexpr const char* QuantityTimesDown = "ActionQuantityTimesDown";
+    static constexpr const char* QuantityFromCostRound = "ActionQuantityFromCostRound";
+    static constexpr const char* QuantityFromCostUp = "ActionQuantityFromCostUp";
+    static constexpr const char* QuantityFromCostDown = "ActionQuantityFromCostDown";
+    static constexpr const char* WholeQuantitiesRound = "ActionWholeQuantitiesRound";
+    static constexpr const char* WholeQuantitiesUp = "ActionWholeQuantitiesUp";
+    static constexpr const char* WholeQuantitiesDown = "ActionWholeQuantitiesDown";
+    static constexpr const char* SplitAtSpace = "ActionSplitAtSpace";
+    static constexpr const char* TrimSpecification = "ActionTrimSpecification";
+    static constexpr const char* RemoveText = "ActionRemoveText";
+    static constexpr const char* AmountAsText = "ActionAmountAsText";
+    static constexpr const char* BlankAmounts = "ActionBlankAmounts";
+    static constexpr const char* BlankAmountsAndUnits = "ActionBlankAmountsAndUnits";
+    static constexpr const char* PrefixNames = "ActionPrefixNames";
+    static constexpr const char* SuffixSpecifications = "ActionSuffixSpecifications";
+    static constexpr const char* SetUnits = "ActionSetUnits";
+    static constexpr const char* NamesToSpecifications = "ActionNamesToSpecifications";
+    static constexpr const char* SpecificationsToNames = "ActionSpecificationsToNames";
+    static constexpr const char* HideAndGather = "ActionHideAndGather";
+    static constexpr const char* Unhide = "ActionUnhide";
+    static constexpr const char* CursorNameToSpecification = "ActionCursorNameToSpecification";
+    static constexpr const char* CursorSpecificationToName = "ActionCursorSpecificationToName";
+
     // 内訳一覧表 and its context menu
     static constexpr const char* SeparateItem = "ActionSeparateItem";
     static constexpr const char* ItemMidSum = "ActionItemMidsum";

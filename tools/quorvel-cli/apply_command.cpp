@@ -11,6 +11,7 @@
 #include "core/session.h"
 #include "database/unit_price_transfer.h"
 #include "editing/actions.h"
+#include "editing/bulk_edit.h"
 #include "editing/grid_cells.h"
 #include "editing/line_entry.h"
 #include "scratch_folder.h"
@@ -306,6 +307,14 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                 user.queueAnswer(Answer::Ok);
             else
                 user.queuePrompt(answer);
+        } else if (word == "menu") {
+            // The entry's whole label, as the menu shows it: labels hold no blanks of their
+            // own, but the rest of the line is taken as it is.
+            const std::string label = Trim(body.substr(4));
+            const BulkCommand* command = FindBulkCommand(label);
+            if (!command) throw ScriptError("そのメニュー項目はありません: " + line);
+            if (!session.lineMode()) throw ScriptError("明細シートではありません: " + line);
+            commands.run(command->id, session);
         } else if (word == "entry" || word == "entryset" || word == "entrysend") {
             if (!entry) entry.emplace(session);
             if (word == "entry")

@@ -24,6 +24,7 @@ const MenuPlace kMenus[] = {
     {Place::EditMenu, "編  集(&E)", "", OnEstimate},
     {Place::TotalsMenu, "集計・経費(&K)", "", OnEstimate},
     {Place::PricesMenu, "単価関係(&C)", "TankaMenu", OnEstimate},
+    {Place::ConversionMenu, "各種変換＆計算(&V)", "ConversionMenu", OnDetail},
     {Place::SectionListMenu, "内訳一覧表(&I)", "", OnBreakdown},
     {Place::ViewMenu, "表示(&D)", "", OnEstimate},
     {Place::ListMenu, "見積一覧表(&L)", "ListMenu", OnList},
@@ -97,6 +98,7 @@ void CommandTable::build(QMainWindow& window, QWidget& grid,
             return std::pair(a.slot.group, a.slot.order) < std::pair(b.slot.group, b.slot.order);
         });
         QWidget* target = place == Place::ToolBar ? static_cast<QWidget*>(tools_) : menu(place);
+        std::map<std::string, QMenu*, std::less<>> submenus;
         for (std::size_t i = 0; i < entries.size(); ++i) {
             if (i > 0 && entries[i].slot.group != entries[i - 1].slot.group) {
                 if (place == Place::ToolBar)
@@ -104,7 +106,14 @@ void CommandTable::build(QMainWindow& window, QWidget& grid,
                 else
                     menu(place)->addSeparator();
             }
-            target->addAction(entries[i].action);
+            const char* submenu = entries[i].slot.submenu;
+            if (submenu && place != Place::ToolBar) {
+                QMenu*& shown = submenus[submenu];
+                if (!shown) shown = menu(place)->addMenu(QString::fromUtf8(submenu));
+                shown->addAction(entries[i].action);
+            } else {
+                target->addAction(entries[i].action);
+            }
         }
     }
 }

@@ -31,6 +31,7 @@ enum class Place {
     EditMenu,
     TotalsMenu,
     PricesMenu,
+    ConversionMenu,
     SectionListMenu,
     ViewMenu,
     ListMenu,
@@ -40,10 +41,13 @@ enum class Place {
 };
 
 // An entry's place; entries stand by group, then order, with a separator between two groups.
+// An entry with a submenu title stands in the submenu of that title, which takes the place of
+// the first of its entries.
 struct Slot {
     Place place;
     int group;
     int order;
+    const char* submenu = nullptr;  // UTF-8
 };
 
 enum CommandFlag : unsigned {

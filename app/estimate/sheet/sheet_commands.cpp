@@ -16,6 +16,7 @@
 #include "estimate/data_select_window.h"
 #include "estimate/expense_window.h"
 #include "estimate/frame/command_table.h"
+#include "estimate/sheet/bulk_commands.h"
 #include "estimate/sheet/line_properties_dialog.h"
 #include "estimate/sheet/sheet_page.h"
 #include "qt/grid_model.h"
@@ -194,8 +195,8 @@ const CommandRow kRows[] = {
     {Id::SectionDelete, "削　除", {}, {{Place::SectionMenu, 1, 4}}},
 
     // The sheet's print: a section alone, or from the breakdown the whole estimate.
-    {Id::PrintSheet, "印　刷", {}, {{Place::LineMenu, 8, 1}, {Place::SectionMenu, 3, 1}}},
-    {Id::CsvOut, "CSV出力", {}, {{Place::FileMenu, 6, 1}, {Place::LineMenu, 9, 1}}, OnDetail},
+    {Id::PrintSheet, "印　刷", {}, {{Place::LineMenu, 9, 1}, {Place::SectionMenu, 3, 1}}},
+    {Id::CsvOut, "CSV出力", {}, {{Place::FileMenu, 6, 1}, {Place::LineMenu, 10, 1}}, OnDetail},
 
     // 表示
     {Id::ViewSplit,
@@ -257,6 +258,7 @@ const char* const kViews[] = {
 void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatcher) {
     for (const CommandRow& row : kRows)
         table.add(row);
+    AddBulkCommandRows(table);
     const auto edit = [this](Session&) { editRow(); };
     dispatcher.add(Id::NewData, edit);
     dispatcher.add(Id::DoubleClick, edit);
