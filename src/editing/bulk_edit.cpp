@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 #include <functional>
+#include <utility>
+#include <vector>
 
 #include "common/cp932.h"
 #include "common/text.h"
@@ -306,6 +308,11 @@ void ConvertCursorName(Session& session, std::string (*convert)(std::string_view
     });
 }
 
+// Lines that hide and gather hides; expense lines keep their field, their rounding level.
+bool Hideable(const LineRecord& line) {
+    return !LineKind::IsExpense(line.get(line::Kind));
+}
+
 // The selected lines are hidden (left out of the totals and the print) and one percentage line
 // at 100 % of their range, below them, carries their amounts. Expense lines keep their field,
 // which is their rounding level.
@@ -319,8 +326,7 @@ void HideAndGather(Session& session) {
     LineEdit(session, [&] {
         for (int row = rows.top; row <= rows.last; ++row) {
             LineRecord& line = document.lines[row];
-            if (!LineKind::IsExpense(line.get(line::Kind)))
-                line.set(line::RangeMarker, RangeMark::Hidden);
+            if (Hideable(line)) line.set(line::RangeMarker, RangeMark::Hidden);
         }
         // A selection past the last line gathers the lines down to the last one.
         const int at = rows.last + 1;
@@ -342,11 +348,59 @@ void HideAndGather(Session& session) {
     });
 }
 
+// The range of a summary line that hide and gather made: a percentage line at 100 % below a
+// range whose every hideable line is hidden. nullopt for any other line.
+std::optional<std::pair<int, int>> GatheredRange(const EstimateDocument& document, int row) {
+    const LineRecord& line = document.lines[row];
+    const Money all = Money::fromInteger(100);
+    if (line.get(line::Kind) != LineKind::RatePercentage || line.get(line::CostUnitPrice) != all ||
+        line.get(line::SubmittedUnitPrice) != all)
+        return std::nullopt;
+    const std::int64_t first = line.get(line::RangeFirst).wholeUnits();
+    const std::int64_t last = line.get(line::RangeLast).wholeUnits();
+    if (first < 1 || last < first || last >= row) return std::nullopt;
+    bool hidden = false;
+    for (auto i = static_cast<int>(first); i <= static_cast<int>(last); ++i) {
+        const LineRecord& inside = document.lines[i];
+        if (!Hideable(inside)) continue;
+        if (inside.get(line::RangeMarker) != RangeMark::Hidden) return std::nullopt;
+        hidden = true;
+    }
+    if (!hidden) return std::nullopt;
+    return std::pair{static_cast<int>(first), static_cast<int>(last)};
+}
+
+// The selected lines count and print again. A summary line of hide and gather that the
+// selection holds, or whose range it touches, goes with its whole range: left in place it would
+// count the lines a second time.
 void Unhide(Session& session) {
-    if (Selected(session).empty()) return;
-    EditSelectedLines(session, [](LineRecord& line) {
-        if (!LineKind::IsExpense(line.get(line::Kind)))
-            line.set(line::RangeMarker, RangeMark::None);
+    const SelectedLines rows = Selected(session);
+    if (rows.empty()) return;
+    EstimateDocument& document = session.document();
+    std::vector<std::pair<int, int>> shown{{rows.top, rows.last}};
+    std::vector<int> summaries;
+    for (int row = 1; row <= document.lineCount(); ++row) {
+        const auto range = GatheredRange(document, row);
+        if (!range) continue;
+        const bool selected = row >= rows.top && row <= rows.last;
+        if (selected || (range->first <= rows.last && range->second >= rows.top)) {
+            shown.push_back(*range);
+            summaries.push_back(row);
+        }
+    }
+    LineEdit(session, [&] {
+        for (const auto& [first, last] : shown) {
+            for (int row = first; row <= last; ++row) {
+                LineRecord& line = document.lines[row];
+                if (Hideable(line)) line.set(line::RangeMarker, RangeMark::None);
+            }
+        }
+        // From the bottom up, so the rows still to go keep their numbers.
+        for (auto at = summaries.rbegin(); at != summaries.rend(); ++at) {
+            document.lines.erase(document.lines.begin() + *at);
+            AdjustRangesForDelete(document.lines, *at);
+        }
+        return true;
     });
 }
 

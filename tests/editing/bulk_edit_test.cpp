@@ -660,16 +660,46 @@ TEST_F(BulkEditTest, HideAndGatherPutsOneSummaryLineBelowTheHiddenLines) {
     EXPECT_EQ(writes(), writesBefore);
 }
 
-TEST_F(BulkEditTest, UnhideCountsTheLinesAgainBesideTheSummaryLine) {
-    setLines(GatherSheet());
-    const Money section = doc().totals.sectionSubmitted;
-    run(Id::HideAndGather, 3, 5, "まとめ");
-    const Money summary = doc().lines[6].get(line::SubmittedAmount);
-    run(Id::Unhide, 2, 6);
+TEST_F(BulkEditTest, UnhideGivesBackTheLinesAndTheTotalsTheHideTook) {
+    // Selecting a hidden line or the summary line unhides its whole range and takes the summary
+    // line away; the totals stay what they were, before the hide as after it.
+    struct Case {
+        int top, bottom;
+        std::vector<int> markers;  // after the unhide, rows 1 to 8
+    };
+    const Case cases[] = {
+        {6, 6, {0, 0, 0, 0, 0, 0, 0, 0}},  // the summary line alone
+        {4, 4, {0, 0, 0, 0, 0, 0, 0, 0}},  // one line of its range
+        {1, 9, {0, 0, 0, 0, 0, 0, 0, 0}},  // the whole sheet
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.top);
+        setLines(GatherSheet());
+        const auto before = lines();
+        const RunningTotals totals = doc().totals;
+        run(Id::HideAndGather, 3, 5, "まとめ");
+        run(Id::Unhide, c.top, c.bottom);
+        EXPECT_EQ(column(line::RangeMarker), c.markers);
+        EXPECT_EQ(lines(), before);
+        EXPECT_EQ(doc().totals.sectionSubmitted, totals.sectionSubmitted);
+        EXPECT_EQ(doc().totals.sectionCost, totals.sectionCost);
+        session->Undo();
+        EXPECT_EQ(doc().lines[6].get(line::Name), "まとめ;");
+        EXPECT_EQ(doc().totals.sectionSubmitted, totals.sectionSubmitted);
+    }
+
+    // Lines outside any gathered range only lose their marker; an ordinary percentage line at
+    // 100 % over lines that count stays.
+    std::vector<LineRecord> sheet = GatherSheet();
+    sheet[1].set(line::RangeMarker, RangeMark::Hidden);  // row 2, hidden by hand
+    LineRecord rate = Line("率;", {50, "0", "0", "100", "100"});
+    rate.set(line::RangeFirst, Money::fromInteger(7));
+    rate.set(line::RangeLast, Money::fromInteger(8));
+    sheet.push_back(rate);  // row 9
+    setLines(sheet);
+    run(Id::Unhide, 1, 9);
     EXPECT_EQ(column(line::RangeMarker), std::vector<int>(9, RangeMark::None));
-    // The summary line stays until it is deleted, and counts as well.
-    EXPECT_EQ(doc().lines[6].get(line::Name), "まとめ;");
-    EXPECT_EQ(doc().totals.sectionSubmitted, section + summary);
+    EXPECT_EQ(doc().lines[9].get(line::Name), "率;");
 }
 
 TEST_F(BulkEditTest, ExpenseLinesKeepTheirLevel) {
@@ -683,7 +713,8 @@ TEST_F(BulkEditTest, ExpenseLinesKeepTheirLevel) {
     EXPECT_EQ(column(line::RangeMarker), (std::vector<int>{0, 0, 1, 3, 1, 0, 0, 0, 0, 0}));
     EXPECT_EQ(doc().lines[6].get(line::Kind), LineKind::RatePercentage);
     run(Id::Unhide, 1, 6);
-    EXPECT_EQ(column(line::RangeMarker), (std::vector<int>{0, 0, 0, 3, 0, 0, 0, 0, 0, 0}));
+    // The summary line at row 6 went with the unhide.
+    EXPECT_EQ(column(line::RangeMarker), (std::vector<int>{0, 0, 0, 3, 0, 0, 0, 0, 0}));
     session->Undo();
     EXPECT_EQ(column(line::RangeMarker), (std::vector<int>{0, 0, 1, 3, 1, 0, 0, 0, 0, 0}));
 }
