@@ -15,6 +15,7 @@
 
 #include "common/user_interaction.h"
 #include "core/session.h"
+#include "estimate/dialog_gesture.h"
 #include "qt/number_validator.h"
 
 namespace quorvel {
@@ -197,12 +198,7 @@ void WelfareWindow::showLogic() {
 }
 
 void WelfareWindow::act(const std::function<void()>& gesture) {
-    try {
-        gesture();
-    } catch (const std::exception& e) {
-        AskUser(session_.user(), session_.title(), "確認", MessageIcon::Error, Buttons::Ok,
-                e.what());
-    }
+    RunTellingErrors(session_, gesture);
     showLogic();
 }
 
