@@ -1,8 +1,6 @@
 #include <gtest/gtest.h>
 
-#include <sstream>
-
-#include "cli_commands.h"
+#include "cli/cli_run.h"
 #include "common/files.h"
 #include "common/text.h"
 #include "core/estimate_text.h"
@@ -17,36 +15,30 @@ Money M(const char* text) {
     return Money::fromPlainText(text).value();
 }
 
-// An estimate of one section whose one line is ¥150,840 of labour.
+// An estimate of one section whose one line is ¥150,840 of labour, and the scripts run on it
+// with one work folder, so the dialog keeps its settings from one run to the next.
 class WelfareScriptTest : public ::testing::Test {
   protected:
     WelfareScriptTest() {
         EstimateImage image;
         image.sections.push_back(SectionRecord::NewSection());
-        LineRecord line;
-        line.set(line::Name, "配管工;");
-        line.set(line::Kind, 10);
-        line.set(line::CostQuantity, M("1"));
-        line.set(line::SubmittedQuantity, M("1"));
-        line.set(line::CostUnitPrice, M("150840"));
-        line.set(line::SubmittedUnitPrice, M("150840"));
-        line.set(line::PriceCategory, M("1"));
-        image.sheets[1].push_back(line);
+        LineRecord labour;
+        labour.set(line::Name, "配管工;");
+        labour.set(line::Kind, 10);
+        for (MoneyField f : {line::CostQuantity, line::SubmittedQuantity})
+            labour.set(f, M("1"));
+        for (MoneyField f : {line::CostUnitPrice, line::SubmittedUnitPrice})
+            labour.set(f, M("150840"));
+        labour.set(line::PriceCategory, M("1"));
+        image.sheets[1].push_back(labour);
         WriteEstimateTextFile(dir / "in.est2", image);
     }
 
-    struct Run {
-        int status;
-        std::string err;
-    };
-    Run apply(const std::string& script) {
-        std::istringstream in(script);
-        std::ostringstream out, err;
+    testing::CliRun apply(const std::string& script) {
         fs::remove(dir / "out.est2");
-        int status = cli::Apply({PathText(dir / "in.est2"), PathText(dir / "out.est2"), "--work",
-                                 PathText(dir / "work")},
-                                in, out, err);
-        return {status, err.str()};
+        return testing::ApplyScript({PathText(dir / "in.est2"), PathText(dir / "out.est2"),
+                                     "--work", PathText(dir / "work")},
+                                    script);
     }
     EstimateImage result() { return ReadEstimateTextFile(dir / "out.est2"); }
 
@@ -54,7 +46,7 @@ class WelfareScriptTest : public ::testing::Test {
 };
 
 TEST_F(WelfareScriptTest, TheWorkedExampleWrittenFromAScriptInBothModes) {
-    Run r = apply(
+    testing::CliRun r = apply(
         "@sheet 1\n"
         "@select 2\n"
         "@welfareratio\n"
@@ -111,7 +103,7 @@ TEST_F(WelfareScriptTest, MistakesAndRefusalsEndTheScript) {
                   "すでに法定福利費が入力されています"},
          }) {
         SCOPED_TRACE(c.script);
-        const Run r = apply(c.script);
+        const testing::CliRun r = apply(c.script);
         EXPECT_EQ(r.status, 2);
         EXPECT_NE(r.err.find(c.message), std::string::npos) << r.err;
         EXPECT_FALSE(fs::exists(dir / "out.est2"));
