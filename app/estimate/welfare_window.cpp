@@ -3,11 +3,13 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QEvent>
+#include <QFrame>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPalette>
 #include <QPushButton>
 #include <QStatusBar>
 #include <QVBoxLayout>
@@ -61,14 +63,6 @@ WelfareWindow::WelfareWindow(WelfareDialogLogic& logic, Session& session, QWidge
 
     ratio_ = newPercentBox(this, QStringLiteral("fukuri1"));
 
-    auto* grid = new QGridLayout;
-    grid->addWidget(new QLabel(QStringLiteral("名称"), this), 0, 0);
-    grid->addWidget(name_, 0, 1, 1, 2);
-    grid->addWidget(new QLabel(QStringLiteral("労務費率"), this), 1, 0);
-    grid->addWidget(ratio_, 1, 1);
-    grid->addWidget(new QLabel(QStringLiteral("％"), this), 1, 2);
-
-    auto* shareBox = new QGridLayout;
     for (int n = 1; n <= kWelfareItems + 1; ++n) {
         auto* caption = new QLabel(this);
         caption->setObjectName(QStringLiteral("itemname") + QString::number(n));
@@ -77,26 +71,41 @@ WelfareWindow::WelfareWindow(WelfareDialogLogic& logic, Session& session, QWidge
         captions_[n - 1] = caption;
         rates_[n - 1] = newPercentBox(this, QStringLiteral("itemValue") + QString::number(n));
     }
-    for (int n = 1; n <= kWelfareItems; ++n) {
-        shareBox->addWidget(captions_[n - 1], n - 1, 0);
-        shareBox->addWidget(rates_[n - 1], n - 1, 1);
-        shareBox->addWidget(new QLabel(QStringLiteral("％"), this), n - 1, 2);
-    }
     sumName_ = new QLabel(this);
     sumName_->setObjectName(QStringLiteral("sumname"));
+    sumName_->setToolTip(captions_[0]->toolTip());
     sumName_->installEventFilter(this);
     sum_ = new QLineEdit(this);
     sum_->setObjectName(QStringLiteral("valuesum"));
     sum_->setAlignment(Qt::AlignRight);
     sum_->setReadOnly(true);
     sum_->setFocusPolicy(Qt::NoFocus);
-    shareBox->addWidget(sumName_, kWelfareItems, 0);
-    shareBox->addWidget(sum_, kWelfareItems, 1);
-    shareBox->addWidget(new QLabel(QStringLiteral("％"), this), kWelfareItems, 2);
-    shareBox->addWidget(captions_[kWelfareItems], kWelfareItems + 1, 0);
-    shareBox->addWidget(rates_[kWelfareItems], kWelfareItems + 1, 1);
-    shareBox->addWidget(new QLabel(QStringLiteral("％"), this), kWelfareItems + 1, 2);
-    shareBox->setColumnStretch(0, 1);
+    // Z is the sum of the rates, never typed: it looks like the text it is.
+    QPalette readOnly = sum_->palette();
+    readOnly.setColor(QPalette::Base, palette().color(QPalette::Window));
+    sum_->setPalette(readOnly);
+
+    // One grid, so every box lines up: the name, U, the five items, Z and R.
+    auto* grid = new QGridLayout;
+    int row = 0;
+    const auto percentRow = [&](QWidget* caption, QWidget* box) {
+        grid->addWidget(caption, row, 0);
+        grid->addWidget(box, row, 1);
+        grid->addWidget(new QLabel(QStringLiteral("％"), this), row, 2);
+        ++row;
+    };
+    grid->addWidget(new QLabel(QStringLiteral("名称"), this), row, 0);
+    grid->addWidget(name_, row++, 1, 1, 2);
+    percentRow(new QLabel(QStringLiteral("労務費率(U)"), this), ratio_);
+    auto* line = new QFrame(this);
+    line->setFrameShape(QFrame::HLine);
+    line->setFrameShadow(QFrame::Sunken);
+    grid->addWidget(line, row++, 0, 1, 3);
+    for (int n = 1; n <= kWelfareItems; ++n)
+        percentRow(captions_[n - 1], rates_[n - 1]);
+    percentRow(sumName_, sum_);
+    percentRow(captions_[kWelfareItems], rates_[kWelfareItems]);
+    grid->setColumnStretch(0, 1);
 
     inSpecification_ = new QCheckBox(QStringLiteral("計算式を仕様に記載"), this);
     inSpecification_->setObjectName(QStringLiteral("CheckBox1"));
@@ -150,7 +159,6 @@ WelfareWindow::WelfareWindow(WelfareDialogLogic& logic, Session& session, QWidge
 
     auto* left = new QVBoxLayout;
     left->addLayout(grid);
-    left->addLayout(shareBox);
     left->addWidget(inSpecification_);
     auto* columns = new QHBoxLayout;
     columns->addLayout(left, 1);
