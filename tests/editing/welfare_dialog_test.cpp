@@ -267,6 +267,42 @@ TEST_F(WelfareTest, EachStyleWritesItsLinesAndRows) {
     }
 }
 
+// A name longer than its field is cut on a character boundary, the formula style's "(A)" kept.
+TEST_F(WelfareTest, LongNamesAreCutToTheirFieldWholeCharacters) {
+    // "法" takes two bytes; line names hold 99, row names 100.
+    const auto times = [](int n) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += "法";
+        return text;
+    };
+    struct Case {
+        bool lineMode;
+        WelfareStyle style;
+        std::string name;
+    };
+    for (const Case& c : {Case{true, WelfareStyle::Single, times(49)},
+                          Case{true, WelfareStyle::Formula, times(48) + "(A)"},
+                          Case{false, WelfareStyle::Single, times(50)},
+                          Case{false, WelfareStyle::Formula, times(48) + "(A)"}}) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        if (!c.lineMode) session->ShowSheet(0);
+        select(2);
+        WelfareDialogLogic dialog = open();
+        dialog.values().name = times(50) + "x";
+        dialog.values().ratio = M(30);
+        dialog.values().itemRates = {M(5)};
+        ASSERT_TRUE(dialog.Send(c.style));
+        const int row = c.style == WelfareStyle::Formula ? 3 : 2;
+        if (c.lineMode) {
+            EXPECT_EQ(nameOf(doc().lines[row]), c.name);
+        } else {
+            EXPECT_EQ(doc().sections[row].get(section::Name), c.name);
+        }
+    }
+}
+
 // In line mode the lines go in front of what stands at and below the selection; a blank row or
 // one past the end is written. Every write is one undo step.
 TEST_F(WelfareTest, LineModeInsertsAboveLinesAndIsUndoneInOneStep) {
