@@ -20,6 +20,7 @@
 #include "database/estimate_store.h"
 #include "database/numbering.h"
 #include "estimate/cover_page.h"
+#include "estimate/dialog_gesture.h"
 #include "forms/save_dialog.h"
 
 namespace quorvel {
@@ -123,12 +124,7 @@ SaveWindow::SaveWindow(SaveDialogLogic& logic, Session& session, QWidget* parent
 }
 
 void SaveWindow::act(const std::function<void()>& gesture) {
-    try {
-        gesture();
-    } catch (const std::exception& e) {
-        AskUser(session_.user(), session_.title(), "確認", MessageIcon::Error, Buttons::Ok,
-                e.what());
-    }
+    RunTellingErrors(session_, gesture);
     showLogic();
 }
 

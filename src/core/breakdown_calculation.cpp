@@ -171,22 +171,13 @@ class BreakdownCalculation {
     void computeWelfare(bool addToTotals) {
         if (welfareFirst_ == 0) return;
         RunningTotals& t = doc_.totals;
-        for (int i = welfareFirst_; i <= count_; ++i) {
-            SectionRecord& row = rows_[i];
-            int kind = kindOf(row);
-            if (kind == SectionKind::LegalWelfare) {
-                Money y = row.get(section::WelfareRateY), u = row.get(section::WelfareRateU);
-                Money r = row.get(section::WelfareRateR);
-                Money c = LegalWelfareAmount(t.grandCost, y, u, r);
-                Money s = LegalWelfareAmount(t.grandSubmitted, y, u, r);
-                setAmounts(row, c, s);
-                row.set(section::Note, LegalWelfareFormula(t.grandSubmitted, y, u, r));
-                t.welfareCost += c;
-                t.welfareSubmitted += s;
-            } else if (kind == SectionKind::LegalWelfareTotal) {
-                setAmounts(row, t.welfareCost, t.welfareSubmitted);
-            }
-        }
+        const Pair welfare = computeWelfareEntries(
+            kWelfareRows, rows_, welfareFirst_, count_, Pair{t.grandCost, t.grandSubmitted},
+            [](SectionRecord& row, const std::string& formula) {
+                row.set(section::Note, formula);
+            });
+        t.welfareCost += welfare.cost;
+        t.welfareSubmitted += welfare.submitted;
         if (addToTotals) {
             t.grandCost += t.welfareCost;
             t.grandSubmitted += t.welfareSubmitted;

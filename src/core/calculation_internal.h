@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "common/money.h"
+#include "core/calculation.h"
 #include "core/document.h"
 
 namespace quorvel::calc {
@@ -137,6 +138,49 @@ inline std::optional<int> findRangeSumContentError(const std::vector<LineRecord>
         }
     }
     return std::nullopt;
+}
+
+// Where the legal welfare entries of a sheet keep their kind, rates and amounts: the detail
+// lines (97, 98) and the breakdown rows (101, 102) hold them in fields of their own.
+struct WelfareFields {
+    IntegerField kind;
+    int welfare, total;
+    MoneyField rateY, rateU, rateR, cost, submitted;
+};
+inline constexpr WelfareFields kWelfareLines{
+    line::Kind,         LineKind::LegalWelfare, LineKind::LegalWelfareTotal,
+    line::WelfareRateY, line::WelfareRateU,     line::WelfareRateR,
+    line::CostAmount,   line::SubmittedAmount};
+inline constexpr WelfareFields kWelfareRows{
+    section::Kind,         SectionKind::LegalWelfare, SectionKind::LegalWelfareTotal,
+    section::WelfareRateY, section::WelfareRateU,     section::WelfareRateR,
+    section::TotalCost,    section::TotalSubmitted};
+
+// The legal welfare entries from `first` to `last`: each welfare entry takes its amounts of the
+// totals by its own rates and gets its formula text (placed by putFormula, as the sheet keeps
+// it); each welfare total takes the sums of the welfare entries above it. Returns those sums.
+template <typename Record, typename PutFormula>
+Pair computeWelfareEntries(const WelfareFields& f, std::vector<Record>& records, int first,
+                           int last, Pair totals, PutFormula putFormula) {
+    Pair welfare;
+    for (int i = first; i <= last; ++i) {
+        Record& entry = records[i];
+        const int kind = entry.get(f.kind);
+        if (kind == f.welfare) {
+            Money y = entry.get(f.rateY), u = entry.get(f.rateU);
+            Money r = entry.get(f.rateR);
+            Money c = LegalWelfareAmount(totals.cost, y, u, r);
+            Money s = LegalWelfareAmount(totals.submitted, y, u, r);
+            entry.set(f.cost, c);
+            entry.set(f.submitted, s);
+            putFormula(entry, LegalWelfareFormula(totals.submitted, y, u, r));
+            welfare.add(c, s);
+        } else if (kind == f.total) {
+            entry.set(f.cost, welfare.cost);
+            entry.set(f.submitted, welfare.submitted);
+        }
+    }
+    return welfare;
 }
 
 // Legal welfare and tax in the order the sheet asks for: welfare below the sum line comes after

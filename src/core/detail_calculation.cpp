@@ -376,30 +376,17 @@ class DetailCalculation {
     void computeWelfare(bool addToTotals) {
         if (welfareFirst_ == 0) return;
         RunningTotals& t = doc_.totals;
-        Pair welfare;
-        for (int i = welfareFirst_; i <= count_; ++i) {
-            LineRecord& line = lines_[i];
-            int kind = kindOf(line);
-            if (kind == LineKind::LegalWelfare) {
-                Money y = line.get(line::WelfareRateY), u = line.get(line::WelfareRateU);
-                Money r = line.get(line::WelfareRateR);
-                Money c = LegalWelfareAmount(t.sectionCost, y, u, r);
-                Money s = LegalWelfareAmount(t.sectionSubmitted, y, u, r);
-                line.set(line::CostAmount, c);
-                line.set(line::SubmittedAmount, s);
-                std::string formula = LegalWelfareFormula(t.sectionSubmitted, y, u, r);
+        // A line whose amount-column text is not "False" shows its formula as its 仕様.
+        const Pair welfare = computeWelfareEntries(
+            kWelfareLines, lines_, welfareFirst_, count_, Pair{t.sectionCost, t.sectionSubmitted},
+            [](LineRecord& line, const std::string& formula) {
                 if (line.get(line::AmountText) != "False") {
                     line.set(line::Name,
                              Trim(GetField(line.get(line::Name), 1)) + " ;" + formula + ";");
                 } else {
                     line.set(line::Remark, formula);
                 }
-                welfare.add(c, s);
-            } else if (kind == LineKind::LegalWelfareTotal) {
-                line.set(line::CostAmount, welfare.cost);
-                line.set(line::SubmittedAmount, welfare.submitted);
-            }
-        }
+            });
         if (addToTotals) {
             t.sectionCost += welfare.cost;
             t.sectionSubmitted += welfare.submitted;

@@ -411,6 +411,29 @@ bool Session::WriteLine(const LineInput& input, bool insert, bool checkpoint) {
     return true;
 }
 
+bool Session::WriteLines(const std::vector<LineInput>& inputs,
+                         const std::function<bool(const LineRecord&)>& pushesDown) {
+    if (sheet_ <= 0 || inputs.empty()) return false;
+    try {
+        ScopedEdit edit(*this, EditedSheet::Detail);
+        for (const LineInput& input : inputs) {
+            const int r = std::max(selection_.top, 1);
+            if (r <= document_.lineCount() && pushesDown(document_.lines[r])) {
+                document_.InsertLine(r);
+            }
+            writeLineFields(input, false, false, edit);
+        }
+        edit.Commit();
+    } catch (const MoneyOverflow& e) {
+        lastError_ = e.what();
+        ask(MessageIcon::Error, Buttons::Ok, e.what());
+        changed();
+        return false;
+    }
+    changed();
+    return true;
+}
+
 void Session::writeLineFields(const LineInput& in, bool insert, bool series, ScopedEdit& edit) {
     int r = std::max(selection_.top, 1);
     if (insert) {

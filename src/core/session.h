@@ -112,6 +112,12 @@ class Session {
     // Writes one line at the selection; false when it was not written (the breakdown sheet is
     // shown, or its amounts are out of range: the user is told and nothing changes).
     bool WriteLine(const LineInput& input, bool insert, bool checkpoint);
+    // Writes lines one below the other from the selection on, as one edit: one undo step, the
+    // selection below the last of them. A line goes in front of the row it is written at when
+    // pushesDown says so of the line there; otherwise it overwrites that row. False when
+    // nothing was written (as WriteLine).
+    bool WriteLines(const std::vector<LineInput>& inputs,
+                    const std::function<bool(const LineRecord&)>& pushesDown);
     // After a calculation failed half-way: the open sheet and the breakdown as the work files
     // hold them, that is as the last checkpoint left them.
     void RecoverFromWorkFiles();

@@ -11,6 +11,7 @@
 #include "editing/edit_frame.h"
 #include "editing/expense_dialog.h"
 #include "editing/settings_dialog.h"
+#include "editing/welfare_dialog.h"
 
 namespace quorvel {
 
@@ -161,6 +162,9 @@ void RegisterExpenseActions(ActionTable& table) {
     // closes. The window opens it through OpenExpenseDialog and keeps it while it is shown.
     table[CommandId::Expenses] = [](Session& session) {
         if (auto dialog = OpenExpenseDialog(session)) dialog->Close();
+    };
+    table[CommandId::LegalWelfare] = [](Session& session) {
+        if (auto dialog = OpenWelfareDialog(session)) dialog->Cancel();
     };
     table[CommandId::Discount] = discount;
     table[CommandId::Tax] = [](Session& session) {

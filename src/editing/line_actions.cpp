@@ -16,6 +16,7 @@
 #include "editing/clipboard_table.h"
 #include "editing/data_select_dialog.h"
 #include "editing/edit_frame.h"
+#include "editing/welfare_dialog.h"
 
 namespace quorvel {
 
@@ -277,27 +278,11 @@ void renameTotalLine(Session& session, int row) {
 }
 
 // The legal welfare lines are replaced as a whole: they are selected, deleted on Yes, and the
-// legal welfare command takes over.
+// legal welfare dialog takes over with what they held; without a window it shows and closes.
 void reenterLegalWelfare(Session& session) {
-    const std::vector<LineRecord>& lines = doc(session).lines;
-    int first = 0;
-    int last = 0;
-    for (int i = 1; i < static_cast<int>(lines.size()); ++i) {
-        int kind = lines[i].get(line::Kind);
-        if (kind != LineKind::LegalWelfare && kind != LineKind::LegalWelfareTotal) continue;
-        if (first == 0) first = i;
-        last = i;
-    }
-    session.selection() = {first, last};
-    session.NotifyChanged();
-    if (Ask(session, Buttons::YesNo | Buttons::SafeDefault, "法定福利費を再入力しますか？") !=
-        Answer::Yes)
-        return;
-    deleteLines(session);
-    const ActionTable& actions = MainWindowActions();
-    if (auto welfare = actions.find(CommandId::LegalWelfare); welfare != actions.end()) {
-        welfare->second(session);
-    }
+    ReenterLegalWelfare(session, [](Session& s, const StoredWelfare& stored) {
+        if (auto dialog = OpenWelfareDialog(s, stored)) dialog->Cancel();
+    });
 }
 
 // The row edit (grid double-click, 新規データ入力). The dialogs are the window's; here runs what

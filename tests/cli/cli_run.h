@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "cli_commands.h"
+
 namespace quorvel::testing {
 
 struct CliRun {
@@ -18,6 +20,14 @@ inline CliRun RunCli(int (*command)(const std::vector<std::string>&, std::ostrea
                      std::vector<std::string> args) {
     std::ostringstream out, err;
     int status = command(args, out, err);
+    return {status, out.str(), err.str()};
+}
+
+// quorvel-cli apply with these arguments, the script on its standard input.
+inline CliRun ApplyScript(const std::vector<std::string>& args, const std::string& script) {
+    std::istringstream in(script);
+    std::ostringstream out, err;
+    int status = cli::Apply(args, in, out, err);
     return {status, out.str(), err.str()};
 }
 

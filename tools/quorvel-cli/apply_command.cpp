@@ -16,6 +16,7 @@
 #include "editing/line_entry.h"
 #include "scratch_folder.h"
 #include "settings_stores/settings_files.h"
+#include "welfare_script.h"
 
 namespace quorvel::cli {
 
@@ -259,6 +260,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     int lineNumber = 0;
     std::string read;
     CalcScript calcScript(session);
+    WelfareScript welfareScript(session);
     std::optional<ScriptedLineEntry> entry;
     // Rows @AddGridRow and @AddGridRows added below the grid's spare ones, as the window's
     // commands add them; they go with a change between the breakdown and a detail sheet.
@@ -325,6 +327,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
                 entry->send(user, line);
         } else if (word == "tanka" || word == "register") {
             unitPriceLine(session, calcScript.databases(), words, line);
+        } else if (welfareScript.Run(words, line)) {
+            // the legal welfare dialog
         } else if (calcScript.Run(words, line)) {
             // the calculated-price dialog and the selection lists
         } else if (word == "undo") {

@@ -19,6 +19,7 @@
 #include "estimate/sheet/bulk_commands.h"
 #include "estimate/sheet/line_properties_dialog.h"
 #include "estimate/sheet/sheet_page.h"
+#include "estimate/welfare_window.h"
 #include "qt/grid_model.h"
 
 namespace quorvel {
@@ -160,6 +161,10 @@ const CommandRow kRows[] = {
      "消費税",
      {},
      {{Place::TotalsMenu, 2, 2}, {Place::ToolBar, 4, 4}, {Place::SectionListMenu, 2, 2}}},
+    {Id::LegalWelfare,
+     "法定福利費",
+     {},
+     {{Place::TotalsMenu, 2, 3}, {Place::ToolBar, 4, 5}, {Place::SectionListMenu, 2, 4}}},
     {Id::CalcSettings, "桁設定", {}, {{Place::TotalsMenu, 3, 1}}, OnEstimate},
 
     // The calculated unit prices: the dialog in its modes.
@@ -268,6 +273,7 @@ void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatc
     dispatcher.add(Id::AddGridRow, [this](Session&) { model_->addSpareRows(1); });
     dispatcher.add(Id::AddGridRows, [this](Session&) { model_->addSpareRows(10); });
     dispatcher.add(Id::Expenses, [this](Session& s) { RunExpenseWindow(s, window()); });
+    dispatcher.add(Id::LegalWelfare, [this](Session& s) { RunWelfareWindow(s, window()); });
     dispatcher.add(Id::CalcSettings, [this](Session& s) { RunCalcSettingsWindow(s, window()); });
     for (const auto& [id, mode] : kCalcModes)
         dispatcher.add(id, [this, mode = mode](Session&) { calcPrice_->openNew(mode); });

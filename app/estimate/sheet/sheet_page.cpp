@@ -23,6 +23,7 @@
 #include "estimate/data_select_window.h"
 #include "estimate/line_entry_dialog.h"
 #include "estimate/sheet/sheet_tabs.h"
+#include "estimate/welfare_window.h"
 #include "qt/grid_delegate.h"
 #include "qt/grid_model.h"
 
@@ -358,6 +359,11 @@ void SheetPage::editRow() {
             break;
         case RowEditor::CalculatedUnitPrice:
             calcPrice_->openLine(row);
+            break;
+        case RowEditor::LegalWelfare:
+            ReenterLegalWelfare(s, [this](Session& session, const StoredWelfare& stored) {
+                RunWelfareWindow(session, window(), stored);
+            });
             break;
         default:
             MainWindowActions().at(CommandId::NewData)(s);
