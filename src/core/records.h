@@ -177,10 +177,11 @@ constexpr bool IsSubtotalRow(int kind) {
 constexpr bool IsLegalWelfare(int kind) {
     return kind == LegalWelfare || kind == LegalWelfareTotal;
 }
-// Rows an estimate can be opened on, each shown on a tab of its own.
+// Rows an estimate can be opened on, each shown on a tab of its own. A legal welfare total takes
+// its amounts from the legal welfare rows: lines typed on a sheet of its own would never count.
 constexpr bool OpensAsSection(int kind) {
     return !(IsRangeTotal(kind) || IsExpense(kind) || kind == Discount || kind == ConsumptionTax ||
-             kind == Subtotal || kind == SpecialNote || kind == LegalWelfare);
+             kind == Subtotal || kind == SpecialNote || IsLegalWelfare(kind));
 }
 // Rows that own a detail sheet.
 constexpr bool HasDetailSheet(int kind) {

@@ -109,6 +109,10 @@ TEST(Records, KindClassification) {
     for (int kind : {20, 29, 81, 84, 91, 93, 95, 96, 99}) {
         EXPECT_FALSE(SectionKind::HasDetailSheet(kind)) << kind;
     }
+    for (int kind : {10, 11, 30, 39, 98, 0})
+        EXPECT_TRUE(SectionKind::OpensAsSection(kind)) << kind;
+    for (int kind : {20, 81, 91, 93, 95, 96, 101, 102})
+        EXPECT_FALSE(SectionKind::OpensAsSection(kind)) << kind;
     for (int kind : {50, 56, 60, 66, 70, 76})
         EXPECT_TRUE(LineKind::IsPercentage(kind)) << kind;
     for (int kind : {49, 57, 59, 67, 77, 81})
