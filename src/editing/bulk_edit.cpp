@@ -321,7 +321,7 @@ void HideAndGather(Session& session) {
     if (rows.empty()) return;
     EstimateDocument& document = session.document();
     const auto typed = AskText(session, kPromptTitle, "名称を入力して下さい",
-                               GetField(document.lines[rows.top].get(line::Name), 1));
+                               SplitLineName(document.lines[rows.top].get(line::Name)).name);
     if (!typed) return;
     LineEdit(session, [&] {
         for (int row = rows.top; row <= rows.last; ++row) {

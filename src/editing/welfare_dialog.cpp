@@ -200,7 +200,7 @@ WelfareTotals totalsOf(Session& session, bool lineMode) {
 // The texts the formula style writes around its legal welfare line.
 bool isFormulaText(const LineRecord& line) {
     if (line.get(line::Kind) != LineKind::TextOnly) return false;
-    const std::string name = GetField(line.get(line::Name), 1);
+    const std::string name = SplitLineName(line.get(line::Name)).name;
     for (const char* start :
          {kFormulaWithR, kFormulaWithoutR, kTotalText, kRatioText, kShareText, kCoveredText}) {
         if (name.starts_with(start)) return true;
@@ -436,7 +436,7 @@ void ReenterLegalWelfare(Session& session, const WelfareDialogRunner& runDialog)
             expanded = true;
             continue;
         }
-        const std::string name = Trim(GetField(line.get(line::Name), 1));
+        const std::string name = Trim(SplitLineName(line.get(line::Name)).name);
         stored.ratio = line.get(line::CostQuantity);
         stored.covered = line.get(line::SubmittedExtraPrice);
         stored.formulaInSpecification = line.get(line::AmountText) != "False";
@@ -453,7 +453,7 @@ void ReenterLegalWelfare(Session& session, const WelfareDialogRunner& runDialog)
         stored.name.reset();
     }
     // The formula style's texts go with its line: written again, they would stand twice.
-    if (first > 1 && GetField(doc.lines[first - 1].get(line::Name), 1) == kLeadText &&
+    if (first > 1 && SplitLineName(doc.lines[first - 1].get(line::Name)).name == kLeadText &&
         doc.lines[first - 1].get(line::Kind) == LineKind::TextOnly) {
         --first;
     }
