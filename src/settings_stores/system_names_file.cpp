@@ -11,7 +11,9 @@ namespace {
 
 constexpr std::size_t kNameBytes = 20;
 
-std::string keyOf(int index) { return "[KEITO_NAME" + std::to_string(index + 1) + "]"; }
+std::string keyOf(int index) {
+    return "[KEITO_NAME" + std::to_string(index + 1) + "]";
+}
 
 }  // namespace
 

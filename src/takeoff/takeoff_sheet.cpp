@@ -97,9 +97,13 @@ std::vector<TakeoffRecord> LoadedTakeoffRows(const std::vector<TakeoffRecord>& s
 
 TakeoffSheet::TakeoffSheet(Session& session) : session_(session) {}
 
-std::vector<TakeoffRecord>& TakeoffSheet::rows() { return session_.document().takeoff; }
+std::vector<TakeoffRecord>& TakeoffSheet::rows() {
+    return session_.document().takeoff;
+}
 
-bool TakeoffSheet::shown() const { return session_.page() == Page::Takeoff; }
+bool TakeoffSheet::shown() const {
+    return session_.page() == Page::Takeoff;
+}
 
 bool TakeoffSheet::Show() {
     if (!session_.lineMode()) {

@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include "common/folders.h"
 #include "core/command.h"
 #include "core/takeoff_record.h"
 
@@ -18,6 +19,14 @@ class Session;
 // Which edition's take-off is the active trade page; with none, rows are received but nothing
 // is aggregated.
 enum class TakeoffTrade { None, Piping, Duct };
+
+// The trade page a run starts on: the piping take-off where its edition is present, otherwise
+// the duct take-off where that one is.
+constexpr TakeoffTrade StartingTrade(Editions editions) {
+    return editions.piping ? TakeoffTrade::Piping
+           : editions.duct ? TakeoffTrade::Duct
+                           : TakeoffTrade::None;
+}
 
 // Fills a take-off record from a received row: section number 0, a received kind 120 kept as
 // 110, the breakdown key formed from the sort key.

@@ -304,6 +304,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     Session session(folders, user, std::move(hooks));
     takeoff = std::make_unique<TakeoffSheet>(session);
     session.PrepareMainWindow("");
+    takeoff->SetTrade(StartingTrade(session.editions()));
     databases = std::make_unique<Databases>(DatabasePaths::In(session.folders().database), user,
                                             session.title());
     session.FirstShow();
