@@ -160,7 +160,7 @@ bool TakeoffLine(Session& session, TakeoffSheet& sheet, const std::vector<std::s
     } else if (word == "systemname") {
         const int index = system();
         // The name is the rest of the line after the number, blanks inside kept.
-        const std::size_t number = line.find(words[1]);
+        const std::size_t number = line.find(words[1], 1 + words[0].size());
         const std::string name = Trim(line.substr(number + words[1].size()));
         NameSystem(SystemNamesFile(session.folders().work, session.editions()), index, name);
     } else {
