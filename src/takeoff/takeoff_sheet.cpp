@@ -77,6 +77,11 @@ std::string BreakdownEntryFor(const TakeoffRowInput& row) {
 }
 
 bool AddBreakdownEntry(std::vector<std::string>& list, std::string entry) {
+    // A list read from an estimate file is as the file had it.
+    if (!std::is_sorted(list.begin(), list.end())) {
+        std::sort(list.begin(), list.end());
+        list.erase(std::unique(list.begin(), list.end()), list.end());
+    }
     auto at = std::lower_bound(list.begin(), list.end(), entry);
     if (at != list.end() && *at == entry) return false;
     list.insert(at, std::move(entry));

@@ -142,7 +142,9 @@ TEST_F(TakeoffSheetTest, AReceivedRowFillsEveryFieldOfItsRecord) {
 
 TEST_F(TakeoffSheetTest, EachRowAddsItsBreakdownEntryOnceInTextOrder) {
     ASSERT_TRUE(sheet->Show());
-    session->document().breakdownTables = {"複合単価:0005000;既存;"};
+    // As an estimate file may hold them: out of order, twice.
+    session->document().breakdownTables = {"複合単価:0005000;既存;", "複合単価:0000001;既存;",
+                                           "複合単価:0005000;既存;"};
     for (const std::string& command : {
              Row("甲", 0, "1210.4", "管A"), Row("乙", 0, "30", "管B"),
              Row("甲", 0, "1210.4", "管A"),  // the same entry again
@@ -151,10 +153,10 @@ TEST_F(TakeoffSheetTest, EachRowAddsItsBreakdownEntryOnceInTextOrder) {
         ASSERT_EQ(session->Intake(command), "OK;");
     }
     const std::string rest(41, ';');
-    EXPECT_EQ(
-        session->document().breakdownTables,
-        (std::vector<std::string>{"複合単価:0000030;管B;" + rest, "複合単価:0000030;管C;" + rest,
-                                  "複合単価:0001210;管A;" + rest, "複合単価:0005000;既存;"}));
+    EXPECT_EQ(session->document().breakdownTables,
+              (std::vector<std::string>{"複合単価:0000001;既存;", "複合単価:0000030;管B;" + rest,
+                                        "複合単価:0000030;管C;" + rest,
+                                        "複合単価:0001210;管A;" + rest, "複合単価:0005000;既存;"}));
 }
 
 TEST_F(TakeoffSheetTest, TheAggregationRunsAfterEachRowForTheActiveTradeOnly) {
