@@ -29,7 +29,7 @@ void CommandIntake::settle() {
 QString CommandIntake::deliver(const QString& text) {
     Command command;
     try {
-        command = ParseCommand(text.toStdString());
+        command = ParseCommand(text.toStdString(), session_.commandContext());
     } catch (const CommandError& e) {
         return QString::fromStdString(session_.RefuseCommand(e));
     }

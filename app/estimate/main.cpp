@@ -31,6 +31,7 @@
 #include "qt/translations.h"
 #include "quorvel_version.h"
 #include "settings_stores/settings_files.h"
+#include "takeoff/takeoff_sheet.h"
 
 namespace {
 
@@ -213,9 +214,14 @@ int main(int argc, char* argv[]) {
             list << QString::fromStdString(a);
         return QProcess::startDetached(QString::fromStdString(quorvel::PathText(program)), list);
     };
+    // The take-off page of the open section: the rows the take-off tools send while it is shown.
+    std::unique_ptr<quorvel::TakeoffSheet> takeoff;
+    hooks.takeoffRow = [&](const quorvel::TakeoffRowInput& row) { takeoff->Receive(row); };
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
     quorvel::Session& session = *sessionHolder;
+    takeoff = std::make_unique<quorvel::TakeoffSheet>(session);
     session.PrepareMainWindow(CommandLineFile().toStdString());
+    takeoff->SetTrade(quorvel::StartingTrade(session.editions()));
     // A wrong answer ends the program; so does a gate nobody can answer.
     try {
         if (!quorvel::StartupPasswordAccepted(session.folders().work, *user)) return 0;

@@ -1,5 +1,6 @@
 #include "core/command.h"
 
+#include <algorithm>
 #include <array>
 #include <vector>
 
@@ -60,6 +61,13 @@ class Reader {
             throw CommandError(e.what());
         }
     }
+    // Whole yen: empty is 0, a fraction is refused.
+    Money whole(int n) const {
+        const Money value = money(n);
+        if (Money::fromInteger(value.wholeUnits()) != value) throw CommandError(notANumber(text(n)));
+        return value;
+    }
+    int count() const { return static_cast<int>(fields_.size()); }
     // Whether anything follows field n: the fields of a file name cut at its ';'.
     bool holdsAfter(int n) const {
         for (std::size_t i = static_cast<std::size_t>(n); i < fields_.size(); ++i) {
@@ -69,6 +77,10 @@ class Reader {
     }
 
   private:
+    static std::string notANumber(const std::string& field) {
+        return "'" + field + "' は正しい数値ではありません。";
+    }
+
     std::vector<std::string_view> fields_;
 };
 
@@ -96,6 +108,56 @@ LineInput readLine(const Reader& r) {
     l.amountText = r.text(21);
     l.breakdownKey = r.text(22);
     return l;
+}
+
+TakeoffRowInput readTakeoffRow(const Reader& r) {
+    TakeoffRowInput t;
+    t.name = r.text(2);
+    t.specification = r.text(3);
+    t.unit = r.text(4);
+    t.costUnitPrice = r.money(5);
+    t.submittedUnitPrice = r.money(6);
+    t.costExtraPrice = r.money(7);
+    t.submittedExtraPrice = r.money(8);
+    t.costQuantity = r.money(9);
+    t.submittedQuantity = r.money(10);
+    t.costComposite = r.money(11);
+    t.submittedComposite = r.money(12);
+    t.kind = r.integer(13);
+    t.sortKey = r.money(14);
+    t.remark = r.text(15);
+    t.category = r.integer(16);
+    t.labourFactor = r.money(17);
+    t.carriedValue = r.money(18);
+    t.system = r.integer(19);
+    t.rowMode = r.integer(20);
+    t.amountText = r.text(21);
+    t.costBaseCost = r.whole(22);
+    t.submittedBaseCost = r.whole(23);
+    t.wholeNumber1 = r.whole(24);
+    t.wholeNumber2 = r.whole(25);
+    t.size1 = r.integer(26);
+    t.size2 = r.integer(27);
+    t.size3 = r.integer(28);
+    t.extraMode1 = r.integer(29);
+    t.extraMode2 = r.integer(30);
+    t.pipeMode = r.integer(31);
+    t.detail = r.integer(32);
+    t.spare1 = r.money(33);
+    t.spare2 = r.money(34);
+    t.spare3 = r.money(35);
+    t.spare4 = r.money(36);
+    t.sharePipe = r.money(37);
+    t.shareFittings = r.money(38);
+    t.shareJoining = r.money(39);
+    t.shareSupports = r.money(40);
+    t.shareChipping = r.money(41);
+    t.shareOther = r.money(42);
+    const int last = std::min(r.count(), TakeoffRowInput::kBreakdownFirst +
+                                             TakeoffRowInput::kBreakdownFields - 1);
+    for (int n = TakeoffRowInput::kBreakdownFirst; n <= last; ++n)
+        t.breakdown.push_back(r.text(n));
+    return t;
 }
 
 LinePreset readPreset(const Reader& r) {
@@ -145,6 +207,31 @@ void writeLine(Writer& w, const LineInput& l) {
 
 }  // namespace
 
+std::string FormatTakeoffRow(const TakeoffRowInput& t) {
+    Writer w(CommandWord(CommandName::DataWrite));
+    w.text(t.name).text(t.specification).text(t.unit);
+    w.money(t.costUnitPrice).money(t.submittedUnitPrice);
+    w.money(t.costExtraPrice).money(t.submittedExtraPrice);
+    w.money(t.costQuantity).money(t.submittedQuantity);
+    w.money(t.costComposite).money(t.submittedComposite);
+    w.integer(t.kind).money(t.sortKey).text(t.remark).integer(t.category);
+    w.money(t.labourFactor).money(t.carriedValue).integer(t.system).integer(t.rowMode);
+    w.text(t.amountText);
+    w.money(t.costBaseCost).money(t.submittedBaseCost).money(t.wholeNumber1).money(t.wholeNumber2);
+    w.integer(t.size1).integer(t.size2).integer(t.size3);
+    w.integer(t.extraMode1).integer(t.extraMode2).integer(t.pipeMode).integer(t.detail);
+    w.money(t.spare1).money(t.spare2).money(t.spare3).money(t.spare4);
+    w.money(t.sharePipe).money(t.shareFittings).money(t.shareJoining);
+    w.money(t.shareSupports).money(t.shareChipping).money(t.shareOther);
+    if (!t.breakdown.empty()) {
+        for (int n = 43; n < TakeoffRowInput::kBreakdownFirst; ++n)
+            w.text("");
+        for (const std::string& field : t.breakdown)
+            w.text(field);
+    }
+    return w.take();
+}
+
 std::string_view CommandWord(CommandName name) {
     for (const Word& w : kWords) {
         if (w.name == name) return w.word;
@@ -152,12 +239,16 @@ std::string_view CommandWord(CommandName name) {
     return {};
 }
 
-Command ParseCommand(std::string_view text) {
+Command ParseCommand(std::string_view text, CommandContext context) {
     const Reader r(text);
     Command c;
     c.word = r.text(1);
     for (const Word& w : kWords) {
         if (w.word == c.word) c.name = w.name;
+    }
+    if (context == CommandContext::Takeoff) {
+        if (c.name == CommandName::DataWrite) c.takeoffRow = readTakeoffRow(r);
+        return c;
     }
     switch (c.name) {
         case CommandName::DataWrite:

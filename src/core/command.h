@@ -8,6 +8,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "common/money.h"
 
@@ -38,6 +39,54 @@ struct LineInput {
     std::string breakdownKey;   // 22
 
     bool operator==(const LineInput&) const = default;
+};
+
+// A take-off row: a WM_DATAWRITE that arrives while the take-off page is shown. Fields 2 to 42
+// fill a take-off record; fields 50 to 91 are the row's breakdown table, carried as texts.
+struct TakeoffRowInput {
+    static constexpr int kBreakdownFirst = 50;
+    static constexpr int kBreakdownFields = 42;  // 50 to 91
+
+    std::string name;           // 2
+    std::string specification;  // 3
+    std::string unit;           // 4
+    Money costUnitPrice;        // 5
+    Money submittedUnitPrice;   // 6
+    Money costExtraPrice;       // 7 (a take-off record has no place for 7 and 8)
+    Money submittedExtraPrice;  // 8
+    Money costQuantity;         // 9
+    Money submittedQuantity;    // 10
+    Money costComposite;        // 11
+    Money submittedComposite;   // 12
+    int kind = 0;               // 13
+    Money sortKey;              // 14
+    std::string remark;         // 15
+    int category = 0;           // 16
+    Money labourFactor;         // 17
+    Money carriedValue;         // 18
+    int system = 0;             // 19
+    int rowMode = 0;            // 20
+    std::string amountText;     // 21
+    Money costBaseCost;         // 22, whole yen
+    Money submittedBaseCost;    // 23
+    Money wholeNumber1;         // 24
+    Money wholeNumber2;         // 25
+    int size1 = 0, size2 = 0, size3 = 0;  // 26 to 28
+    int extraMode1 = 0;                   // 29
+    int extraMode2 = 0;                   // 30
+    int pipeMode = 0;                     // 31
+    int detail = 0;                       // 32
+    Money spare1, spare2, spare3, spare4;  // 33 to 36
+    Money sharePipe;                       // 37
+    Money shareFittings;                   // 38
+    Money shareJoining;                    // 39
+    Money shareSupports;                   // 40
+    Money shareChipping;                   // 41
+    Money shareOther;                      // 42
+    // Fields 50 to 91 as received; fewer when the string ended earlier.
+    std::vector<std::string> breakdown;
+
+    bool operator==(const TakeoffRowInput&) const = default;
 };
 
 // A unit price handed to the line entry dialog ("[code]"): the fields it fills, the kind as the
@@ -90,6 +139,8 @@ struct Command {
     // The section of the file of WM_FILEADD; 0 when not given.
     int section = 0;
     LinePreset preset;
+    // WM_DATAWRITE read on the take-off page.
+    TakeoffRowInput takeoffRow;
 
     bool operator==(const Command&) const = default;
 
@@ -129,14 +180,22 @@ class CommandError : public std::runtime_error {
     using std::runtime_error::runtime_error;
 };
 
+// Where a command string arrives: a WM_DATAWRITE on the take-off page is a take-off row, and
+// every other command is ignored there, so only its word is read.
+enum class CommandContext { Estimate, Takeoff };
+
 // The one reader of command strings. Every number of a write is read here, so a write either
 // arrives whole or not at all. Throws CommandError.
-Command ParseCommand(std::string_view text);
+Command ParseCommand(std::string_view text, CommandContext context = CommandContext::Estimate);
 
 // The one writer: the command's word, then its fields, each followed by ';'. A write gives fields
 // 2 to 21 and the breakdown key (field 22) when it has one; so a string read and written again
 // says the same.
 std::string FormatCommand(const Command& command);
+
+// A take-off row as the take-off tools send it: fields 2 to 42, the unused fields 43 to 49
+// empty, then the breakdown fields.
+std::string FormatTakeoffRow(const TakeoffRowInput& row);
 
 // The wire word of a command name ("WM_DATAWRITE", "[code]").
 std::string_view CommandWord(CommandName name);

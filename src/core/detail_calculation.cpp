@@ -263,8 +263,10 @@ class DetailCalculation {
                 submitted = truncatedQuotient(qs * ps, 100, off);
                 break;
             case 160:
-                cost = line.get(line::CostExtraPrice);
-                submitted = line.get(line::SubmittedExtraPrice);
+                // The aggregation writes a generated fittings, joining, chipping or share line's
+                // amount as its unit price, without a quantity.
+                cost = pc;
+                submitted = ps;
                 break;
             case 40: {
                 Pair sum = rangeAmounts(rangeOf(line, count_),

@@ -9,6 +9,7 @@
 
 #include "common/money.h"
 #include "core/records.h"
+#include "core/takeoff_record.h"
 
 namespace quorvel {
 
@@ -77,6 +78,8 @@ class EstimateDocument {
     EstimateOptions options;
     // The unit-price breakdown tables of the take-off (one text each).
     std::vector<std::string> breakdownTables;
+    // The open section's take-off rows in sheet order, as its take-off page loaded them.
+    std::vector<TakeoffRecord> takeoff;
     bool modified = false;
 
     EstimateDocument() { NewDocument({}); }

@@ -331,7 +331,7 @@ constexpr int TakeoffComment = 130;
 constexpr int PerHundred = 140;  // quantity x unit price / 100, zero without quantity
 constexpr int ItemPlain = 145;
 constexpr int ItemPlainDecimal = 150;
-constexpr int ExtraPriceOnly = 160;     // amounts from the additional unit prices
+constexpr int PriceAsAmount = 160;      // the unit prices are the amounts
 constexpr int Product = 170;            // quantity x unit price without the item rules
 constexpr int ProductPerHundred = 180;  // quantity x unit price / 100
 constexpr int RangeSumHiding2 = 193;
@@ -391,7 +391,7 @@ constexpr bool IsLegalWelfare(int kind) {
 // products).
 constexpr bool IsTakeoffProduct(int kind) {
     return kind == PerHundred || kind == ItemPlain || kind == ItemPlainDecimal ||
-           kind == ExtraPriceOnly || kind == Product || kind == ProductPerHundred;
+           kind == PriceAsAmount || kind == Product || kind == ProductPerHundred;
 }
 }  // namespace LineKind
 

@@ -366,6 +366,9 @@ void Session::ShowSheet(int target) {
     // Looking at a sheet changes nothing: only the edits made there mark the estimate changed.
     const bool modified = document_.modified;
     if (sheet_ > 0) workspace_.SaveRecord(Checkpoint::Work);
+    // The take-off page belongs to the section it was opened in.
+    if (page_ == Page::Takeoff) page_ = Page::Estimate;
+    document_.takeoff.clear();
     if (target <= 0) {
         sheet_ = 0;
         Recalculate(document_, 1);
@@ -572,7 +575,7 @@ void Session::itemNote(const LineInput& note) {
 std::string Session::Intake(const std::string& command) {
     Command parsed;
     try {
-        parsed = ParseCommand(command);
+        parsed = ParseCommand(command, commandContext());
     } catch (const CommandError& e) {
         return RefuseCommand(e);
     }
@@ -601,9 +604,20 @@ std::string Session::Execute(const Command& command) {
 
 std::string Session::executeCommand(const Command& command) {
     if (page_ == Page::Takeoff) {
-        if (command.name == CommandName::DataWrite && hooks_.takeoffRow)
-            hooks_.takeoffRow(command.line);
-        return {};
+        // The take-off page takes its rows and nothing else.
+        if (command.name != CommandName::DataWrite) return "IGNORED;";
+        if (!hooks_.takeoffRow) {
+            const std::string reason = "この画面では数量調書の行を受け取れません。";
+            ask(MessageIcon::Error, Buttons::Ok, reason);
+            return "ERROR;" + reason + ";";
+        }
+        try {
+            hooks_.takeoffRow(command.takeoffRow);
+        } catch (const std::runtime_error& e) {
+            ask(MessageIcon::Error, Buttons::Ok, e.what());
+            return std::string("ERROR;") + e.what() + ";";
+        }
+        return "OK;";
     }
     // Only a line of a series knows what it changes of the sheet its series holds.
     if (command.name != CommandName::MultiWrite && command.name != CommandName::DataWriteDisp)

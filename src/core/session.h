@@ -38,8 +38,9 @@ struct SessionHooks {
     std::function<CurrentSettings()> loadSettings;
     // Runs the save dialog (database mode): true after a save, false after a cancel.
     std::function<bool()> saveThroughDialog;
-    // A take-off row received while the take-off page is shown.
-    std::function<void(const LineInput&)> takeoffRow;
+    // A take-off row received while the take-off page is shown. Left empty, such a row is
+    // refused with a message: it is never dropped without a word.
+    std::function<void(const TakeoffRowInput&)> takeoffRow;
     // Something the window shows has changed.
     std::function<void()> changed;
     // Commits what the user has typed and not yet confirmed (a focused cover field), before
@@ -129,6 +130,11 @@ class Session {
     int sheet() const { return sheet_; }
     Page page() const { return page_; }
     void SetPage(Page page) { page_ = page; }
+    // How a command string that arrives now is read: on the take-off page a WM_DATAWRITE is a
+    // take-off row.
+    CommandContext commandContext() const {
+        return page_ == Page::Takeoff ? CommandContext::Takeoff : CommandContext::Estimate;
+    }
     Selection& selection() { return selection_; }
 
     void Undo();

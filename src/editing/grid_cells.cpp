@@ -186,7 +186,7 @@ GridRow LineViewRow(const EstimateDocument& doc, int row, const GridOptions& o) 
         quantity = decimalQuantity(q, decimals), priceText = FormatAmount(price);
         amountCell = amountText(amount), mark = "拾";
         itemPrices = true;
-    } else if (kind == LineKind::ExtraPriceOnly || kind == LineKind::Product ||
+    } else if (kind == LineKind::PriceAsAmount || kind == LineKind::Product ||
                kind == LineKind::ProductPerHundred) {
         quantity = wholeOrDecimal(), priceText = FormatAmount(price),
         amountCell = amountText(amount);

@@ -112,6 +112,89 @@ TEST(Commands, MalformedCommandsAreRefusedWhole) {
     }
 }
 
+// A take-off row as a take-off tool sends it: 42 fields, seven unused ones, then the breakdown.
+std::string TakeoffRowText() {
+    std::string text =
+        "WM_DATAWRITE;白ガス管;SGP 20A;ｍ;520;690.5;7;8;12.5;13;1100;1250.25;120;1210.35;屋内;10;"
+        "0.125;33;4;1;別途;1500;1800;24;25;300;200;100;1;2;1;3;0.5;0.25;1;0.75;"
+        "1;0.1;0.05;0.2;0.15;0.3;";
+    text += ";;;;;;;";  // 43 to 49
+    for (int n = 50; n <= 91; ++n)
+        text += "b" + std::to_string(n) + ";";
+    return text;
+}
+
+TEST(Commands, ATakeoffRowIsReadFieldByFieldAndWrittenBackAsItCame) {
+    const std::string text = TakeoffRowText();
+    const Command c = ParseCommand(text, CommandContext::Takeoff);
+    ASSERT_EQ(c.name, CommandName::DataWrite);
+    const TakeoffRowInput& t = c.takeoffRow;
+    EXPECT_EQ(t.name, "白ガス管");
+    EXPECT_EQ(t.specification, "SGP 20A");
+    EXPECT_EQ(t.unit, "ｍ");
+    const std::pair<Money, const char*> money[] = {
+        {t.costUnitPrice, "520"},       {t.submittedUnitPrice, "690.5"},
+        {t.costExtraPrice, "7"},        {t.submittedExtraPrice, "8"},
+        {t.costQuantity, "12.5"},       {t.submittedQuantity, "13"},
+        {t.costComposite, "1100"},      {t.submittedComposite, "1250.25"},
+        {t.sortKey, "1210.35"},         {t.labourFactor, "0.125"},
+        {t.carriedValue, "33"},         {t.costBaseCost, "1500"},
+        {t.submittedBaseCost, "1800"},  {t.wholeNumber1, "24"},
+        {t.wholeNumber2, "25"},         {t.spare1, "0.5"},
+        {t.spare2, "0.25"},             {t.spare3, "1"},
+        {t.spare4, "0.75"},             {t.sharePipe, "1"},
+        {t.shareFittings, "0.1"},       {t.shareJoining, "0.05"},
+        {t.shareSupports, "0.2"},       {t.shareChipping, "0.15"},
+        {t.shareOther, "0.3"},
+    };
+    for (const auto& [value, expected] : money)
+        EXPECT_EQ(value, M(expected)) << expected;
+    EXPECT_EQ((std::vector<int>{t.kind, t.category, t.system, t.rowMode, t.size1, t.size2, t.size3,
+                                t.extraMode1, t.extraMode2, t.pipeMode, t.detail}),
+              (std::vector<int>{120, 10, 4, 1, 300, 200, 100, 1, 2, 1, 3}));
+    EXPECT_EQ(t.remark, "屋内");
+    EXPECT_EQ(t.amountText, "別途");
+    ASSERT_EQ(t.breakdown.size(), 42u);
+    EXPECT_EQ(t.breakdown.front(), "b50");
+    EXPECT_EQ(t.breakdown.back(), "b91");
+    EXPECT_EQ(FormatTakeoffRow(t), text);
+}
+
+TEST(Commands, ATakeoffRowWithANumberThatIsNotOneIsRefusedWhole) {
+    // Field n of the row replaced by the text.
+    auto with = [](int n, const std::string& value) {
+        std::string text = TakeoffRowText();
+        std::size_t start = 0;
+        for (int i = 1; i < n; ++i)
+            start = text.find(';', start) + 1;
+        return text.replace(start, text.find(';', start) - start, value);
+    };
+    for (const auto& [n, value] : {std::pair{9, "12,5"}, std::pair{14, "x"}, std::pair{17, "abc"},
+                                   std::pair{18, "1e3"}, std::pair{22, "1500.5"},
+                                   std::pair{25, "-"}, std::pair{37, "?"}, std::pair{42, "0..3"}}) {
+        EXPECT_THROW(ParseCommand(with(n, value), CommandContext::Takeoff), CommandError)
+            << n << " " << value;
+    }
+    // Whole numbers that are not one count as 0, as in every write.
+    const Command kinds = ParseCommand(with(13, "x"), CommandContext::Takeoff);
+    EXPECT_EQ(kinds.takeoffRow.kind, 0);
+    // A row cut short of its breakdown fields still reads; the fields it has are kept.
+    const Command shortRow =
+        ParseCommand("WM_DATAWRITE;管;20A;ｍ;1;1;0;0;2;2;", CommandContext::Takeoff);
+    EXPECT_EQ(shortRow.takeoffRow.costQuantity, M("2"));
+    EXPECT_TRUE(shortRow.takeoffRow.breakdown.empty());
+}
+
+TEST(Commands, OnTheTakeoffPageOnlyTheWordOfOtherCommandsIsRead) {
+    // A file name cut at a ';' is refused where it would be opened, not where it is ignored.
+    const Command c = ParseCommand("WM_FILESELECT;/tmp/a;b.est2;", CommandContext::Takeoff);
+    EXPECT_EQ(c.name, CommandName::FileSelect);
+    EXPECT_EQ(c.text, "");
+    const Command write = ParseCommand("WM_MULTIWRITE;a;;式;x;", CommandContext::Takeoff);
+    EXPECT_EQ(write.name, CommandName::MultiWrite);
+    EXPECT_EQ(write.line, LineInput{});
+}
+
 TEST(Commands, WhichCommandsReplaceTheEstimateOrWriteALine) {
     for (const auto& [text, replaces, writes] :
          {std::tuple{"WM_FILESELECT;a;", true, false}, std::tuple{"WM_INITIALIZE;", true, false},

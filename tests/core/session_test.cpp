@@ -331,7 +331,7 @@ TEST_F(SessionTest, FileCommands) {
     // The take-off page takes only take-off rows.
     std::vector<std::string> rows;
     SessionHooks hooks;
-    hooks.takeoffRow = [&](const LineInput& row) { rows.push_back(row.name); };
+    hooks.takeoffRow = [&](const TakeoffRowInput& row) { rows.push_back(row.name); };
     Session other(folders, user, hooks);
     other.PrepareMainWindow("");
     other.FirstShow();

@@ -16,6 +16,8 @@
 #include "editing/line_entry.h"
 #include "scratch_folder.h"
 #include "settings_stores/settings_files.h"
+#include "settings_stores/system_names_file.h"
+#include "takeoff/takeoff_sheet.h"
 #include "welfare_script.h"
 
 namespace quorvel::cli {
@@ -119,6 +121,52 @@ std::vector<std::string_view> ScriptWords(std::string_view text) {
     }
     if (words.empty()) words.push_back({});
     return words;
+}
+
+// The take-off page driven from a script: @page, @trade, @tab N and @systemname N TEXT (systems
+// counted from 1, as their tabs are titled); rows arrive as WM_DATAWRITE lines while it is shown.
+// True when the line was one of these.
+bool TakeoffLine(Session& session, TakeoffSheet& sheet, const std::vector<std::string_view>& words,
+                 const std::string& line) {
+    const std::string_view word = words[0];
+    auto system = [&] {
+        int n = 0;
+        if (words.size() < 2 || !ParseInteger(words[1], n) || n < 1 || n > TakeoffSheet::kTabs)
+            throw ScriptError("系統は 1〜10 です: " + line);
+        return n - 1;
+    };
+    if (word == "page") {
+        const std::string_view page = words.size() == 2 ? words[1] : std::string_view();
+        if (page == "takeoff") {
+            if (!sheet.Show()) throw ScriptError("数量調書を開けませんでした: " + line);
+        } else if (page == "estimate") {
+            sheet.Leave();
+        } else {
+            throw ScriptError("@page takeoff か @page estimate です: " + line);
+        }
+    } else if (word == "trade") {
+        const std::string_view trade = words.size() == 2 ? words[1] : std::string_view();
+        if (trade == "piping")
+            sheet.SetTrade(TakeoffTrade::Piping);
+        else if (trade == "duct")
+            sheet.SetTrade(TakeoffTrade::Duct);
+        else if (trade == "none")
+            sheet.SetTrade(TakeoffTrade::None);
+        else
+            throw ScriptError("@trade piping|duct|none です: " + line);
+    } else if (word == "tab") {
+        if (!sheet.shown()) throw ScriptError("数量調書ではありません: " + line);
+        sheet.SetTab(system());
+    } else if (word == "systemname") {
+        const int index = system();
+        // The name is the rest of the line after the number, blanks inside kept.
+        const std::size_t number = line.find(words[1], 1 + words[0].size());
+        const std::string name = Trim(line.substr(number + words[1].size()));
+        NameSystem(SystemNamesFile(session.folders().work, session.editions()), index, name);
+    } else {
+        return false;
+    }
+    return true;
 }
 
 // The line entry dialog driven from a script: @entry opens it on the selected row, @entryset
@@ -250,8 +298,13 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     // reads or writes them.
     std::unique_ptr<Databases> databases;
     hooks.databases = [&] { return databases.get(); };
+    // The take-off page; its rows arrive through the session's intake.
+    std::unique_ptr<TakeoffSheet> takeoff;
+    hooks.takeoffRow = [&](const TakeoffRowInput& row) { takeoff->Receive(row); };
     Session session(folders, user, std::move(hooks));
+    takeoff = std::make_unique<TakeoffSheet>(session);
     session.PrepareMainWindow("");
+    takeoff->SetTrade(StartingTrade(session.editions()));
     databases = std::make_unique<Databases>(DatabasePaths::In(session.folders().database), user,
                                             session.title());
     session.FirstShow();
@@ -288,6 +341,11 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             if ((n > 0) != session.lineMode()) addedRows = 0;
             session.ShowSheet(
                 Bounded(n, session.document().sectionCount() + 1, "シート番号", line));
+        } else if (word == "select" && takeoff->shown()) {
+            // A grid row of the take-off tab: a row it shows is overwritten by the next one sent.
+            const int row = number(1);
+            if (row < 1) throw ScriptError("行番号が正しくありません: " + line);
+            takeoff->Select(row);
         } else if (word == "select") {
             int top = number(1);
             int bottom = words.size() > 2 ? number(2) : top;
@@ -331,6 +389,12 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             // the legal welfare dialog
         } else if (calcScript.Run(words, line)) {
             // the calculated-price dialog and the selection lists
+        } else if (TakeoffLine(session, *takeoff, words, line)) {
+            // the take-off page
+        } else if (word == "undo" && takeoff->shown()) {
+            takeoff->Undo();
+        } else if (word == "redo" && takeoff->shown()) {
+            takeoff->Redo();
         } else if (word == "undo") {
             session.Undo();
         } else if (word == "redo") {
