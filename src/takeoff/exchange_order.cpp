@@ -22,11 +22,13 @@ class PlaceCounter {
   public:
     explicit PlaceCounter(std::size_t n) : tree_(n + 1, 0) {}
     void mark(std::size_t place) {
-        for (auto i = place + 1; i < tree_.size(); i += i & (~i + 1)) ++tree_[i];
+        for (auto i = place + 1; i < tree_.size(); i += i & (~i + 1))
+            ++tree_[i];
     }
     std::size_t before(std::size_t place) const {
         std::size_t count = 0;
-        for (auto i = place; i > 0; i -= i & (~i + 1)) count += tree_[i];
+        for (auto i = place; i > 0; i -= i & (~i + 1))
+            count += tree_[i];
         return count;
     }
 
@@ -118,7 +120,8 @@ class RotatingSequence {
 std::vector<std::size_t> ExchangeSortOrder(const std::vector<Money>& keys) {
     const auto n = keys.size();
     std::vector<std::size_t> byKey(n);
-    for (std::size_t i = 0; i < n; ++i) byKey[i] = i;
+    for (std::size_t i = 0; i < n; ++i)
+        byKey[i] = i;
     std::sort(byKey.begin(), byKey.end(), [&](std::size_t a, std::size_t b) {
         return keys[a] != keys[b] ? keys[a] < keys[b] : a < b;
     });
@@ -130,7 +133,8 @@ std::vector<std::size_t> ExchangeSortOrder(const std::vector<Money>& keys) {
     RotatingSequence run;
     for (std::size_t first = 0; first < n;) {
         auto last = first + 1;
-        while (last < n && keys[byKey[last]] == keys[byKey[first]]) ++last;
+        while (last < n && keys[byKey[last]] == keys[byKey[first]])
+            ++last;
         if (last - first == 1) {
             order.push_back(byKey[first]);
         } else {
@@ -147,7 +151,8 @@ std::vector<std::size_t> ExchangeSortOrder(const std::vector<Money>& keys) {
             run.rotate(smallerCount - seen);
             run.appendTo(order);
         }
-        for (auto k = first; k < last; ++k) smaller.mark(byKey[k]);
+        for (auto k = first; k < last; ++k)
+            smaller.mark(byKey[k]);
         smallerCount += last - first;
         first = last;
     }

@@ -26,11 +26,13 @@ void ExchangeSort(std::vector<T>& items, std::size_t first, KeyOf keyOf) {
     if (items.size() <= first + 1) return;
     std::vector<Money> keys;
     keys.reserve(items.size() - first);
-    for (std::size_t i = first; i < items.size(); ++i) keys.push_back(keyOf(items[i]));
+    for (std::size_t i = first; i < items.size(); ++i)
+        keys.push_back(keyOf(items[i]));
     const auto order = ExchangeSortOrder(keys);
     std::vector<T> sorted;
     sorted.reserve(order.size());
-    for (const auto index : order) sorted.push_back(std::move(items[first + index]));
+    for (const auto index : order)
+        sorted.push_back(std::move(items[first + index]));
     std::move(sorted.begin(), sorted.end(), items.begin() + static_cast<std::ptrdiff_t>(first));
 }
 

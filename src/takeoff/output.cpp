@@ -42,8 +42,12 @@ Money FractionShift(Money key) {
 Money BlockShift(Money key, int block) {
     return FractionShift(key) + (key / Money::fromInteger(block)).truncated().times(1000000);
 }
-Money ClassShift(Money key) { return BlockShift(key, 1200); }
-Money GroupShift(Money key) { return BlockShift(key, 3000); }
+Money ClassShift(Money key) {
+    return BlockShift(key, 1200);
+}
+Money GroupShift(Money key) {
+    return BlockShift(key, 3000);
+}
 
 Money PipeKey(Money key, const TakeoffSettings& s) {
     const auto g = s.pipeGrouping;
@@ -53,8 +57,10 @@ Money PipeKey(Money key, const TakeoffSettings& s) {
     if (g == PipeGrouping::All && o == SortOrder::NoSystems) return SystemShift(key);
     if (g == PipeGrouping::All && o == SortOrder::SystemFirst) return FractionShift(key);
     if (g == PipeGrouping::BySystem) return FractionShift(key);
-    // The whole part alone: the remainder below the tenths is added back once, after.
-    return key.truncated();
+    // No transform: the key keeps its whole part and tenths; the remainder below the tenths is
+    // added back after, once.
+    const auto p = Parts(key);
+    return p.whole + p.tenths * kTenth;
 }
 
 Money FixtureKey(Money key, const TakeoffSettings& s) {
@@ -83,8 +89,7 @@ Money FixtureKey(Money key, const TakeoffSettings& s) {
     if (calc5 && sort3) key = SystemShift(key);
     if (calc5 && sort2) key = ClassShift(key);
     if (fz1 && sort2) {
-        key = key.truncated() + key +
-              (key / Money::fromInteger(3000)).truncated().times(1000000);
+        key = key.truncated() + key + (key / Money::fromInteger(3000)).truncated().times(1000000);
         if (calc5) key += Money::fromInteger(12000);
     }
     if (calc1) key += Money::fromInteger(71999);
@@ -103,8 +108,8 @@ Money RoundQuantity(Money x, const TakeoffSettings& s) {
     const int decimals = s.digits.quantityDecimals;
     if (decimals == 100 || decimals == 1000) scale = decimals;
     const Money offset = s.digits.amountCut == CutMode::HalfUp ? kHalf
-                         : s.digits.amountCut == CutMode::Up ? Money::fromRaw(9000)
-                                                             : Money();
+                         : s.digits.amountCut == CutMode::Up   ? Money::fromRaw(9000)
+                                                               : Money();
     return (x.times(scale) + offset).truncated() / Money::fromInteger(scale);
 }
 
@@ -279,8 +284,7 @@ void CarryRanges(const std::vector<LineRecord>& oldSheet, OutputSheet& sheet) {
     auto firstAtOrAfter = [&](int oldRow) {
         if (newRowOf[oldRow] != 0) return newRowOf[oldRow];
         const Money key = oldSheet[oldRow].get(line::DataGroup);
-        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin()) +
-               1;
+        return static_cast<int>(std::lower_bound(keys.begin(), keys.end(), key) - keys.begin()) + 1;
     };
     auto lastAtOrBefore = [&](int oldRow) {
         if (newRowOf[oldRow] != 0) return newRowOf[oldRow];
@@ -299,8 +303,8 @@ void CarryRanges(const std::vector<LineRecord>& oldSheet, OutputSheet& sheet) {
 
 }  // namespace output
 
-std::vector<LineRecord> OutputLines(const std::vector<LineRecord>& sheet,
-                                    const AggregateList& list, const TakeoffSettings& settings) {
+std::vector<LineRecord> OutputLines(const std::vector<LineRecord>& sheet, const AggregateList& list,
+                                    const TakeoffSettings& settings) {
     OutputSheet out = output::KeepUserLines(sheet);
     output::BuildLines(list, settings, out);
     output::OrderLines(out, settings);

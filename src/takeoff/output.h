@@ -58,8 +58,8 @@ void CarryRanges(const std::vector<LineRecord>& oldSheet, OutputSheet& sheet);
 
 // The whole stage: the new line list of a section (index 0 a placeholder) from its current lines
 // and the aggregated rows.
-std::vector<LineRecord> OutputLines(const std::vector<LineRecord>& sheet,
-                                    const AggregateList& list, const TakeoffSettings& settings);
+std::vector<LineRecord> OutputLines(const std::vector<LineRecord>& sheet, const AggregateList& list,
+                                    const TakeoffSettings& settings);
 
 // Replaces the open section's lines by the output as one edit (one undo step), recalculated.
 // False when the lines did not change or the edit was refused (an amount out of range, told to

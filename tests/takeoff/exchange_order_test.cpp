@@ -11,7 +11,8 @@ namespace {
 // keys shows.
 std::vector<std::size_t> LiteralExchangeSort(const std::vector<Money>& keys) {
     std::vector<std::size_t> order(keys.size());
-    for (std::size_t i = 0; i < order.size(); ++i) order[i] = i;
+    for (std::size_t i = 0; i < order.size(); ++i)
+        order[i] = i;
     for (std::size_t i = 0; i + 1 < order.size(); ++i)
         for (std::size_t j = i; j < order.size(); ++j)
             if (keys[order[i]] > keys[order[j]]) std::swap(order[i], order[j]);
@@ -20,7 +21,8 @@ std::vector<std::size_t> LiteralExchangeSort(const std::vector<Money>& keys) {
 
 std::vector<Money> Keys(std::initializer_list<int> tenths) {
     std::vector<Money> keys;
-    for (const auto t : tenths) keys.push_back(Money::fromRaw(t * 1000));
+    for (const auto t : tenths)
+        keys.push_back(Money::fromRaw(t * 1000));
     return keys;
 }
 
