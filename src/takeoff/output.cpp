@@ -102,17 +102,6 @@ Money FixtureKey(Money key, const TakeoffSettings& s) {
     return key;
 }
 
-// RoundQuantity of the section's digits: Int(x × 10^d + offset) ÷ 10^d.
-Money RoundQuantity(Money x, const TakeoffSettings& s) {
-    int scale = 10;
-    const int decimals = s.digits.quantityDecimals;
-    if (decimals == 100 || decimals == 1000) scale = decimals;
-    const Money offset = s.digits.amountCut == CutMode::HalfUp ? kHalf
-                         : s.digits.amountCut == CutMode::Up   ? Money::fromRaw(9000)
-                                                               : Money();
-    return (x.times(scale) + offset).truncated() / Money::fromInteger(scale);
-}
-
 bool CarriesRange(int kind) {
     return kind == LineKind::RangeTotal || (kind >= 50 && kind <= 76) ||
            (kind >= LineKind::RangeSumHiding && kind <= LineKind::MidSum);
@@ -216,13 +205,13 @@ Money OrderKey(Money key, const TakeoffSettings& settings) {
 }
 
 void OrderLines(OutputSheet& sheet, const TakeoffSettings& settings) {
+    const aggregation::Rounding rounding(settings);
     for (int row = 1; row <= sheet.count(); ++row) {
         if (sheet.kept(row)) continue;
         LineRecord& line = sheet.lines[row];
         line.set(line::DataGroup, OrderKey(line.get(line::DataGroup), settings));
-        line.set(line::CostQuantity, RoundQuantity(line.get(line::CostQuantity), settings));
-        line.set(line::SubmittedQuantity,
-                 RoundQuantity(line.get(line::SubmittedQuantity), settings));
+        line.set(line::CostQuantity, rounding.quantity(line.get(line::CostQuantity)));
+        line.set(line::SubmittedQuantity, rounding.quantity(line.get(line::SubmittedQuantity)));
     }
     std::vector<std::pair<LineRecord, int>> rows;
     rows.reserve(sheet.lines.size());
