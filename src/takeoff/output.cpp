@@ -4,6 +4,7 @@
 
 #include "common/cp932.h"
 #include "common/text.h"
+#include "core/calculation.h"
 #include "core/scoped_edit.h"
 #include "core/session.h"
 #include "takeoff/exchange_order.h"
@@ -305,14 +306,16 @@ std::vector<LineRecord> OutputLines(const std::vector<LineRecord>& sheet, const 
 bool WriteOutput(Session& session, std::vector<LineRecord> lines) {
     return LineEdit(session, [&] {
         EstimateDocument& document = session.document();
-        const bool same = std::equal(document.lines.begin() + 1, document.lines.end(),
-                                     lines.begin() + 1, lines.end());
-        if (same) return false;
         // The placeholder stays the document's own.
         lines[0] = document.lines[0];
+        std::vector<LineRecord> before = std::move(document.lines);
         document.lines = std::move(lines);
         document.sheetSummary.valid = false;
-        return true;
+        // Compared as the sheet will show them: a run over an unchanged take-off is no edit.
+        Recalculate(document, 0);
+        if (document.lines != before) return true;
+        document.lines = std::move(before);
+        return false;
     });
 }
 
