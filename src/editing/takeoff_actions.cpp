@@ -39,9 +39,11 @@ void RunCollator(Session& session) {
     }
     session.workspace().SaveRecord(Checkpoint::Undo);
     session.SetSheetLocked(true);
+    session.NotifyChanged();
     const std::string section = std::to_string(std::max(session.document().openSection, 1));
     if (!session.RunProgram(*program, {section}, [&session] { collatorEnded(session); })) {
         session.SetSheetLocked(false);
+        session.NotifyChanged();
         ShowNotice(session.user(), session.title(), "確認", "collator を起動できませんでした。");
     }
 }

@@ -243,7 +243,8 @@ void InsertMaterialSubtotals(OutputSheet& sheet, const TakeoffSettings& settings
         } else if (runFirst != 0) {
             const int runLast = static_cast<int>(lines.size()) - 1;
             LineRecord subtotal;
-            subtotal.set(line::Name, settings.subtotal.name + ";;");
+            // The caption alone, with an empty 仕様: the sheet shows nothing after the name.
+            subtotal.set(line::Name, JoinLineName(settings.subtotal.name, ""));
             subtotal.set(line::Unit, settings.subtotal.unit);
             subtotal.set(line::Kind, kind);
             subtotal.set(line::RangeFirst, Money::fromInteger(runFirst));

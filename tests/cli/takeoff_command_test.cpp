@@ -73,7 +73,7 @@ TEST(CliTakeoff, PrintsTheAggregatedSectionAndLeavesTheFile) {
               "\"unitPrice\":{\"cost\":\"800\",\"submitted\":\"1000\"},"
               "\"amount\":{\"cost\":\"10000\",\"submitted\":\"12500\"},\"key\":\"100.1\","
               "\"labour\":0},"
-              "{\"row\":3,\"kind\":194,\"name\":\"管材小計;;\",\"unit\":\"式\","
+              "{\"row\":3,\"kind\":194,\"name\":\"管材小計;\",\"unit\":\"式\","
               "\"quantity\":{\"cost\":\"2\",\"submitted\":\"2\"},"
               "\"unitPrice\":{\"cost\":\"0\",\"submitted\":\"0\"},"
               "\"amount\":{\"cost\":\"10000\",\"submitted\":\"12500\"},\"key\":\"100.1\","

@@ -226,7 +226,7 @@ TEST(TakeoffOutput, PipeMaterialRunsGetASubtotalWhenAnotherLineFollows) {
         {MaterialSubtotal::Unused, mixed, {"1", "2", "3", "4", "5", "6"}},
         {MaterialSubtotal::HiddenAmounts,
          mixed,
-         {"1", "2", "小計;;", "3", "4", "小計;;", "5", "6"}},
+         {"1", "2", "小計;", "3", "4", "小計;", "5", "6"}},
         {MaterialSubtotal::ShownAmounts, {{"1", 0}, {"2", 10}}, {"1", "2"}},
     };
     for (const auto& c : cases) {
@@ -252,7 +252,7 @@ TEST(TakeoffOutput, PipeMaterialRunsGetASubtotalWhenAnotherLineFollows) {
     output::InsertMaterialSubtotals(sheet, settings);
     const LineRecord& first = sheet.lines[3];
     EXPECT_EQ(first.get(line::Kind), LineKind::RangeSumShowing2);
-    EXPECT_EQ(first.get(line::Name), "管材小計;;");
+    EXPECT_EQ(first.get(line::Name), "管材小計;");
     EXPECT_EQ(first.get(line::Unit), "式");
     EXPECT_EQ(first.get(line::RangeFirst), M("1"));
     EXPECT_EQ(first.get(line::RangeLast), M("2"));

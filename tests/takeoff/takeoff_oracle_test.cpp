@@ -445,7 +445,7 @@ struct Oracle {
             if (material && runFirst == 0) runFirst = static_cast<int>(out.size());
             if (!material && runFirst != 0 && s.materialSubtotal != MaterialSubtotal::Unused) {
                 LineRecord subtotal;
-                subtotal.set(line::Name, s.subtotal.name + ";;");
+                subtotal.set(line::Name, s.subtotal.name + ";");
                 subtotal.set(line::Unit, s.subtotal.unit);
                 subtotal.set(line::Kind,
                              s.materialSubtotal == MaterialSubtotal::HiddenAmounts ? 193 : 194);
