@@ -818,12 +818,17 @@ AggregateList Aggregate(const std::vector<TakeoffRecord>& takeoff, const Takeoff
     UseCompositePrices(rows, settings);
     MergeRows(rows, settings, list);
     SortByKey(list);
+    const std::size_t merged = list.size();
     if (settings.pipeComposite != CompositeMode::Used) BuildPipeCostRows(list, settings, section);
     if (!settings.noInstallation) BuildFixtureCostRows(list, settings, section);
     if (settings.pipeGrouping == PipeGrouping::All &&
         settings.pipeComposite == CompositeMode::Unused)
         CombinePipeLabour(list, settings, section);
     if (settings.pipeComposite == CompositeMode::Used) ApplyCompositeQuantities(list, settings);
+    // The output makes a line a labour line by this field: only generated labour rows are. The
+    // steps above read it on the take-off rows they price, so it is cleared only now.
+    for (std::size_t i = 0; i < merged; ++i)
+        list[i].set(takeoff::ExtraMode2, 0);
     SortByKey(list);
     return list;
 }
