@@ -4,6 +4,7 @@
 
 #include <fstream>
 
+#include "common/conf_file.h"
 #include "core/calculation.h"
 #include "core/session.h"
 #include "core/work_files.h"
@@ -111,6 +112,23 @@ TEST_F(TakeoffActionsTest, DataSortSetWithoutTakeoffRemovesTheProducedLines) {
     EXPECT_EQ(names(), (std::vector<std::string>{"a;", "b;"}));
     EXPECT_EQ(doc().lines[1].get(line::DataGroup), M("100.6"));
     EXPECT_EQ(doc().lines[2].get(line::DataGroup), M("200.6"));
+}
+
+TEST_F(TakeoffActionsTest, DataSortSetHeadsEachSystemWithItsStoredName) {
+    std::filesystem::create_directories(session->folders().work / "ex_data");
+    WriteConfFile(session->folders().work / "ex_data" / "keito_name.conf",
+                  {{"[KEITO_NAME1]", "給水"}, {"[KEITO_NAME2]", "給湯"}});
+    TakeoffRecord hot = PipeRow("配管;SGP 20A", "3.1", "1");
+    hot.set(takeoff::SystemIndex, 1);
+    WriteTakeoffFile(files().takeoff(1), {hot, PipeRow("配管;SGP 25A", "5", "1")});
+    TakeoffSettings settings;
+    settings.sort = SortOrder::SystemFirst;
+    settings.systemHeadings = true;
+    WriteSettingsFile(files().settings(1), settings);
+    run(CommandId::DataSortSet);
+    // 系統分け+系統優先: each system's heading stands before its items.
+    EXPECT_EQ(names(),
+              (std::vector<std::string>{"■給水;", "配管;SGP 25A", "■給湯;", "配管;SGP 20A"}));
 }
 
 TEST_F(TakeoffActionsTest, RunCollatorWithoutTheToolOnlyTellsSo) {

@@ -64,7 +64,7 @@ int Takeoff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const EstimateImage image = ReadEstimateFile(PathFromText(file));
         // The system names are the work folder's, as the program's; without one they are empty.
         std::array<std::string, kSystems> names{};
-        if (workFolder) ReadSystemNames(SystemNamesPath(*workFolder, true), names);
+        if (workFolder) names = StoredSystemNames(*workFolder, Editions{true, false});
         out << TakeoffJson(section, AggregateStoredSection(image, section, names)) << '\n';
         return 0;
     } catch (const std::exception& e) {
