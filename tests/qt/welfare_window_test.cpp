@@ -92,7 +92,9 @@ TEST_F(WelfareWindowTest, TheMenuEntryOpensTheDialogAndItsWriteFillsTheGrid) {
         first->setFocus();
         for (int n = 1; n <= 5; ++n) {
             auto* box = w->findChild<QLineEdit*>(QStringLiteral("itemValue%1").arg(n));
-            EXPECT_TRUE(box->hasFocus()) << n;
+            // The window's own focus: under a busy desktop the dialog may not be the active
+            // window, and then no widget has the keyboard focus.
+            EXPECT_EQ(w->focusWidget(), box) << n;
             QTest::keyClicks(box, QString::fromLatin1(rates[n - 1]));
             QTest::keyClick(box, Qt::Key_Return);
         }
