@@ -158,8 +158,14 @@ void EstimateWindow::pageChanged() {
     session_->SetPage(page == list_ ? Page::List : page == cover_ ? Page::Cover : Page::Estimate);
     page->pageShown();
     dock_->showPage(page->sideTabs(), page->pageState());
-    commands_.enable(page->pageState());
+    commands_.enable(enabledState(page));
     sheet_->showViewState(commands_);
+}
+
+PageState EstimateWindow::enabledState(WindowPage* page) const {
+    // While an outside tool rewrites the sheet, no command may change or save the estimate: the
+    // tool's result replaces the sheet when it ends.
+    return session_ && session_->sheetLocked() ? PageState{} : page->pageState();
 }
 
 void EstimateWindow::showPage(int tab) {
@@ -241,7 +247,7 @@ void EstimateWindow::refreshNow() {
     sheet_->refreshPage();
     WindowPage* page = currentPage();
     if (page == cover_) cover_->refreshPage();
-    commands_.enable(page->pageState());
+    commands_.enable(enabledState(page));
     sheet_->showViewState(commands_);
     updateCaption();
 }

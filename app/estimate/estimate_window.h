@@ -97,6 +97,8 @@ class EstimateWindow : public QMainWindow {
 
   private:
     WindowPage* currentPage() const;
+    // The state the commands are enabled for: none while the sheet is locked.
+    PageState enabledState(WindowPage* page) const;
     // Brings the page's menus, side tabs and command states up after a change of page.
     void pageChanged();
     void showPage(int tab);

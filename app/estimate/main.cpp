@@ -217,6 +217,24 @@ int main(int argc, char* argv[]) {
     // The take-off page of the open section: the rows the take-off tools send while it is shown.
     std::unique_ptr<quorvel::TakeoffSheet> takeoff;
     hooks.takeoffRow = [&](const quorvel::TakeoffRowInput& row) { takeoff->Receive(row); };
+    // A program the session waits for (the take-off collation): the window keeps working and
+    // the session hears of its end from the event loop.
+    hooks.runProgram = [&window](const std::filesystem::path& program,
+                                 const std::vector<std::string>& arguments,
+                                 std::function<void()> ended) {
+        QStringList list;
+        for (const std::string& a : arguments)
+            list << QString::fromStdString(a);
+        auto* process = new QProcess(&window);
+        QObject::connect(process, &QProcess::finished, &window, [process, ended] {
+            process->deleteLater();
+            ended();
+        });
+        process->start(QString::fromStdString(quorvel::PathText(program)), list);
+        if (process->waitForStarted()) return true;
+        delete process;
+        return false;
+    };
     sessionHolder = std::make_unique<quorvel::Session>(folders, *user, hooks);
     quorvel::Session& session = *sessionHolder;
     takeoff = std::make_unique<quorvel::TakeoffSheet>(session);

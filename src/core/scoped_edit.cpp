@@ -82,6 +82,10 @@ void ScopedEdit::Cancel() {
 namespace {
 
 bool edit(Session& session, EditedSheet sheet, const std::function<bool()>& change) {
+    if (session.sheetLocked()) {
+        refuse(session, Session::kSheetLockedMessage);
+        return false;
+    }
     try {
         ScopedEdit frame(session, sheet);
         if (!change()) {

@@ -382,6 +382,7 @@ void Session::ShowSheet(int target) {
 }
 
 void Session::Undo() {
+    if (sheetLocked_) return notice(kSheetLockedMessage);
     if (sheet_ > 0) {
         workspace_.UndoDetail(user_, title_);
     } else {
@@ -391,12 +392,17 @@ void Session::Undo() {
 }
 
 void Session::Redo() {
+    if (sheetLocked_) return notice(kSheetLockedMessage);
     if (sheet_ > 0) workspace_.RedoDetail();  // the breakdown sheet keeps no redo
     changed();
 }
 
 bool Session::WriteLine(const LineInput& input, bool insert, bool checkpoint) {
     if (sheet_ <= 0) return false;
+    if (sheetLocked_) {
+        lastError_ = kSheetLockedMessage;
+        return false;
+    }
     try {
         // One backup for the line (the line entry dialog calls here directly, not through
         // Intake). A line of a series (no closing checkpoint) holds its before-checkpoint back.
@@ -417,6 +423,10 @@ bool Session::WriteLine(const LineInput& input, bool insert, bool checkpoint) {
 bool Session::WriteLines(const std::vector<LineInput>& inputs,
                          const std::function<bool(const LineRecord&)>& pushesDown) {
     if (sheet_ <= 0 || inputs.empty()) return false;
+    if (sheetLocked_) {
+        lastError_ = kSheetLockedMessage;
+        return false;
+    }
     try {
         ScopedEdit edit(*this, EditedSheet::Detail);
         for (const LineInput& input : inputs) {
@@ -753,6 +763,15 @@ std::string Session::statusText(int panel) const {
         default:
             return {};
     }
+}
+
+bool Session::RunProgram(const std::filesystem::path& program,
+                         const std::vector<std::string>& arguments,
+                         std::function<void()> ended) const {
+    if (hooks_.runProgram) return hooks_.runProgram(program, arguments, std::move(ended));
+    if (!StartProgram(program, arguments)) return false;
+    ended();
+    return true;
 }
 
 }  // namespace quorvel

@@ -53,6 +53,13 @@ struct SessionHooks {
     std::function<bool(const std::filesystem::path& program,
                        const std::vector<std::string>& arguments)>
         startProgram;
+    // Starts an outside program that the session waits for while the window keeps working:
+    // `ended` runs on the session's thread once the program has ended. False when it could not
+    // be started. Left empty, the program is started through startProgram and counts as ended at
+    // once (a script run, a test).
+    std::function<bool(const std::filesystem::path& program,
+                       const std::vector<std::string>& arguments, std::function<void()> ended)>
+        runProgram;
 };
 
 enum class Page { Estimate, Takeoff, Cover, List };
@@ -170,6 +177,17 @@ class Session {
                       const std::vector<std::string>& arguments) const {
         return hooks_.startProgram && hooks_.startProgram(program, arguments);
     }
+    // Starts a program the session waits for (see SessionHooks::runProgram); false when there
+    // is no hook or it could not be started, and `ended` is not called then.
+    bool RunProgram(const std::filesystem::path& program, const std::vector<std::string>& arguments,
+                    std::function<void()> ended) const;
+    // While an outside program rewrites the open sheet's work file, the sheet takes no edits:
+    // they would be lost when the program's result is loaded.
+    bool sheetLocked() const { return sheetLocked_; }
+    void SetSheetLocked(bool locked) { sheetLocked_ = locked; }
+    // Why an edit is refused while the sheet is locked.
+    static constexpr const char* kSheetLockedMessage =
+        "調書集計ソフトの実行中は明細を編集できません";
     // Takes what the user has typed and not yet confirmed (a focused cover field) into the
     // estimate, as every command that writes the estimate out does first.
     void CommitPendingInput() { commitPendingInput(); }
@@ -221,6 +239,7 @@ class Session {
     Page page_ = Page::Estimate;
     Selection selection_;
     bool closeRequested_ = false;
+    bool sheetLocked_ = false;
     std::string lastError_;
 };
 

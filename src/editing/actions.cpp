@@ -35,6 +35,7 @@ const ActionTable& MainWindowActions() {
         RegisterSectionActions(t);
         RegisterPrintActions(t);
         RegisterBulkActions(t);
+        RegisterTakeoffActions(t);
         RegisterSessionActions(t);
         return t;
     }();

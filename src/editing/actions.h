@@ -28,6 +28,8 @@ void RegisterSectionActions(ActionTable& table);
 void RegisterPrintActions(ActionTable& table);
 // The bulk commands of a detail sheet (editing/bulk_edit.h).
 void RegisterBulkActions(ActionTable& table);
+// The take-off aggregation and the collation tool (editing/takeoff_actions.h).
+void RegisterTakeoffActions(ActionTable& table);
 
 // What an action of the line commands does on the breakdown sheet (section mode).
 void RunSectionModeAction(const std::string& name, Session& session);

@@ -123,6 +123,11 @@ struct CommandId {
     static constexpr const char* CursorNameToSpecification = "ActionCursorNameToSpecification";
     static constexpr const char* CursorSpecificationToName = "ActionCursorSpecificationToName";
 
+    // 数量調書: the aggregation of the open section's take-off into its sheet, and the outside
+    // collation tool that rewrites the sheet.
+    static constexpr const char* DataSortSet = "DataSortSet";
+    static constexpr const char* RunCollator = "RunCollator";
+
     // 内訳一覧表 and its context menu
     static constexpr const char* SeparateItem = "ActionSeparateItem";
     static constexpr const char* ItemMidSum = "ActionItemMidsum";

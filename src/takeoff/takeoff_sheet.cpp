@@ -7,6 +7,7 @@
 #include "core/records.h"
 #include "core/session.h"
 #include "core/work_files.h"
+#include "takeoff/takeoff_run.h"
 
 namespace quorvel {
 
@@ -100,7 +101,11 @@ std::vector<TakeoffRecord> LoadedTakeoffRows(const std::vector<TakeoffRecord>& s
     return rows;
 }
 
-TakeoffSheet::TakeoffSheet(Session& session) : session_(session) {}
+TakeoffSheet::TakeoffSheet(Session& session)
+    : aggregateOpenSection([](Session& s, TakeoffTrade trade) {
+          if (trade == TakeoffTrade::Piping) AggregateOpenSection(s);
+      }),
+      session_(session) {}
 
 std::vector<TakeoffRecord>& TakeoffSheet::rows() {
     return session_.document().takeoff;

@@ -51,8 +51,8 @@ class TakeoffSheet {
     explicit TakeoffSheet(Session& session);
 
     // Runs after each received row while a trade's take-off is active: the aggregation of the
-    // open section. Set by whoever builds the run (the program, quorvel-cli apply); left empty,
-    // rows are only stored.
+    // open section. The piping take-off's own aggregation unless replaced (tests); the duct
+    // take-off has none yet, so its rows are only stored.
     std::function<void(Session&, TakeoffTrade)> aggregateOpenSection;
 
     // 数量調書: shows the page of the open section. In section mode the user is told and nothing

@@ -28,6 +28,10 @@ int Parts(const std::vector<std::string>& args, std::ostream& out, std::ostream&
 // The settings: show (JSON), set KEY=VALUE..., password TEXT|--off, written as the settings
 // window registers them.
 int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
+// The piping aggregation of a section as stored (its settings, its take-off rows), printed as
+// JSON: the resulting lines and the section's totals; the file is not changed. The system names
+// come from the work folder named by --work.
+int Takeoff(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // Prints an estimate through a style (DefaultStyleFile unless --style names one) into a PDF
 // file: the form of each page, and its items once the renderer draws them. The company values
 // come from the work folder's conf/USER_DATA.conf unless --company names a file. Needs a

@@ -27,6 +27,8 @@ constexpr std::string_view kUsage =
     "                         内訳の明細を CSV ファイルに出力します\n"
     "  parts list|save|load ... --folder 作業フォルダー\n"
     "                         パーツファイルの一覧・保存・読み込み (parts で詳しく表示します)\n"
+    "  takeoff IN.est2 [--section N] [--duct] [--work DIR]\n"
+    "                         内訳の拾い出しを集計し、明細と合計を JSON で表示します\n"
     "  db [--folder DIR] ...  見積データベース (db --help で詳しく表示します)\n"
     "  --version              バージョンを表示します\n"
     "  --help                 この説明を表示します\n";
@@ -58,6 +60,7 @@ int main(int argc, char* argv[]) {
     if (command == "settings") return quorvel::cli::Settings(args, std::cout, std::cerr);
     if (command == "csv") return quorvel::cli::Csv(args, std::cout, std::cerr);
     if (command == "parts") return quorvel::cli::Parts(args, std::cout, std::cerr);
+    if (command == "takeoff") return quorvel::cli::Takeoff(args, std::cout, std::cerr);
     if (command == "db") return quorvel::cli::Database(args, std::cout, std::cerr);
     if (command == "pdf" || command == "render") {
         // Pages are drawn with Qt's fonts, which need a GUI application but no display.

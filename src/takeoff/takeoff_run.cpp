@@ -1,0 +1,120 @@
+#include "takeoff/takeoff_run.h"
+
+#include <stdexcept>
+
+#include "core/memory_estimate.h"
+#include "core/session.h"
+#include "core/totals_report.h"
+#include "core/work_files.h"
+#include "takeoff/aggregation.h"
+#include "takeoff/output.h"
+
+namespace quorvel {
+
+SectionDigits DigitsOf(const CalcSettings& settings) {
+    const CalculationDigits digits{settings.amountOffset,      settings.expenseOffset,
+                                   settings.quantityDecimals,  settings.totalLevel,
+                                   settings.aggregationOffset, settings.totalOffset};
+    SectionDigits out;
+    ApplyDigitLines(ConfFile::fromLines(DigitFileLines(digits)), out);
+    return out;
+}
+
+std::array<std::string, kSystems> StoredSystemNames(const std::filesystem::path& workFolder,
+                                                    Editions editions) {
+    // The piping edition's names when it is present, the duct edition's otherwise.
+    const auto file =
+        ConfFile::read(workFolder / (editions.piping || !editions.duct ? "ex_data" : "dx_data") /
+                       "keito_name.conf");
+    std::array<std::string, kSystems> names{};
+    if (!file) return names;
+    for (int s = 0; s < kSystems; ++s)
+        names[s] = file->first("[KEITO_NAME" + std::to_string(s + 1) + "]").value_or("");
+    return names;
+}
+
+TakeoffSettings OpenSectionTakeoffSettings(Session& session) {
+    const int section = std::max(session.document().openSection, 1);
+    const auto& files = session.workspace().files();
+    const auto& work = session.folders().work;
+    TakeoffSettings settings;
+    const bool hasTakeoff = std::filesystem::exists(files.takeoff(section));
+    if (!(hasTakeoff && ReadSettingsFile(files.settings(section), settings)))
+        ReadSettingsFile(SettingsDefaultsPath(work), settings);
+    settings.systemNames = StoredSystemNames(work, session.editions());
+    for (int g = 0; g < kFixtureGroups; ++g)
+        settings.groupNames[g] = session.settings().value("[EXGROUP" + std::to_string(g + 2) + "]");
+    settings.digits = DigitsOf(session.document().settings);
+    return settings;
+}
+
+bool AggregateOpenSection(Session& session) {
+    EstimateDocument& document = session.document();
+    const int section = std::max(document.openSection, 1);
+    const TakeoffSettings settings = OpenSectionTakeoffSettings(session);
+    const auto rows = ReadTakeoffFile(session.workspace().files().takeoff(section));
+    const AggregateList list = Aggregate(rows, settings, section);
+    const bool changed = WriteOutput(session, OutputLines(document.lines, list, settings));
+    WriteSettingsFile(session.workspace().files().settings(section), settings);
+    return changed;
+}
+
+StoredAggregation AggregateStoredSection(const EstimateImage& image, int section,
+                                         const std::array<std::string, kSystems>& systemNames) {
+    if (!image.hasRowFor(section))
+        throw std::invalid_argument("内訳番号 " + std::to_string(section) + " はありません");
+    MemoryEstimate estimate(image);
+    estimate.EnterSection(section);
+    EstimateDocument& document = estimate.document();
+
+    StoredAggregation result;
+    if (auto it = image.settings.find(section); it != image.settings.end())
+        ApplySettingsLines(it->second, result.settings);
+    result.settings.systemNames = systemNames;
+    result.settings.digits = DigitsOf(document.settings);
+    const auto rows = image.takeoffs.find(section);
+    const AggregateList list =
+        Aggregate(rows == image.takeoffs.end() ? std::vector<TakeoffRecord>() : rows->second,
+                  result.settings, section);
+
+    document.lines = OutputLines(document.lines, list, result.settings);
+    document.sheetSummary.valid = false;
+    const CalcOutcome outcome = Recalculate(document, 0);
+    if (!outcome.ok) throw std::runtime_error(outcome.message);
+    result.lines = document.lines;
+    result.totalCost = document.totals.sectionCost;
+    result.totalSubmitted = document.totals.sectionSubmitted;
+    return result;
+}
+
+namespace {
+
+std::string Amount(Money value) {
+    return JsonString(value.toPlainText());
+}
+std::string Pair(Money cost, Money submitted) {
+    return "{\"cost\":" + Amount(cost) + ",\"submitted\":" + Amount(submitted) + "}";
+}
+
+}  // namespace
+
+std::string TakeoffJson(int section, const StoredAggregation& result) {
+    std::string json = "{\"section\":" + std::to_string(section) + ",\"lines\":[";
+    for (std::size_t i = 1; i < result.lines.size(); ++i) {
+        const LineRecord& line = result.lines[i];
+        if (i > 1) json += ",";
+        json += "{\"row\":" + std::to_string(i) +
+                ",\"kind\":" + std::to_string(line.get(line::Kind)) +
+                ",\"name\":" + JsonString(line.get(line::Name)) +
+                ",\"unit\":" + JsonString(line.get(line::Unit)) + ",\"quantity\":" +
+                Pair(line.get(line::CostQuantity), line.get(line::SubmittedQuantity)) +
+                ",\"unitPrice\":" +
+                Pair(line.get(line::CostUnitPrice), line.get(line::SubmittedUnitPrice)) +
+                ",\"amount\":" + Pair(line.get(line::CostAmount), line.get(line::SubmittedAmount)) +
+                ",\"key\":" + Amount(line.get(line::DataGroup)) +
+                ",\"labour\":" + (line.get(line::PriceCategory) == Money() ? "0" : "1") + "}";
+    }
+    return json + "],\"totals\":" + Pair(result.totalCost, result.totalSubmitted) + "}";
+}
+
+}  // namespace quorvel
