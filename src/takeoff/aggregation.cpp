@@ -170,7 +170,7 @@ PipeCombination PipeCombinationOf(Money key) {
 
 // The shares of one pipe row in the expanded composite mode, added to the sums of its
 // combination. PC and PS are the row's unit prices as received.
-void AddPipeShares(const TakeoffRecord& row, Money PC, Money PS, const Rounder& round,
+void AddPipeShares(const TakeoffRecord& row, Money PC, Money PS, const Rounding& round,
                    PipeSums& sums) {
     using namespace takeoff;
     const Money qC = row.get(CostQuantity), qS = row.get(SubmittedQuantity);
@@ -309,7 +309,7 @@ void AppendPipeRows(AggregateList& list, const TakeoffSettings& settings,
 }
 
 void AppendPipeLabourRows(AggregateList& list, const TakeoffSettings& settings,
-                          const std::array<PipeSums, 100>& sums, const Rounder& round) {
+                          const std::array<PipeSums, 100>& sums, const Rounding& round) {
     if (settings.noPipeLabour) return;
     const bool expanded = settings.pipeComposite == CompositeMode::Expanded;
     for (int k = 1; k <= kPipeClasses; ++k) {
@@ -335,7 +335,7 @@ void AppendPipeLabourRows(AggregateList& list, const TakeoffSettings& settings,
 }
 
 // The shares of one accessory or fixture row, added to the sums of its combination.
-void AddFixtureShares(const TakeoffRecord& row, const Rounder& round, FixtureSums& sums) {
+void AddFixtureShares(const TakeoffRecord& row, const Rounding& round, FixtureSums& sums) {
     using namespace takeoff;
     const Money qC = row.get(CostQuantity), qS = row.get(SubmittedQuantity);
     const Money L = row.get(LabourFactor);
@@ -414,7 +414,8 @@ std::string InstallationName(const TakeoffSettings& settings, FixtureCombination
 }
 
 void AppendFixtureRows(AggregateList& list, const TakeoffSettings& settings,
-                       const std::array<FixtureSums, 50>& sums, const Rounder& round, int section) {
+                       const std::array<FixtureSums, 50>& sums, const Rounding& round,
+                       int section) {
     const bool expanded = settings.fixtureComposite == CompositeMode::Expanded;
     for (int g = 1; g <= kFixtureGroups; ++g) {
         for (int s = 1; s <= kSystems; ++s) {
@@ -585,30 +586,30 @@ Money FixtureKey(FixtureCombination j) {
     return Whole(11999 + 3000 * j.group) + kTenth.times(j.system - 1);
 }
 
-Rounder::Rounder(const TakeoffSettings& settings) : settings_(settings) {}
+Rounding::Rounding(const TakeoffSettings& settings) : settings_(settings) {}
 
-Money Rounder::tally(Money x) const {
+Money Rounding::tally(Money x) const {
     return Cut(x, settings_.tally.decimals, CutOffset(settings_.tally.cut));
 }
-Money Rounder::labourTally(Money x) const {
+Money Rounding::labourTally(Money x) const {
     return Cut(x, settings_.labourTally.decimals, CutOffset(settings_.labourTally.cut));
 }
-Money Rounder::quantity(Money x) const {
+Money Rounding::quantity(Money x) const {
     return Cut(x, QuantityDecimals(settings_.digits), CutOffset(settings_.digits.amountCut));
 }
-Money Rounder::labourQuantity(Money x) const {
+Money Rounding::labourQuantity(Money x) const {
     return Cut(x, QuantityDecimals(settings_.digits), CutOffset(settings_.digits.labourCut));
 }
-Money Rounder::yen(Money x) const {
+Money Rounding::yen(Money x) const {
     return Cut(x, 0, CutOffset(settings_.digits.amountCut));
 }
-Money Rounder::share(Money x) const {
+Money Rounding::share(Money x) const {
     return RoundToLevel(CutOffset(settings_.shareCut), Whole(settings_.shareLevel), x);
 }
-Money Rounder::shareAmount(Money x) const {
+Money Rounding::shareAmount(Money x) const {
     return RoundToLevel(CutOffset(settings_.shareAmountCut), Whole(settings_.shareAmountLevel), x);
 }
-Money Rounder::fixtureShare(Money x) const {
+Money Rounding::fixtureShare(Money x) const {
     return RoundToLevel(CutOffset(settings_.shareCut), Whole(settings_.shareAmountLevel), x);
 }
 
@@ -703,7 +704,7 @@ void SortByKey(AggregateList& list) {
 
 void BuildPipeCostRows(AggregateList& list, const TakeoffSettings& settings, int /*section*/) {
     using namespace takeoff;
-    const Rounder round(settings);
+    const Rounding round(settings);
     const bool expanded = settings.pipeComposite == CompositeMode::Expanded;
     std::array<PipeSums, 100> sums{};
     for (TakeoffRecord& row : list) {
@@ -741,7 +742,7 @@ void BuildPipeCostRows(AggregateList& list, const TakeoffSettings& settings, int
 }
 
 void BuildFixtureCostRows(AggregateList& list, const TakeoffSettings& settings, int section) {
-    const Rounder round(settings);
+    const Rounding round(settings);
     std::array<FixtureSums, 50> sums{};
     for (TakeoffRecord& row : list) {
         const Money key = KeyOf(row);

@@ -57,9 +57,9 @@ Money KeyForCombination(const TakeoffSettings& settings, PipeCombination c);
 Money FixtureKey(FixtureCombination j);
 
 // The rounding of the intermediate values, by the settings.
-class Rounder {
+class Rounding {
   public:
-    explicit Rounder(const TakeoffSettings& settings);
+    explicit Rounding(const TakeoffSettings& settings);
     Money tally(Money x) const;           // RoundTally
     Money labourTally(Money x) const;     // RoundLabourTally
     Money quantity(Money x) const;        // RoundQuantity

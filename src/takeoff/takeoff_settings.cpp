@@ -329,27 +329,23 @@ fs::path SettingsDefaultsPath(const fs::path& workFolder) {
     return workFolder / "ex_data" / "DataSort_ex.conf";
 }
 
-fs::path SystemNamesPath(const fs::path& workFolder, bool pipingEdition) {
-    return workFolder / (pipingEdition ? "ex_data" : "dx_data") / "keito_name.conf";
-}
-
 fs::path DigitFilePath(const fs::path& workFolder) {
     return workFolder / "conf" / "digit.temp";
 }
 
-bool ReadSystemNames(const fs::path& path, std::array<std::string, kSystems>& names) {
-    std::optional<ConfFile> file = ConfFile::read(path);
-    if (!file) return false;
-    for (int s = 1; s <= kSystems; ++s)
-        if (auto name = file->last(Key("KEITO_NAME", s))) names[s - 1] = *name;
-    return true;
-}
-
-void WriteSystemNames(const fs::path& path, const std::array<std::string, kSystems>& names) {
+void ApplyPipeClassNames(std::string_view settingsText, TakeoffSettings& s) {
     std::vector<std::string> lines;
-    for (int s = 1; s <= kSystems; ++s)
-        lines.push_back(Line(Key("KEITO_NAME", s), names[s - 1]));
-    WriteTextLines(path, lines);
+    while (!settingsText.empty()) {
+        auto end = settingsText.find_first_of("\r\n");
+        lines.emplace_back(settingsText.substr(0, end));
+        if (end == std::string_view::npos) break;
+        settingsText.remove_prefix(end + 1);
+    }
+    ConfFile file = ConfFile::fromLines(lines);
+    for (int k = 1; k <= kPipeClasses; ++k) {
+        if (auto value = file.first(Key("GROUP_NAME", k)))
+            s.classNames[k - 1] = value->substr(0, value->find(';'));
+    }
 }
 
 std::vector<std::string> DigitFileLines(const CalculationDigits& d) {

@@ -4,12 +4,13 @@
 // (class × system) and fixture combination (group × system), the options, the names and units of
 // the generated lines and the rounding of the intermediate values. They travel with the section
 // as DATASORTn.WRK (and through the estimate file's CONFIG block); DataSort_ex.conf holds the
-// defaults for sections without settings. keito_name.conf holds the ten system names and
-// digit.temp mirrors the open section's calculation digits.
+// defaults for sections without settings. digit.temp mirrors the open section's calculation
+// digits; the system names come from keito_name.conf (settings_stores/system_names_file.h).
 
 #include <array>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "common/conf_file.h"
@@ -192,13 +193,12 @@ void WriteSettingsFile(const std::filesystem::path& path, const TakeoffSettings&
 
 // Where the files live under the work folder.
 std::filesystem::path SettingsDefaultsPath(const std::filesystem::path& workFolder);
-std::filesystem::path SystemNamesPath(const std::filesystem::path& workFolder, bool pipingEdition);
 std::filesystem::path DigitFilePath(const std::filesystem::path& workFolder);
 
-// keito_name.conf: "[KEITO_NAMEs]=name" for s = 1 to 10. A missing file changes nothing.
-bool ReadSystemNames(const std::filesystem::path& path, std::array<std::string, kSystems>& names);
-void WriteSystemNames(const std::filesystem::path& path,
-                      const std::array<std::string, kSystems>& names);
+// The pipe class names (TabSet1) from the text of the piping price database's "kanzai" settings
+// row: "[GROUP_NAMEk]=" for k = 1 to 10, each value up to its first ';'. A missing key leaves
+// the name as it was.
+void ApplyPipeClassNames(std::string_view settingsText, TakeoffSettings& settings);
 
 // digit.temp.
 std::vector<std::string> DigitFileLines(const CalculationDigits& digits);

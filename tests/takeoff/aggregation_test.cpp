@@ -125,57 +125,58 @@ TEST(AggregationRounding, IntermediateValues) {
     struct Case {
         const char* what;
         void (*set)(TakeoffSettings&);
-        Money (Rounder::*round)(Money) const;
+        Money (aggregation::Rounding::*round)(Money) const;
         const char* in;
         const char* out;
     };
     const Case cases[] = {
-        {"tally whole, half up", [](TakeoffSettings&) {}, &Rounder::tally, "1.23", "1"},
-        {"tally whole, up", [](TakeoffSettings& s) { s.tally.cut = CutMode::Up; }, &Rounder::tally,
-         "1.23", "2"},
+        {"tally whole, half up", [](TakeoffSettings&) {}, &aggregation::Rounding::tally, "1.23",
+         "1"},
+        {"tally whole, up", [](TakeoffSettings& s) { s.tally.cut = CutMode::Up; },
+         &aggregation::Rounding::tally, "1.23", "2"},
         {"tally whole, up, exact", [](TakeoffSettings& s) { s.tally.cut = CutMode::Up; },
-         &Rounder::tally, "1.1", "2"},
+         &aggregation::Rounding::tally, "1.1", "2"},
         {"tally, two decimals, down",
          [](TakeoffSettings& s) {
              s.tally = {2, CutMode::Down};
          },
-         &Rounder::tally, "1.2399", "1.23"},
-        {"tally, negative truncates toward zero", [](TakeoffSettings&) {}, &Rounder::tally, "-1.7",
-         "-1"},
+         &aggregation::Rounding::tally, "1.2399", "1.23"},
+        {"tally, negative truncates toward zero", [](TakeoffSettings&) {},
+         &aggregation::Rounding::tally, "-1.7", "-1"},
         {"labour tally, one decimal",
          [](TakeoffSettings& s) {
              s.labourTally = {1, CutMode::HalfUp};
          },
-         &Rounder::labourTally, "6.65", "6.7"},
-        {"quantity without decimals named: one", [](TakeoffSettings&) {}, &Rounder::quantity,
-         "2.34", "2.3"},
+         &aggregation::Rounding::labourTally, "6.65", "6.7"},
+        {"quantity without decimals named: one", [](TakeoffSettings&) {},
+         &aggregation::Rounding::quantity, "2.34", "2.3"},
         {"labour quantity, three decimals, up",
          [](TakeoffSettings& s) {
              s.digits = {1000, CutMode::Down, CutMode::Up};
          },
-         &Rounder::labourQuantity, "2.3401", "2.341"},
-        {"yen, down", [](TakeoffSettings& s) { s.digits.amountCut = CutMode::Down; }, &Rounder::yen,
-         "99.99", "99"},
-        {"share to tens", [](TakeoffSettings& s) { s.shareLevel = 1; }, &Rounder::share, "1234.5",
-         "1230"},
+         &aggregation::Rounding::labourQuantity, "2.3401", "2.341"},
+        {"yen, down", [](TakeoffSettings& s) { s.digits.amountCut = CutMode::Down; },
+         &aggregation::Rounding::yen, "99.99", "99"},
+        {"share to tens", [](TakeoffSettings& s) { s.shareLevel = 1; },
+         &aggregation::Rounding::share, "1234.5", "1230"},
         {"share amount, hundreds, up",
          [](TakeoffSettings& s) {
              s.shareAmountLevel = 2;
              s.shareAmountCut = CutMode::Up;
          },
-         &Rounder::shareAmount, "1211", "1300"},
+         &aggregation::Rounding::shareAmount, "1211", "1300"},
         {"fixture share: the cut of shares, the level of amounts",
          [](TakeoffSettings& s) {
              s.shareCut = CutMode::Down;
              s.shareAmountLevel = 2;
              s.shareAmountCut = CutMode::Up;
          },
-         &Rounder::fixtureShare, "1299", "1200"},
+         &aggregation::Rounding::fixtureShare, "1299", "1200"},
     };
     for (const Case& c : cases) {
         TakeoffSettings s;
         c.set(s);
-        Rounder round(s);
+        aggregation::Rounding round(s);
         EXPECT_EQ((round.*c.round)(M(c.in)), M(c.out)) << c.what;
     }
 }

@@ -230,7 +230,6 @@ TEST(TakeoffSettingsFile, MissingFilesChangeNothing) {
     s.systemNames[0] = "給水";
     s.digits.quantityDecimals = 100;
     EXPECT_FALSE(ReadSettingsFile(folder / "DATASORT1.WRK", s));
-    EXPECT_FALSE(ReadSystemNames(folder / "keito_name.conf", s.systemNames));
     EXPECT_FALSE(ReadDigitFile(folder / "digit.temp", s.digits));
     TakeoffSettings expected = Customised();
     expected.systemNames[0] = "給水";
@@ -238,18 +237,17 @@ TEST(TakeoffSettingsFile, MissingFilesChangeNothing) {
     EXPECT_EQ(s, expected);
 }
 
-TEST(TakeoffSettingsFile, SystemNames) {
-    TempFolder folder;
-    std::array<std::string, kSystems> names{"給水", "給湯", "排水", "", "消火"};
-    const auto path = SystemNamesPath(folder.path(), true);
-    std::filesystem::create_directories(path.parent_path());
-    WriteSystemNames(path, names);
-    EXPECT_EQ(ReadFileBytes(path).value().substr(0, 20), "[KEITO_NAME1]=\x8b\x8b\x90\x85\r\n");
-    std::array<std::string, kSystems> read;
-    read.fill("x");
-    ASSERT_TRUE(ReadSystemNames(path, read));
-    EXPECT_EQ(read, names);
-    EXPECT_EQ(SystemNamesPath("/w", false), std::filesystem::path("/w/dx_data/keito_name.conf"));
+TEST(TakeoffSettingsFile, PipeClassNamesFromThePriceDatabaseText) {
+    TakeoffSettings s;
+    s.classNames[9] = "前の名前";
+    ApplyPipeClassNames(
+        "[GROUP_NAME1]=鋼管;SGP\r\n[GROUP_NAME2]=ステンレス管\r\n"
+        "[GROUP_NAME2]=二度目\n[GROUP_NAME3]=;空\r\n[OTHER]=x",
+        s);
+    EXPECT_EQ(s.classNames[0], "鋼管");
+    EXPECT_EQ(s.classNames[1], "ステンレス管");
+    EXPECT_EQ(s.classNames[2], "");
+    EXPECT_EQ(s.classNames[9], "前の名前");
 }
 
 TEST(TakeoffSettingsFile, DigitFileWrittenAndMirrored) {
