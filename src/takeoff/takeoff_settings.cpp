@@ -325,6 +325,17 @@ void WriteSettingsFile(const fs::path& path, const TakeoffSettings& s) {
     WriteTextLines(path, SettingsFileLines(s));
 }
 
+void LoadSectionSettings(const WorkFiles& files, int section, bool hasTakeoff, TakeoffSettings& s) {
+    if (section == 0) section = 1;
+    ReadDigitFile(DigitFilePath(files.workFolder()), s.digits);
+    if (hasTakeoff && ReadSettingsFile(files.settings(section), s)) return;
+    ReadSettingsFile(SettingsDefaultsPath(files.workFolder()), s);
+}
+
+void SaveSectionSettings(const WorkFiles& files, int section, const TakeoffSettings& s) {
+    WriteSettingsFile(files.settings(section == 0 ? 1 : section), s);
+}
+
 fs::path SettingsDefaultsPath(const fs::path& workFolder) {
     return workFolder / "ex_data" / "DataSort_ex.conf";
 }

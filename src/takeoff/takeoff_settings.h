@@ -15,6 +15,7 @@
 
 #include "common/conf_file.h"
 #include "common/money.h"
+#include "core/work_files.h"
 
 namespace quorvel {
 
@@ -190,6 +191,15 @@ void ApplySettingsLines(const std::vector<std::string>& lines, TakeoffSettings& 
 // False (and nothing changed) when the file does not exist.
 bool ReadSettingsFile(const std::filesystem::path& path, TakeoffSettings& settings);
 void WriteSettingsFile(const std::filesystem::path& path, const TakeoffSettings& settings);
+
+// The settings a section's aggregation runs with, loaded as the aggregation window loads a
+// section: the digits from digit.temp, then the section's own settings file when the section has
+// take-off rows and the file exists, otherwise the defaults file. What no file names stays as it
+// was: the settings live on from one run to the next. Section 0 counts as 1.
+void LoadSectionSettings(const WorkFiles& files, int section, bool hasTakeoff,
+                         TakeoffSettings& settings);
+// After each run the section's settings file is rewritten, so they travel with the estimate.
+void SaveSectionSettings(const WorkFiles& files, int section, const TakeoffSettings& settings);
 
 // Where the files live under the work folder.
 std::filesystem::path SettingsDefaultsPath(const std::filesystem::path& workFolder);

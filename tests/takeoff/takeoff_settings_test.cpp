@@ -237,6 +237,36 @@ TEST(TakeoffSettingsFile, MissingFilesChangeNothing) {
     EXPECT_EQ(s, expected);
 }
 
+TEST(TakeoffSettingsFile, ASectionLoadsItsOwnSettingsOrTheDefaults) {
+    TempFolder folder;
+    const WorkFiles files(folder.path());
+    std::filesystem::create_directories(files.folder());
+    std::filesystem::create_directories(folder / "ex_data");
+    std::filesystem::create_directories(folder / "conf");
+    TakeoffSettings own;
+    own.sort = SortOrder::SystemFirst;
+    SaveSectionSettings(files, 0, own);  // section 0 is the first
+    TakeoffSettings defaults;
+    defaults.sort = SortOrder::ClassFirst;
+    WriteSettingsFile(SettingsDefaultsPath(folder.path()), defaults);
+    WriteDigitFile(DigitFilePath(folder.path()), {{}, {}, Amount("1000"), {}, {}, {}});
+
+    struct Case {
+        int section;
+        bool hasTakeoff;
+        SortOrder sort;
+    };
+    const Case cases[] = {{1, true, SortOrder::SystemFirst},
+                          {1, false, SortOrder::ClassFirst},
+                          {2, true, SortOrder::ClassFirst}};
+    for (const Case& c : cases) {
+        TakeoffSettings s;
+        LoadSectionSettings(files, c.section, c.hasTakeoff, s);
+        EXPECT_EQ(s.sort, c.sort) << c.section << c.hasTakeoff;
+        EXPECT_EQ(s.digits.quantityDecimals, 1000);
+    }
+}
+
 TEST(TakeoffSettingsFile, PipeClassNamesFromThePriceDatabaseText) {
     TakeoffSettings s;
     s.classNames[9] = "前の名前";
