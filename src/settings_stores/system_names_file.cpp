@@ -18,7 +18,8 @@ std::string keyOf(int index) {
 }  // namespace
 
 std::filesystem::path SystemNamesFile(const std::filesystem::path& workFolder, Editions editions) {
-    return workFolder / (editions.piping ? "ex_data" : "dx_data") / "keito_name.conf";
+    return workFolder / (editions.piping || !editions.duct ? "ex_data" : "dx_data") /
+           "keito_name.conf";
 }
 
 SystemNames ReadSystemNames(const std::filesystem::path& file) {

@@ -13,7 +13,7 @@ namespace quorvel {
 
 using SystemNames = std::array<std::string, 10>;
 
-// The piping edition's file when it is present, the duct edition's otherwise.
+// The piping edition's file unless the duct edition is the only one present.
 std::filesystem::path SystemNamesFile(const std::filesystem::path& workFolder, Editions editions);
 
 // Empty names for a missing file or key. Throws FormatError for a file that is not CP932.

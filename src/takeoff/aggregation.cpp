@@ -2,12 +2,12 @@
 
 #include <algorithm>
 #include <map>
-#include <numeric>
 #include <string_view>
 #include <tuple>
 
 #include "common/text.h"
 #include "core/calculation.h"
+#include "takeoff/exchange_order.h"
 
 namespace quorvel {
 
@@ -472,81 +472,6 @@ MergeKey MergeKeyOf(const TakeoffRecord& row, Money key) {
             row.get(takeoff::ExtraMode2)};
 }
 
-// A Fenwick tree of counts over positions 0 to n − 1.
-class Counts {
-  public:
-    explicit Counts(std::size_t n) : tree_(n + 1, 0) {}
-    void add(std::size_t position, int delta) {
-        for (std::size_t i = position + 1; i < tree_.size(); i += i & (~i + 1))
-            tree_[i] += delta;
-    }
-    // The count of positions below `position`.
-    int before(std::size_t position) const {
-        int sum = 0;
-        for (std::size_t i = position; i > 0; i -= i & (~i + 1))
-            sum += tree_[i];
-        return sum;
-    }
-    // The position holding the (rank + 1)-th counted element.
-    std::size_t find(int rank) const {
-        std::size_t position = 0;
-        std::size_t step = 1;
-        while (step * 2 < tree_.size())
-            step *= 2;
-        for (; step > 0; step /= 2) {
-            if (position + step < tree_.size() && tree_[position + step] <= rank) {
-                position += step;
-                rank -= tree_[position];
-            }
-        }
-        return position;
-    }
-
-  private:
-    std::vector<int> tree_;
-};
-
-// The order in which the exchange sort leaves the rows of one key. Rows of that key only move
-// past each other in the passes that take out a smaller key: each such pass takes the first
-// smaller row still in place, and when rows of this key stand before it, the first of them moves
-// into its place, behind the others. So the rows ahead of each smaller row rotate by one.
-// `members` are the rows' positions, ascending; `smallerBefore[i]` counts the smaller rows
-// ahead of member i; `smallerTotal` all of them.
-std::vector<std::size_t> ExchangeOrderOfEqualKeys(const std::vector<std::size_t>& members,
-                                                  const std::vector<int>& smallerBefore,
-                                                  int smallerTotal) {
-    // The rows stand in a ring read from `head`; a row joins at the ring's end and each smaller
-    // row turns the ring by one. Where each row is inserted into the ring's storage is worked out
-    // first, then the storage is filled from the last insertion back.
-    const std::size_t n = members.size();
-    std::vector<std::size_t> insertAt(n);
-    std::size_t head = 0;
-    int seen = 0;
-    for (std::size_t i = 0; i < n; ++i) {
-        const int turns = smallerBefore[i] - seen;
-        seen = smallerBefore[i];
-        if (i > 0) head = (head + static_cast<std::size_t>(turns)) % i;
-        insertAt[i] = head;
-        head = (head + 1) % (i + 1);
-    }
-    head = (head + static_cast<std::size_t>(smallerTotal - seen)) % n;
-
-    Counts free(n);
-    for (std::size_t i = 0; i < n; ++i)
-        free.add(i, 1);
-    std::vector<std::size_t> ring(n);
-    for (std::size_t i = n; i-- > 0;) {
-        std::size_t slot = free.find(static_cast<int>(insertAt[i]));
-        ring[slot] = members[i];
-        free.add(slot, -1);
-    }
-    std::vector<std::size_t> order;
-    order.reserve(n);
-    for (std::size_t i = 0; i < n; ++i)
-        order.push_back(ring[(head + i) % n]);
-    return order;
-}
-
 }  // namespace
 
 bool IsPipeKey(Money key) {
@@ -669,37 +594,7 @@ void MergeRows(const std::vector<TakeoffRecord>& takeoff, const TakeoffSettings&
 }
 
 void SortByKey(AggregateList& list) {
-    const std::size_t n = list.size();
-    std::vector<Money> keys(n);
-    for (std::size_t i = 0; i < n; ++i)
-        keys[i] = KeyOf(list[i]);
-    std::vector<std::size_t> byKey(n);
-    std::iota(byKey.begin(), byKey.end(), std::size_t{0});
-    std::stable_sort(byKey.begin(), byKey.end(),
-                     [&](std::size_t a, std::size_t b) { return keys[a] < keys[b]; });
-
-    Counts smaller(n);  // the rows of the keys already placed
-    int placed = 0;
-    AggregateList sorted;
-    sorted.reserve(n);
-    for (std::size_t from = 0; from < n;) {
-        std::size_t to = from;
-        while (to < n && keys[byKey[to]] == keys[byKey[from]])
-            ++to;
-        std::vector<std::size_t> members(byKey.begin() + static_cast<std::ptrdiff_t>(from),
-                                         byKey.begin() + static_cast<std::ptrdiff_t>(to));
-        std::vector<int> ahead;
-        ahead.reserve(members.size());
-        for (std::size_t position : members)
-            ahead.push_back(smaller.before(position));
-        for (std::size_t position : ExchangeOrderOfEqualKeys(members, ahead, placed))
-            sorted.push_back(list[position]);
-        for (std::size_t position : members)
-            smaller.add(position, 1);
-        placed += static_cast<int>(members.size());
-        from = to;
-    }
-    list = std::move(sorted);
+    ExchangeSort(list, 0, [](const TakeoffRecord& row) { return KeyOf(row); });
 }
 
 void BuildPipeCostRows(AggregateList& list, const TakeoffSettings& settings, int /*section*/) {

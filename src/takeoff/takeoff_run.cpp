@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/totals_report.h"
 #include "core/work_files.h"
+#include "settings_stores/system_names_file.h"
 #include "takeoff/aggregation.h"
 #include "takeoff/output.h"
 
@@ -20,19 +21,6 @@ SectionDigits DigitsOf(const CalcSettings& settings) {
     return out;
 }
 
-std::array<std::string, kSystems> StoredSystemNames(const std::filesystem::path& workFolder,
-                                                    Editions editions) {
-    // The piping edition's names when it is present, the duct edition's otherwise.
-    const auto file =
-        ConfFile::read(workFolder / (editions.piping || !editions.duct ? "ex_data" : "dx_data") /
-                       "keito_name.conf");
-    std::array<std::string, kSystems> names{};
-    if (!file) return names;
-    for (int s = 0; s < kSystems; ++s)
-        names[s] = file->first("[KEITO_NAME" + std::to_string(s + 1) + "]").value_or("");
-    return names;
-}
-
 TakeoffSettings OpenSectionTakeoffSettings(Session& session) {
     const int section = std::max(session.document().openSection, 1);
     const auto& files = session.workspace().files();
@@ -41,7 +29,7 @@ TakeoffSettings OpenSectionTakeoffSettings(Session& session) {
     const bool hasTakeoff = std::filesystem::exists(files.takeoff(section));
     if (!(hasTakeoff && ReadSettingsFile(files.settings(section), settings)))
         ReadSettingsFile(SettingsDefaultsPath(work), settings);
-    settings.systemNames = StoredSystemNames(work, session.editions());
+    settings.systemNames = ReadSystemNames(SystemNamesFile(work, session.editions()));
     for (int g = 0; g < kFixtureGroups; ++g)
         settings.groupNames[g] = session.settings().value("[EXGROUP" + std::to_string(g + 2) + "]");
     settings.digits = DigitsOf(session.document().settings);

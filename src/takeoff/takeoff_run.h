@@ -20,11 +20,6 @@ class Session;
 // calculation settings.
 SectionDigits DigitsOf(const CalcSettings& settings);
 
-// The ten system names of keito_name.conf: the piping edition's file when it is present, the
-// duct edition's otherwise; empty names for a missing file or key.
-std::array<std::string, kSystems> StoredSystemNames(const std::filesystem::path& workFolder,
-                                                    Editions editions);
-
 // The settings the open section aggregates with: its settings work file when it has take-off rows
 // and that file, otherwise the defaults file; the system names, the fixture group names of the
 // estimate settings and the section's digits.

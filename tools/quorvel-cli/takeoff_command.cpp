@@ -6,6 +6,7 @@
 #include "cli_commands.h"
 #include "common/files.h"
 #include "core/estimate_files.h"
+#include "settings_stores/system_names_file.h"
 #include "takeoff/takeoff_run.h"
 
 namespace quorvel::cli {
@@ -64,7 +65,8 @@ int Takeoff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         const EstimateImage image = ReadEstimateFile(PathFromText(file));
         // The system names are the work folder's, as the program's; without one they are empty.
         std::array<std::string, kSystems> names{};
-        if (workFolder) names = StoredSystemNames(*workFolder, Editions{true, false});
+        if (workFolder)
+            names = ReadSystemNames(SystemNamesFile(*workFolder, Editions{true, false}));
         out << TakeoffJson(section, AggregateStoredSection(image, section, names)) << '\n';
         return 0;
     } catch (const std::exception& e) {
