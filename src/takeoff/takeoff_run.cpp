@@ -6,6 +6,7 @@
 #include "core/session.h"
 #include "core/totals_report.h"
 #include "core/work_files.h"
+#include "database/takeoff_prices.h"
 #include "settings_stores/system_names_file.h"
 #include "takeoff/aggregation.h"
 #include "takeoff/output.h"
@@ -33,6 +34,17 @@ TakeoffSettings OpenSectionTakeoffSettings(Session& session) {
     for (int g = 0; g < kFixtureGroups; ++g)
         settings.groupNames[g] = session.settings().value("[EXGROUP" + std::to_string(g + 2) + "]");
     settings.digits = DigitsOf(session.document().settings);
+    // The pipe class names are the piping price database's; a run without the database owner
+    // (or without the piping edition's file) has none.
+    if (const Databases* databases = session.databases()) {
+        try {
+            if (auto text = PipingTakeoffSettingsText(*databases))
+                ApplyPipeClassNames(*text, settings);
+        } catch (const DatabaseError& e) {
+            ShowNotice(session.user(), session.title(), "確認",
+                       e.notice("配管単価データベースを読む"));
+        }
+    }
     return settings;
 }
 

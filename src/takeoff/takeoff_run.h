@@ -22,7 +22,7 @@ SectionDigits DigitsOf(const CalcSettings& settings);
 
 // The settings the open section aggregates with: its settings work file when it has take-off rows
 // and that file, otherwise the defaults file; the system names, the fixture group names of the
-// estimate settings and the section's digits.
+// estimate settings, the pipe class names of the piping price database and the section's digits.
 TakeoffSettings OpenSectionTakeoffSettings(Session& session);
 
 // Aggregates the open section's take-off and writes its lines as one edit (one undo step), then

@@ -8,10 +8,12 @@
 #include "core/calculation.h"
 #include "core/session.h"
 #include "core/work_files.h"
+#include "database/databases.h"
 #include "editing/actions.h"
 #include "support/detail_lines.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
+#include "takeoff/takeoff_run.h"
 #include "takeoff/takeoff_settings.h"
 
 namespace quorvel {
@@ -129,6 +131,31 @@ TEST_F(TakeoffActionsTest, DataSortSetHeadsEachSystemWithItsStoredName) {
     // 系統分け+系統優先: each system's heading stands before its items.
     EXPECT_EQ(names(),
               (std::vector<std::string>{"■給水;", "配管;SGP 25A", "■給湯;", "配管;SGP 20A"}));
+}
+
+TEST_F(TakeoffActionsTest, PipeClassNamesComeFromThePipingPriceDatabase) {
+    const auto folder = root / "db";
+    std::filesystem::create_directories(folder);
+    Databases databases(DatabasePaths::In(folder), user, "Quorvel");
+    SessionHooks hooks;
+    hooks.databases = [&databases] { return &databases; };
+    start(std::move(hooks));
+    const auto& file = databases.paths().piping;
+    // Without the piping edition's file there are no names, and no empty file is left behind.
+    EXPECT_EQ(OpenSectionTakeoffSettings(*session).classNames[0], "");
+    EXPECT_FALSE(std::filesystem::exists(file));
+    // A file without the table, then with the row: only the names the row's text holds.
+    ASSERT_TRUE(databases.ExecStatement(file, "CREATE TABLE other (x)"));
+    EXPECT_EQ(OpenSectionTakeoffSettings(*session).classNames[0], "");
+    ASSERT_TRUE(databases.ExecStatement(file, "CREATE TABLE exconf (conf TEXT, notes TEXT)"));
+    ASSERT_TRUE(
+        databases.ExecStatement(file, "INSERT INTO exconf VALUES (?, ?)",
+                                {"kanzai", "[GROUP_NAME1]=鋼管;SGP\r\n[GROUP_NAME3]=銅管\r\n"}));
+    const TakeoffSettings settings = OpenSectionTakeoffSettings(*session);
+    EXPECT_EQ(settings.classNames[0], "鋼管");
+    EXPECT_EQ(settings.classNames[1], "");
+    EXPECT_EQ(settings.classNames[2], "銅管");
+    EXPECT_TRUE(user.shown().empty());
 }
 
 TEST_F(TakeoffActionsTest, RunCollatorWithoutTheToolOnlyTellsSo) {
