@@ -17,7 +17,7 @@ namespace quorvel {
 // The merged and generated rows, ascending by sort key, without the placeholder the sheet
 // keeps at index 0. Rows of kind 0 are blanked rows: the output stage drops them.
 //
-// What the output stage reads of each row (takeoff:: fields): Name ("name;specification;…"),
+// What the output stage reads of each row (takeoff:: fields): Name ("name;仕様;…"),
 // LabourFactor, SortKey, Unit, LineKind, Category (10 pipe material, 15 system heading),
 // CostQuantity, SubmittedQuantity, CostUnitPrice, SubmittedUnitPrice, Remark, CarriedValue,
 // Detail, AmountText, ExtraMode2 (1 on generated labour rows: the line's labour flag, 0
