@@ -398,37 +398,17 @@ void Session::Redo() {
 }
 
 bool Session::WriteLine(const LineInput& input, bool insert, bool checkpoint) {
-    if (sheet_ <= 0) return false;
-    if (sheetLocked_) {
-        lastError_ = kSheetLockedMessage;
-        return false;
-    }
-    try {
-        // One backup for the line (the line entry dialog calls here directly, not through
-        // Intake). A line of a series (no closing checkpoint) holds its before-checkpoint back.
-        ScopedEdit edit(*this, checkpoint ? EditedSheet::Detail : EditedSheet::SeriesLine);
-        writeLineFields(input, insert, !checkpoint, edit);
-        edit.Commit();
-    } catch (const MoneyOverflow& e) {
-        // The line is refused: the sheet is as the checkpoint before it left it.
-        lastError_ = e.what();
-        ask(MessageIcon::Error, Buttons::Ok, e.what());
-        changed();
-        return false;
-    }
-    changed();
-    return true;
+    // One backup for the line (the line entry dialog calls here directly, not through Intake).
+    // A line of a series (no closing checkpoint) holds its before-checkpoint back.
+    return writeInEdit(
+        checkpoint ? EditedSheet::Detail : EditedSheet::SeriesLine,
+        [&](ScopedEdit& edit) { writeLineFields(input, insert, !checkpoint, edit); });
 }
 
 bool Session::WriteLines(const std::vector<LineInput>& inputs,
                          const std::function<bool(const LineRecord&)>& pushesDown) {
-    if (sheet_ <= 0 || inputs.empty()) return false;
-    if (sheetLocked_) {
-        lastError_ = kSheetLockedMessage;
-        return false;
-    }
-    try {
-        ScopedEdit edit(*this, EditedSheet::Detail);
+    if (inputs.empty()) return false;
+    return writeInEdit(EditedSheet::Detail, [&](ScopedEdit& edit) {
         for (const LineInput& input : inputs) {
             const int r = std::max(selection_.top, 1);
             if (r <= document_.lineCount() && pushesDown(document_.lines[r])) {
@@ -436,8 +416,21 @@ bool Session::WriteLines(const std::vector<LineInput>& inputs,
             }
             writeLineFields(input, false, false, edit);
         }
+    });
+}
+
+bool Session::writeInEdit(EditedSheet sheet, const std::function<void(ScopedEdit&)>& write) {
+    if (sheet_ <= 0) return false;
+    if (sheetLocked_) {
+        lastError_ = kSheetLockedMessage;
+        return false;
+    }
+    try {
+        ScopedEdit edit(*this, sheet);
+        write(edit);
         edit.Commit();
     } catch (const MoneyOverflow& e) {
+        // Refused: the sheet is as the checkpoint before the write left it.
         lastError_ = e.what();
         ask(MessageIcon::Error, Buttons::Ok, e.what());
         changed();

@@ -209,6 +209,9 @@ class Session {
     void commitPendingInput();
     void importSection(const std::string& file, int k);
     void writeLineFields(const LineInput& input, bool insert, bool series, ScopedEdit& edit);
+    // The frame of WriteLine and WriteLines: a detail sheet that is not locked, one edit, an
+    // amount out of range refused and told. False when nothing was written.
+    bool writeInEdit(EditedSheet sheet, const std::function<void(ScopedEdit&)>& write);
     void itemNote(const LineInput& note);
     void rename(const std::string& name);
     void saveComplete(const std::string& file);

@@ -15,4 +15,10 @@ int Ask(Session& session, int buttons, const std::string& message) {
                    message);
 }
 
+bool RowHoldsEstimate(const SectionRecord& row) {
+    const int kind = row.get(section::Kind);
+    if (kind == SectionKind::Discount || SectionKind::IsExpense(kind)) return false;
+    return !row.get(section::TotalSubmitted).isZero() || !row.get(section::TotalCost).isZero();
+}
+
 }  // namespace quorvel

@@ -17,6 +17,12 @@ void Refuse(Session& session, const std::string& message);
 // A question with the question icon; answers Answer::*.
 int Ask(Session& session, int buttons, const std::string& message);
 
+// A breakdown row an expense or a legal welfare row may not replace: one with amounts that is no
+// discount or expense row. The refusal's text is kRowHoldsEstimate.
+bool RowHoldsEstimate(const SectionRecord& row);
+inline constexpr const char* kRowHoldsEstimate =
+    "すでに積算データが存在しますので経費にはできません";
+
 // AdjustRangesForInsert and AdjustRangesForDelete (core/document.h) keep range references on
 // their lines.
 

@@ -90,15 +90,6 @@ bool rowOutsideHidingRanges(Session& session, int row) {
     return accepted;
 }
 
-// A breakdown row an expense may not replace: one with amounts that is no discount or expense.
-bool holdsEstimate(const SectionRecord& row) {
-    int kind = row.get(section::Kind);
-    if (kind == SectionKind::Discount || SectionKind::IsExpense(kind)) return false;
-    return !row.get(section::TotalSubmitted).isZero() || !row.get(section::TotalCost).isZero();
-}
-
-constexpr const char* kExpenseOverEstimate = "すでに積算データが存在しますので経費にはできません";
-
 }  // namespace
 
 fs::path ExpenseNamesFile(const fs::path& workFolder) {
@@ -249,8 +240,8 @@ void ExpenseDialogLogic::calculateSection() {
     int target = std::max(session_.selection().bottom, 1);
     // The selection moves down after every expense, possibly onto a section with amounts,
     // which the expense would wipe out.
-    if (target <= doc.sectionCount() && holdsEstimate(doc.sections[target])) {
-        Notice(session_, kExpenseOverEstimate);
+    if (target <= doc.sectionCount() && RowHoldsEstimate(doc.sections[target])) {
+        Notice(session_, kRowHoldsEstimate);
         return;
     }
     SectionEdit(session_, [&] {
@@ -350,8 +341,8 @@ std::optional<ExpenseDialogLogic> OpenExpenseDialog(Session& session) {
         return std::nullopt;
     }
     int bottom = session.selection().bottom;
-    if (bottom <= doc.sectionCount() && holdsEstimate(doc.sections[bottom])) {
-        Notice(session, kExpenseOverEstimate);
+    if (bottom <= doc.sectionCount() && RowHoldsEstimate(doc.sections[bottom])) {
+        Notice(session, kRowHoldsEstimate);
         return std::nullopt;
     }
     session.workspace().SaveItems(Checkpoint::Undo);

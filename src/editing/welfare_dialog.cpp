@@ -33,7 +33,6 @@ constexpr const char* kPromptTitle = "QUORVEL";
 
 constexpr const char* kAlreadyEntered = "すでに法定福利費が入力されています";
 constexpr const char* kFirstRow = "先頭行に法定福利費を入れる事はできません。";
-constexpr const char* kOverEstimate = "すでに積算データが存在しますので経費にはできません";
 constexpr const char* kNoRates = "掛け率が入力されていません。";
 constexpr const char* kReenterQuestion = "法定福利費を再入力しますか？";
 
@@ -181,12 +180,8 @@ bool holdsEstimate(Session& session, int r) {
     EstimateDocument& doc = session.document();
     if (r > doc.sectionCount()) return false;
     const SectionRecord& row = doc.sections[r];
-    const int kind = row.get(section::Kind);
-    if (kind != SectionKind::Discount && !SectionKind::IsExpense(kind) &&
-        (!row.get(section::TotalSubmitted).isZero() || !row.get(section::TotalCost).isZero())) {
-        return true;
-    }
-    if (!SectionKind::HasDetailSheet(kind)) return false;
+    if (RowHoldsEstimate(row)) return true;
+    if (!SectionKind::HasDetailSheet(row.get(section::Kind))) return false;
     return r == doc.openSection ? doc.lineCount() > 0
                                 : !session.workspace().LoadSectionLines(r).empty();
 }
@@ -379,7 +374,7 @@ bool WelfareDialogLogic::sendRows(WelfareStyle style) {
     const int last = first + static_cast<int>(entries.size()) - 1;
     for (int r = first; r <= last; ++r) {
         if (holdsEstimate(session_, r)) {
-            Refuse(session_, kOverEstimate);
+            Refuse(session_, kRowHoldsEstimate);
             return false;
         }
     }
@@ -412,7 +407,7 @@ std::optional<WelfareDialogLogic> OpenWelfareDialog(Session& session,
         return std::nullopt;
     }
     if (holdsEstimate(session, session.selection().bottom)) {
-        Refuse(session, kOverEstimate);
+        Refuse(session, kRowHoldsEstimate);
         return std::nullopt;
     }
     return WelfareDialogLogic(session, stored);

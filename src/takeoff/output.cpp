@@ -143,8 +143,10 @@ OutputSheet KeepUserLines(const std::vector<LineRecord>& sheet) {
 
 std::string LineText(const TakeoffRecord& row, DetailPlacement detail) {
     const std::string text = CutToCp932Bytes(row.get(takeoff::Name) + ";", kTextBytes);
-    const std::string name = GetField(text, 1);
-    const std::string specification = GetField(text, 2);
+    // The record's name field may run on past its 仕様 (";;" after generated captions).
+    const LineName parts = SplitLineName(text);
+    const std::string& name = parts.name;
+    const std::string specification = parts.specification.substr(0, parts.specification.find(';'));
     static const char* const kDetails[] = {"屋内一般", "機械室", "屋外架空", "地中配管"};
     const int value = row.get(takeoff::Detail);
     const std::string detailText = value >= 0 && value <= 3 ? kDetails[value] : "";

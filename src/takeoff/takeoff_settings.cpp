@@ -6,6 +6,7 @@
 #include <string_view>
 
 #include "common/files.h"
+#include "common/text.h"
 
 namespace quorvel {
 
@@ -117,18 +118,6 @@ std::optional<int> SmallInteger(std::string_view value, int count) {
     return n;
 }
 
-// The ';'-separated fields of a value (a trailing ';' ends the last field, it starts none).
-std::vector<std::string_view> Fields(std::string_view value) {
-    std::vector<std::string_view> fields;
-    while (!value.empty()) {
-        auto end = value.find(';');
-        fields.push_back(value.substr(0, end));
-        if (end == std::string_view::npos) break;
-        value.remove_prefix(end + 1);
-    }
-    return fields;
-}
-
 Money MoneyOf(std::string_view text) {
     return ParseDecimal(text).value_or(Money());
 }
@@ -146,7 +135,7 @@ std::string PipeRatesText(const TakeoffSettings& s, int pipeClass) {
 }
 
 void ReadPipeRates(std::string_view value, TakeoffSettings& s, int pipeClass) {
-    std::vector<std::string_view> fields = Fields(value);
+    const std::vector<std::string_view> fields = SplitFields(value);
     for (int system = 1; system <= kSystems; ++system) {
         PipeRates& r = s.pipe(pipeClass, system);
         Money* targets[] = {&r.costSurcharge,     &r.costFittings,        &r.costSupports,
@@ -170,7 +159,7 @@ std::string FixtureRatesText(const TakeoffSettings& s, int group) {
 }
 
 void ReadFixtureRates(std::string_view value, TakeoffSettings& s, int group) {
-    std::vector<std::string_view> fields = Fields(value);
+    const std::vector<std::string_view> fields = SplitFields(value);
     auto field = [&](int system, int i) {
         std::size_t at = static_cast<std::size_t>((system - 1) * 4 + i);
         return at < fields.size() ? fields[at] : std::string_view();

@@ -210,13 +210,8 @@ class BulkEditTest : public ::testing::Test {
         session->ShowSheet(1);
     }
 
-    // The open section holds these lines, calculated and written as the last undo step.
     void setLines(const std::vector<LineRecord>& lines) {
-        doc().ResetLines();
-        for (const LineRecord& line : lines)
-            doc().lines.push_back(line);
-        Recalculate(doc(), 0);
-        session->workspace().SaveRecord(Checkpoint::Work);
+        testing::SetSectionLines(*session, lines);
     }
     void run(const std::string& id, int top, int bottom,
              std::optional<std::string> answer = std::nullopt) {

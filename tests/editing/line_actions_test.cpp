@@ -56,13 +56,8 @@ class LineActionsTest : public ::testing::Test {
         session->ShowSheet(1);
     }
 
-    // The open section holds these lines, calculated and written as the last undo step.
     void setLines(const std::vector<LineRecord>& lines) {
-        doc().ResetLines();
-        for (const LineRecord& line : lines)
-            doc().lines.push_back(line);
-        Recalculate(doc(), 0);
-        session->workspace().SaveRecord(Checkpoint::Work);
+        testing::SetSectionLines(*session, lines);
     }
     // Items 1 to n.
     void setItems(int n) {

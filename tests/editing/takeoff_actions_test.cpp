@@ -31,13 +31,8 @@ class TakeoffActionsTest : public ::testing::Test {
         session = testing::StartSession(root.path(), user, std::move(hooks));
         session->ShowSheet(1);
     }
-    // The open section holds these lines, calculated and written as the last undo step.
     void setLines(const std::vector<LineRecord>& lines) {
-        doc().ResetLines();
-        for (const LineRecord& line : lines)
-            doc().lines.push_back(line);
-        Recalculate(doc(), 0);
-        session->workspace().SaveRecord(Checkpoint::Work);
+        testing::SetSectionLines(*session, lines);
     }
     std::vector<std::string> names() const {
         std::vector<std::string> out;

@@ -7,7 +7,9 @@
 
 #include <filesystem>
 #include <memory>
+#include <vector>
 
+#include "core/calculation.h"
 #include "core/session.h"
 #include "settings_stores/settings_files.h"
 
@@ -33,6 +35,16 @@ inline std::unique_ptr<Session> StartSession(const std::filesystem::path& root,
     session->PrepareMainWindow("");
     session->FirstShow();
     return session;
+}
+
+// The open section holds these lines, calculated and written as the last undo step.
+inline void SetSectionLines(Session& session, const std::vector<LineRecord>& lines) {
+    EstimateDocument& document = session.document();
+    document.ResetLines();
+    for (const LineRecord& line : lines)
+        document.lines.push_back(line);
+    Recalculate(document, 0);
+    session.workspace().SaveRecord(Checkpoint::Work);
 }
 
 }  // namespace quorvel::testing
