@@ -1,5 +1,6 @@
 // Builds the factory database files beside the programs from the SQL kept in the source tree:
-// the tables with the program's own statements, then the sample rows.
+// the tables with the program's own statements, then the sample rows. The piping price database
+// is made by the program's makers, never by the program: its SQL holds its tables too.
 //
 //   make-factory-db SQL_FOLDER OUT_FOLDER
 
@@ -22,7 +23,8 @@ int main(int argc, char* argv[]) {
         fs::create_directories(out);
         quorvel::ScriptedUser user;
         quorvel::Databases databases(quorvel::DatabasePaths::In(out), user, "make-factory-db");
-        for (const fs::path& file : {databases.paths().estimate, databases.paths().address}) {
+        for (const fs::path& file :
+             {databases.paths().estimate, databases.paths().address, databases.paths().piping}) {
             fs::remove(file);
         }
         if (!databases.CreateEstimateTables(databases.paths().estimate) ||
@@ -37,6 +39,9 @@ int main(int argc, char* argv[]) {
         }
         quorvel::Connection(databases.paths().estimate)
             .executeScript(quorvel::schema::kListIndexes);
+        auto piping = quorvel::ReadFileBytes(sql / "quorvelR7EX.sql");
+        if (!piping) throw std::runtime_error("missing quorvelR7EX.sql");
+        quorvel::Connection(databases.paths().piping).executeScript(*piping);
     } catch (const std::exception& e) {
         std::cerr << "make-factory-db: " << e.what() << '\n';
         return 1;
