@@ -299,4 +299,23 @@ bool CanEncodeCp932(std::string_view utf8) {
     }
 }
 
+bool Cp932Less::operator()(std::string_view a, std::string_view b) const {
+    return EncodeCp932(a) < EncodeCp932(b);
+}
+
+void SortUniqueCp932(std::vector<std::string>& texts) {
+    // Each text is encoded once, not at every comparison.
+    std::vector<std::pair<std::string, std::string>> keyed;
+    keyed.reserve(texts.size());
+    for (std::string& text : texts)
+        keyed.emplace_back(EncodeCp932(text), std::move(text));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    texts.clear();
+    for (std::size_t i = 0; i < keyed.size(); ++i) {
+        if (i > 0 && keyed[i].first == keyed[i - 1].first) continue;
+        texts.push_back(std::move(keyed[i].second));
+    }
+}
+
 }  // namespace quorvel

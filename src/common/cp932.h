@@ -7,6 +7,7 @@
 #include <stdexcept>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace quorvel {
 
@@ -49,5 +50,15 @@ std::string CutToCp932Bytes(std::string_view utf8, std::size_t limit);
 
 // True when every character of the text can be stored in CP932.
 bool CanEncodeCp932(std::string_view utf8);
+
+// Ascending text order is the byte order of the stored CP932 text, not of the UTF-8 held in
+// memory (they differ: "１" sorts before "あ" in CP932, after it in UTF-8). Texts stored alike
+// are equivalent.
+struct Cp932Less {
+    bool operator()(std::string_view a, std::string_view b) const;
+};
+
+// Sorts the texts in that order and drops all but the first of each run of equivalent ones.
+void SortUniqueCp932(std::vector<std::string>& texts);
 
 }  // namespace quorvel

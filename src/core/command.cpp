@@ -61,10 +61,21 @@ class Reader {
             throw CommandError(e.what());
         }
     }
+    // A number the row must carry: a field that is there but empty is refused with its name,
+    // never read as 0. A row that ends before it reads it as 0, as every shortened row does.
+    Money required(int n, std::string_view name) const {
+        const std::string field = Trim(text(n));
+        if (n <= count() && (field.empty() || field == "\"\"")) {
+            throw CommandError("項目" + std::to_string(n) + "（" + std::string(name) +
+                               "）が空です。数値を指定してください。");
+        }
+        return money(n);
+    }
     // Whole yen: empty is 0, a fraction is refused.
     Money whole(int n) const {
         const Money value = money(n);
-        if (Money::fromInteger(value.wholeUnits()) != value) throw CommandError(notANumber(text(n)));
+        if (Money::fromInteger(value.wholeUnits()) != value)
+            throw CommandError(notANumber(text(n)));
         return value;
     }
     int count() const { return static_cast<int>(fields_.size()); }
@@ -127,8 +138,8 @@ TakeoffRowInput readTakeoffRow(const Reader& r) {
     t.sortKey = r.money(14);
     t.remark = r.text(15);
     t.category = r.integer(16);
-    t.labourFactor = r.money(17);
-    t.carriedValue = r.money(18);
+    t.labourFactor = r.required(17, "歩掛");
+    t.carriedValue = r.required(18, "引継値");
     t.system = r.integer(19);
     t.rowMode = r.integer(20);
     t.amountText = r.text(21);
@@ -153,8 +164,8 @@ TakeoffRowInput readTakeoffRow(const Reader& r) {
     t.shareSupports = r.money(40);
     t.shareChipping = r.money(41);
     t.shareOther = r.money(42);
-    const int last = std::min(r.count(), TakeoffRowInput::kBreakdownFirst +
-                                             TakeoffRowInput::kBreakdownFields - 1);
+    const int last = std::min(
+        r.count(), TakeoffRowInput::kBreakdownFirst + TakeoffRowInput::kBreakdownFields - 1);
     for (int n = TakeoffRowInput::kBreakdownFirst; n <= last; ++n)
         t.breakdown.push_back(r.text(n));
     return t;

@@ -4,6 +4,7 @@
 #include "common/cp932.h"
 #include "common/files.h"
 #include "common/text.h"
+#include "core/breakdown_list.h"
 #include "core/text_fields.h"
 
 namespace quorvel {
@@ -62,17 +63,6 @@ void moneyField(std::string& out, Money value) {
 void intField(std::string& out, long long value) {
     AppendInt(out, value);
     out += ';';
-}
-
-// Where in the breakdown-table list a line's table stands: "代価表 P-1 No.3".
-std::string tableReference(const std::vector<std::string>& tables, const std::string& key) {
-    std::string wanted = key + ";";
-    for (std::size_t k = 0; k < tables.size(); ++k) {
-        if (tables[k].find(wanted) != std::string::npos) {
-            return "代価表 P-" + std::to_string(k / 15 + 1) + " No." + std::to_string(k + 1);
-        }
-    }
-    return {};
 }
 
 void appendItemLine(std::string& out, const SectionRecord& row) {
@@ -195,7 +185,7 @@ void AppendSectionData(std::string& out, const EstimateImage& image, int n,
         if (print && options.breakdownTableReferences &&
             !line.rawText(line::BreakdownKey).empty()) {
             lineOptions.remark =
-                tableReference(image.breakdownTables, line.get(line::BreakdownKey));
+                BreakdownTableReference(image.breakdownTables, line.get(line::BreakdownKey));
         }
         appendDataLine(out, *written, lineOptions);
         out += "\r\n";

@@ -62,7 +62,8 @@ struct SessionHooks {
         runProgram;
 };
 
-enum class Page { Estimate, Takeoff, Cover, List };
+// BreakdownTables: the unit-price breakdown tables (代価表) of the take-off.
+enum class Page { Estimate, Takeoff, Cover, List, BreakdownTables };
 
 struct Selection {
     int top = 1;

@@ -127,6 +127,8 @@ struct CommandId {
     // collation tool that rewrites the sheet.
     static constexpr const char* DataSortSet = "DataSortSet";
     static constexpr const char* RunCollator = "RunCollator";
+    // 代価表: the unit-price breakdown tables of the take-off.
+    static constexpr const char* DaikaActive = "ActionDaikaActive";
 
     // 内訳一覧表 and its context menu
     static constexpr const char* SeparateItem = "ActionSeparateItem";

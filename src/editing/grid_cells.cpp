@@ -1,6 +1,7 @@
 #include "editing/grid_cells.h"
 
 #include "common/amount_text.h"
+#include "common/column_widths.h"
 #include "common/compiler.h"
 #include "common/conf_file.h"
 #include "common/files.h"
@@ -440,25 +441,20 @@ ColumnWidths LoadColumnWidths(const std::filesystem::path& work, GridView view, 
         return result;
     }
     if (!conf) return result;
+    ApplyColumnWidths(*conf, result.widths, {});
     auto number = [](const std::string& text) {
         int value = 0;
         return ParseInteger(Trim(text), value) ? value : 50;
     };
-    for (std::size_t i = 0; i < result.widths.size(); ++i) {
-        std::string key = "[StrColGrid1_Colwidths[" + std::to_string(i) + "]]";
-        if (auto value = conf->last(key)) result.widths[i] = number(*value);
-    }
     if (auto value = conf->last("[Splitter2]")) result.splitter2 = number(*value);
     if (auto value = conf->last("[Splitter3]")) result.splitter3 = number(*value);
     return result;
 }
 
 void SaveColumnWidths(const std::filesystem::path& work, GridView view, const ColumnWidths& w) {
-    std::vector<std::string> text{"[Version]=2.00"};
-    for (std::size_t i = 0; i < w.widths.size(); ++i) {
-        text.push_back("[StrColGrid1_Colwidths[" + std::to_string(i) +
-                       "]]=" + std::to_string(w.widths[i]));
-    }
+    std::vector<std::string> text;
+    for (const auto& [key, value] : ColumnWidthLines(w.widths, 0))
+        text.push_back(key + "=" + value);
     if (view != GridView::SectionList) {
         text.push_back("[Splitter2]=" + std::to_string(w.splitter2));
         text.push_back("[Splitter3]=" + std::to_string(w.splitter3));

@@ -14,6 +14,7 @@
 #include "database/databases.h"
 #include "database/numbering.h"
 #include "editing/actions.h"
+#include "editing/breakdown_table_page.h"
 #include "editing/storage_notices.h"
 
 namespace quorvel {
@@ -21,11 +22,6 @@ namespace quorvel {
 namespace fs = std::filesystem;
 
 namespace {
-
-// The fields of a breakdown-table entry the outside program prints (the key and the fields
-// kept only for the estimate program are left out).
-constexpr int kFirstPrintedField = 2;
-constexpr int kLastPrintedField = 29;
 
 int Ask(Session& session, MessageIcon icon, int buttons, const std::string& message) {
     return AskUser(session.user(), session.title(), "確認", icon, buttons, message);
@@ -157,11 +153,12 @@ void TakeGrandTotals(EstimateDocument& doc) {
     h.set(header::TaxCost, doc.totals.breakdownTaxCost);
 }
 
-// One line of print_Data.dat: the entry's number from 1, then the printed fields.
+// One line of print_Data.dat: the table's cells as its page shows them (the key and the fields
+// kept only for the estimate program are left out).
 std::string BreakdownTableLine(int number, const std::string& entry) {
-    std::string line = std::to_string(number) + ";";
-    for (int field = kFirstPrintedField; field <= kLastPrintedField; ++field) {
-        line += GetField(entry, field);
+    std::string line;
+    for (const std::string& cell : BreakdownTableCells(number, entry)) {
+        line += cell;
         line += ';';
     }
     return line;

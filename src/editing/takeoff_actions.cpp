@@ -6,6 +6,7 @@
 #include "core/outside_tools.h"
 #include "core/session.h"
 #include "editing/actions.h"
+#include "editing/breakdown_table_page.h"
 #include "takeoff/takeoff_run.h"
 
 namespace quorvel {
@@ -51,6 +52,7 @@ void RunCollator(Session& session) {
 void RegisterTakeoffActions(ActionTable& table) {
     table[CommandId::DataSortSet] = DataSortSet;
     table[CommandId::RunCollator] = RunCollator;
+    table[CommandId::DaikaActive] = [](Session& s) { ShowBreakdownTables(s); };
 }
 
 }  // namespace quorvel

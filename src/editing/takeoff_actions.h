@@ -1,7 +1,8 @@
 #pragma once
 
 // The take-off commands of the main window: the aggregation of the open section's take-off into
-// its sheet (DataSortSet) and the outside collation tool (RunCollator).
+// its sheet (DataSortSet), the outside collation tool (RunCollator) and the breakdown table page
+// (ActionDaikaActive, editing/breakdown_table_page.h).
 
 namespace quorvel {
 

@@ -1,5 +1,6 @@
 #include "forms/unit_price_files.h"
 
+#include "common/column_widths.h"
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "common/text.h"
@@ -10,10 +11,6 @@ namespace quorvel {
 namespace {
 
 constexpr std::array<const char*, 3> kBoxFiles{"CATEGORY.lst", "ITEMNAME.lst", "ITEMSIZE.lst"};
-
-std::string widthKey(int column) {
-    return "[StrColGrid1_Colwidths[" + std::to_string(column) + "]]";
-}
 
 }  // namespace
 
@@ -50,29 +47,12 @@ void PickerHistory::Save() const {
 
 std::vector<int> LoadGridWidths(const std::filesystem::path& confFolder,
                                 const std::vector<int>& defaults) {
-    std::vector<int> widths = defaults;
-    const int columns = static_cast<int>(defaults.size());
-    std::optional<ConfFile> conf;
-    try {
-        conf = ConfFile::read(confFolder / "grid_code.ini");
-    } catch (const std::exception&) {
-        return widths;
-    }
-    if (!conf) return widths;
-    for (int i = 0; i < columns; ++i) {
-        int width = 0;
-        auto value = conf->first(widthKey(i));
-        if (value) widths[i] = ParseInteger(Trim(*value), width) ? width : 50;
-    }
-    return widths;
+    return ReadColumnWidths(confFolder / "grid_code.ini", defaults, {.firstLineWins = true});
 }
 
 void SaveGridWidths(const std::filesystem::path& confFolder, const std::vector<int>& widths) {
-    std::vector<std::pair<std::string, std::string>> lines{{"[Version]", "2.00"}};
-    for (std::size_t i = 0; i < widths.size(); ++i)
-        lines.emplace_back(widthKey(static_cast<int>(i)), std::to_string(widths[i]));
     std::filesystem::create_directories(confFolder);
-    WriteConfFile(confFolder / "grid_code.ini", lines);
+    WriteConfFile(confFolder / "grid_code.ini", ColumnWidthLines(widths, 0));
 }
 
 }  // namespace quorvel

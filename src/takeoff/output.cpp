@@ -306,13 +306,15 @@ std::vector<LineRecord> OutputLines(const std::vector<LineRecord>& sheet, const 
     return std::move(out.lines);
 }
 
-bool WriteOutput(Session& session, std::vector<LineRecord> lines) {
+bool WriteOutput(Session& session, std::vector<LineRecord> lines,
+                 const std::function<void(EstimateDocument&)>& finish) {
     return LineEdit(session, [&] {
         EstimateDocument& document = session.document();
         // The placeholder stays the document's own.
         lines[0] = document.lines[0];
         std::vector<LineRecord> before = std::move(document.lines);
         document.lines = std::move(lines);
+        if (finish) finish(document);
         document.sheetSummary.valid = false;
         // Compared as the sheet will show them: a run over an unchanged take-off is no edit.
         Recalculate(document, 0);

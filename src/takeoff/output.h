@@ -5,8 +5,10 @@
 // order key (kept in the line's field 120, so that the next run can put the typed lines back),
 // pipe-material runs can get a subtotal line, and the sheet is written as one edit.
 
+#include <functional>
 #include <vector>
 
+#include "core/document.h"
 #include "core/records.h"
 #include "takeoff/aggregation.h"
 #include "takeoff/takeoff_settings.h"
@@ -62,8 +64,10 @@ std::vector<LineRecord> OutputLines(const std::vector<LineRecord>& sheet, const 
                                     const TakeoffSettings& settings);
 
 // Replaces the open section's lines by the output as one edit (one undo step), recalculated.
-// False when the lines did not change or the edit was refused (an amount out of range, told to
-// the user).
-bool WriteOutput(Session& session, std::vector<LineRecord> lines);
+// `finish`, when given, changes the document further within the same edit, before the
+// recalculation. False when the lines did not change or the edit was refused (an amount out of
+// range, told to the user).
+bool WriteOutput(Session& session, std::vector<LineRecord> lines,
+                 const std::function<void(EstimateDocument&)>& finish = {});
 
 }  // namespace quorvel

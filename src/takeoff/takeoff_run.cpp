@@ -9,6 +9,7 @@
 #include "database/takeoff_prices.h"
 #include "settings_stores/system_names_file.h"
 #include "takeoff/aggregation.h"
+#include "takeoff/breakdown_tables.h"
 #include "takeoff/output.h"
 
 namespace quorvel {
@@ -54,7 +55,29 @@ bool AggregateOpenSection(Session& session) {
     const TakeoffSettings settings = OpenSectionTakeoffSettings(session);
     const auto rows = ReadTakeoffFile(session.workspace().files().takeoff(section));
     const AggregateList list = Aggregate(rows, settings, section);
-    const bool changed = WriteOutput(session, OutputLines(document.lines, list, settings));
+    // Print data refers to the tables while the last run had the option on.
+    const bool tables = settings.breakdownReference;
+    session.workspace().breakdownTableReferences = tables;
+    // The tables and the remarks that point to them are part of the aggregation's edit: one
+    // command, one undo step.
+    const std::vector<std::string> previous = document.breakdownTables;
+    std::vector<std::string> builtKeys;
+    std::function<void(EstimateDocument&)> buildTables;
+    if (tables) {
+        buildTables = [&](EstimateDocument& d) {
+            BuildBreakdownTables(d, session.workspace().files());
+            CollectBreakdownKeys(std::span(d.lines).subspan(1), builtKeys);
+        };
+    }
+    const bool changed =
+        WriteOutput(session, OutputLines(document.lines, list, settings), buildTables);
+    if (tables) {
+        // A refused edit brought the old lines back: the list follows them when their keys
+        // differ.
+        std::vector<std::string> keys;
+        CollectBreakdownKeys(std::span(document.lines).subspan(1), keys);
+        if (keys != builtKeys) document.breakdownTables = previous;
+    }
     WriteSettingsFile(session.workspace().files().settings(section), settings);
     return changed;
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "common/cp932.h"
 #include "common/user_interaction.h"
+#include "core/breakdown_list.h"
 #include "core/records.h"
 #include "core/session.h"
 #include "core/work_files.h"
@@ -78,13 +80,10 @@ std::string BreakdownEntryFor(const TakeoffRowInput& row) {
 }
 
 bool AddBreakdownEntry(std::vector<std::string>& list, std::string entry) {
-    // A list read from an estimate file is as the file had it.
-    if (!std::is_sorted(list.begin(), list.end())) {
-        std::sort(list.begin(), list.end());
-        list.erase(std::unique(list.begin(), list.end()), list.end());
-    }
-    auto at = std::lower_bound(list.begin(), list.end(), entry);
-    if (at != list.end() && *at == entry) return false;
+    NormalizeBreakdownList(list);
+    const Cp932Less less;
+    auto at = std::lower_bound(list.begin(), list.end(), entry, less);
+    if (at != list.end() && !less(entry, *at)) return false;
     list.insert(at, std::move(entry));
     return true;
 }

@@ -36,8 +36,8 @@ TakeoffRecord TakeoffRecordFrom(const TakeoffRowInput& row);
 // by ';'.
 std::string BreakdownEntryFor(const TakeoffRowInput& row);
 
-// Adds an entry to the breakdown-table list, which stays in ascending text order without
-// duplicates. False when it was there already.
+// Adds an entry to the breakdown-table list, which stays in ascending order of its CP932 text
+// without duplicates. False when it was there already.
 bool AddBreakdownEntry(std::vector<std::string>& list, std::string entry);
 
 // The rows of a take-off work file as the page takes them: kinds above 900 left out, the

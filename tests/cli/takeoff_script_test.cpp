@@ -3,8 +3,8 @@
 #include "cli/cli_run.h"
 #include "common/files.h"
 #include "common/platform.h"
-#include "core/session.h"
 #include "core/estimate_text.h"
+#include "core/session.h"
 #include "settings_stores/system_names_file.h"
 #include "support/temp_folder.h"
 
@@ -38,19 +38,20 @@ class TakeoffScriptTest : public ::testing::Test {
 };
 
 TEST_F(TakeoffScriptTest, RowsSentOnTheTakeoffPageAreTheStoredTakeoffOfTheSection) {
-    const testing::CliRun r = apply("@sheet 2\n"
-                                    "@page takeoff\n"
-                                    "@trade none\n" +
-                                    Row("甲", 0, "2") + Row("乙", 2, "3.5") +
-                                    // Back on tab 1, its first row is written again.
-                                    "@tab 1\n"
-                                    "@select 1\n" +
-                                    Row("丙", 0, "4") + Row("丁", 0, "5") +
-                                    "@undo\n"
-                                    "@systemname 3 冷温水 2系統\n"
-                                    "@page estimate\n"
-                                    // The estimate page takes a write as a detail line again.
-                                    "WM_DATAWRITE;配管;;ｍ;0;100;0;0;1;1;0;0;10;11999;;0;0;0;0;0;;\n");
+    const testing::CliRun r = apply(
+        "@sheet 2\n"
+        "@page takeoff\n"
+        "@trade none\n" +
+        Row("甲", 0, "2") + Row("乙", 2, "3.5") +
+        // Back on tab 1, its first row is written again.
+        "@tab 1\n"
+        "@select 1\n" +
+        Row("丙", 0, "4") + Row("丁", 0, "5") +
+        "@undo\n"
+        "@systemname 3 冷温水 2系統\n"
+        "@page estimate\n"
+        // The estimate page takes a write as a detail line again.
+        "WM_DATAWRITE;配管;;ｍ;0;100;0;0;1;1;0;0;10;11999;;0;0;0;0;0;;\n");
     ASSERT_EQ(r.status, 0) << r.err;
     const EstimateImage written = ReadEstimateTextFile(dir / "out.est2");
     EXPECT_TRUE(!written.takeoffs.contains(1) || written.takeoffs.at(1).empty());
@@ -62,14 +63,15 @@ TEST_F(TakeoffScriptTest, RowsSentOnTheTakeoffPageAreTheStoredTakeoffOfTheSectio
     EXPECT_EQ(rows[1].get(takeoff::SystemIndex), 2);
     EXPECT_EQ(rows[1].get(takeoff::SubmittedQuantity), Money::fromPlainText("3.5").value());
     EXPECT_EQ(rows[1].get(takeoff::BreakdownKey), "複合単価:0001210");
-    // Every row sent gave its breakdown entry, the undone one too.
+    // Every row sent gave its breakdown entry, the undone one too, in the order of their CP932
+    // text (乙 89B3, 甲 8D62, 丁 929A, 丙 95B8).
     ASSERT_EQ(written.breakdownTables.size(), 4u);
-    EXPECT_TRUE(written.breakdownTables[0].starts_with("複合単価:0001210;丁;"));
+    EXPECT_TRUE(written.breakdownTables[0].starts_with("複合単価:0001210;乙;"));
     ASSERT_EQ(written.sheets.at(2).size(), 1u);
     EXPECT_EQ(written.sheets.at(2)[0].get(line::Name), "配管;");
 
-    const SystemNames names = ReadSystemNames(
-        SystemNamesFile(dir / "work", Session::DetectEditions(ExecutableFolder())));
+    const SystemNames names =
+        ReadSystemNames(SystemNamesFile(dir / "work", Session::DetectEditions(ExecutableFolder())));
     EXPECT_EQ(names[2], "冷温水 2系統");
 }
 

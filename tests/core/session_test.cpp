@@ -336,7 +336,8 @@ TEST_F(SessionTest, FileCommands) {
     other.PrepareMainWindow("");
     other.FirstShow();
     other.SetPage(Page::Takeoff);
-    other.Intake(line("管", 100));
+    // A take-off row carries its 歩掛 and 引継値 (fields 17 and 18).
+    other.Intake("WM_DATAWRITE;管;仕様;m;0;100;0;0;2;2;0;0;110;1210;;0;0.1;0;");
     other.Intake("WM_KEITO;x;");
     EXPECT_EQ(rows.size(), 1u);
     EXPECT_EQ(other.document().lineCount(), 0);

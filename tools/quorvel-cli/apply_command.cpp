@@ -3,6 +3,7 @@
 #include <optional>
 #include <utility>
 
+#include "breakdown_table_script.h"
 #include "calc_script.h"
 #include "cli_commands.h"
 #include "common/files.h"
@@ -391,6 +392,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             // the calculated-price dialog and the selection lists
         } else if (TakeoffLine(session, *takeoff, words, line)) {
             // the take-off page
+        } else if (BreakdownTableScriptLine(session, words, line, out)) {
+            // the breakdown table page
         } else if (word == "undo" && takeoff->shown()) {
             takeoff->Undo();
         } else if (word == "redo" && takeoff->shown()) {

@@ -167,9 +167,10 @@ const CommandRow kRows[] = {
      {{Place::TotalsMenu, 2, 3}, {Place::ToolBar, 4, 5}, {Place::SectionListMenu, 2, 4}}},
     {Id::CalcSettings, "桁設定", {}, {{Place::TotalsMenu, 3, 1}}, OnEstimate},
     // The take-off of the open section: aggregated into its sheet, or collated by the outside
-    // tool.
+    // tool; the breakdown tables its rows brought.
     {Id::DataSortSet, "見積集計", {}, {{Place::TotalsMenu, 4, 1}}, OnDetail},
     {Id::RunCollator, "調書集計", {}, {{Place::TotalsMenu, 4, 2}}, OnDetail},
+    {Id::DaikaActive, "代価表", {}, {{Place::TotalsMenu, 4, 3}}, OnDetail},
 
     // The calculated unit prices: the dialog in its modes.
     {Id::CalcRate,
