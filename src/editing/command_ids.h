@@ -127,6 +127,12 @@ struct CommandId {
     // collation tool that rewrites the sheet.
     static constexpr const char* DataSortSet = "DataSortSet";
     static constexpr const char* RunCollator = "RunCollator";
+    // The take-off page's own commands.
+    static constexpr const char* TakeoffPartsSave = "ActionPickupPartsSave";
+    static constexpr const char* TakeoffPartsLoad = "ActionPickupPartsLoad";
+    static constexpr const char* TakeoffBaseCost = "ActionPickupBaseCost";
+    static constexpr const char* TakeoffSystemName = "ActionPickupSystemName";
+    static constexpr const char* TakeoffCsv = "ActionPickupCsv";
 
     // 内訳一覧表 and its context menu
     static constexpr const char* SeparateItem = "ActionSeparateItem";
