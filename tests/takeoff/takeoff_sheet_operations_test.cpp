@@ -268,6 +268,30 @@ TEST(TakeoffSheetOperations, PartsSavedFromTheSelectionLoadAsTheSameRowsOfTheSho
     EXPECT_EQ(page.session->document().takeoff.size(), 6u);
 }
 
+TEST(TakeoffSheetOperations, TheSystemNameAndCsvCommandsAskAndActOnTheShownTabAndSide) {
+    TakeoffPage page(FourRows());
+    page.sheet->SetTab(1);
+    page.user.queuePrompt("冷温水");
+    page.run(CommandId::TakeoffSystemName);
+    EXPECT_EQ(page.user.promptsShown().back().caption, "系統名設定");
+    EXPECT_EQ(page.sheet->systemNames()[1], "冷温水");
+    EXPECT_EQ(page.sheet->grid().rows()[0][takeoff_columns::kSystem], "冷温水");
+    // The next prompt starts from the stored name; a cancel keeps it.
+    page.user.queuePrompt(std::nullopt);
+    page.run(CommandId::TakeoffSystemName);
+    EXPECT_EQ(page.user.promptsShown().back().initialText, "冷温水");
+    EXPECT_EQ(page.sheet->systemNames()[1], "冷温水");
+
+    page.sheet->SetSide(TakeoffSide::Cost);
+    const fs::path csv = page.root.path() / "数量調書.csv";
+    page.user.queueFile(PathText(csv));
+    page.run(CommandId::TakeoffCsv);
+    EXPECT_EQ(page.user.filesShown().back().filter, "csvファイル|*.csv");
+    EXPECT_EQ(ReadFileBytes(csv).value(), TakeoffCsv(page.session->document().takeoff,
+                                                     page.sheet->systemNames(), TakeoffSide::Cost));
+    EXPECT_EQ(page.session->workspace().counters().takeoffCount, 0);
+}
+
 class NoTrash : public Trash {
   public:
     bool moveToTrash(const fs::path&) override { return false; }
