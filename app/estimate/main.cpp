@@ -217,6 +217,7 @@ int main(int argc, char* argv[]) {
     // The take-off page of the open section: the rows the take-off tools send while it is shown.
     std::unique_ptr<quorvel::TakeoffSheet> takeoff;
     hooks.takeoffRow = [&](const quorvel::TakeoffRowInput& row) { takeoff->Receive(row); };
+    hooks.takeoffSheet = [&] { return takeoff.get(); };
     // A program the session waits for (the take-off collation): the window keeps working and
     // the session hears of its end from the event loop.
     hooks.runProgram = [&window](const std::filesystem::path& program,

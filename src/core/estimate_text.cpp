@@ -146,6 +146,13 @@ void appendDataLine(std::string& out, const LineRecord& line, const DataLineOpti
 
 }  // namespace
 
+std::string FormatTakeoffLine(const TakeoffRecord& row, int section) {
+    std::string out;
+    appendTakeoffLine(out, row, section);
+    out.resize(out.size() - 2);  // the line end
+    return out;
+}
+
 std::string FormatDataLine(const LineRecord& line, const DataLineOptions& options) {
     std::string out;
     appendDataLine(out, line, options);

@@ -75,4 +75,10 @@ std::string FormatDataLine(const LineRecord& line, const DataLineOptions& option
 // Throws FormatError for a field that is not a number.
 LineRecord ParseDataLine(std::string_view text, const std::string& fileName, int lineNumber);
 
+// One take-off row in the 41-field layout as CP932 bytes without its line end, field 1 being
+// `section`, and back (used by the take-off parts files too). The reader leaves field 1 to its
+// caller and throws FormatError for a field that is not a number.
+std::string FormatTakeoffLine(const TakeoffRecord& row, int section);
+TakeoffRecord ParseTakeoffLine(std::string_view text, const std::string& fileName, int lineNumber);
+
 }  // namespace quorvel

@@ -217,58 +217,16 @@ class Reader {
     }
 
     void readTakeoff() {
-        using namespace takeoff;
         image_.takeoffs[1];
         bool ended = false;
         while (const std::string_view* line = blockLine("</PICKUP>")) {
             if (ended) continue;
-            Fields f(*line);
             int section = 0;
-            if (!ParseInteger(TrimAscii(f[1]), section)) {
+            if (!ParseInteger(TrimAscii(Fields(*line)[1]), section)) {
                 ended = true;
                 continue;
             }
-            TakeoffRecord r;
-            int n = 2;
-            auto nextInt = [&](IntegerField target) {
-                r.set(target, integer(f[n], fieldName(n)));
-                ++n;
-            };
-            auto nextMoney = [&](MoneyField target) {
-                r.set(target, amount(f[n], fieldName(n)));
-                ++n;
-            };
-            auto nextText = [&](StrField target) { r.setRawText(target, f[n++]); };
-            nextInt(Mode);
-            nextInt(SystemIndex);
-            r.setRawText(Name, joinName(f[4], f[5]));
-            n = 6;
-            nextMoney(LabourFactor);
-            nextMoney(SortKey);
-            nextText(Unit);
-            nextInt(takeoff::LineKind);
-            nextInt(Category);
-            for (MoneyField m : {CostQuantity, SubmittedQuantity, CostUnitPrice, SubmittedUnitPrice,
-                                 CostCompositePrice, SubmittedCompositePrice}) {
-                nextMoney(m);
-            }
-            nextText(Remark);
-            nextMoney(CarriedValue);
-            for (MoneyField m : {CostBaseCost, SubmittedBaseCost, WholeNumber1, WholeNumber2}) {
-                int whole = 0;  // whole numbers; anything else reads as 0
-                r.set(m, Money::fromInteger(ParseInteger(TrimAscii(f[n]), whole) ? whole : 0));
-                ++n;
-            }
-            nextText(AmountText);
-            for (IntegerField i : {Size1, Size2, Size3, ExtraMode1, ExtraMode2, PipeMode, Detail}) {
-                nextInt(i);
-            }
-            for (MoneyField m : {Spare1, Spare2, Spare3, Spare4, SharePipe, ShareFittings,
-                                 ShareJoining, ShareSupports, ShareChipping, ShareOther}) {
-                nextMoney(m);
-            }
-            nextText(BreakdownKey);
-            image_.takeoffs[section].push_back(r);
+            image_.takeoffs[section].push_back(ParseTakeoffLine(*line, file_, lineNumber_));
         }
     }
 
@@ -384,6 +342,64 @@ LineRecord ParseDataLine(std::string_view text, const std::string& fileName, int
     line.setRawText(line::Remark, f[21]);
     line.setRawText(line::BreakdownKey, f[22]);
     return line;
+}
+
+TakeoffRecord ParseTakeoffLine(std::string_view text, const std::string& fileName, int lineNumber) {
+    using namespace takeoff;
+    Fields f(text);
+    auto fail = [&](int n, const std::string& reason) -> void {
+        throw FormatError(fileName, lineNumber, "項目" + std::to_string(n), reason);
+    };
+    TakeoffRecord r;
+    int n = 2;
+    auto nextInt = [&](IntegerField target) {
+        int value = 0;
+        if (!ParseInteger(TrimAscii(f[n]), value))
+            fail(n, "'" + std::string(f[n]) + "' は整数ではありません。");
+        r.set(target, value);
+        ++n;
+    };
+    auto nextMoney = [&](MoneyField target) {
+        if (auto value = ParseDecimal(TrimAscii(f[n]))) {
+            r.set(target, *value);
+        } else if (!f[n].empty() && f[n] != "\"\"") {
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_BEGIN
+            fail(n, "'" + DecodeCp932Lenient(f[n]) + "' は正しい数値ではありません。");
+            QUORVEL_GCC12_RESTRICT_FALSE_POSITIVE_END
+        }
+        ++n;
+    };
+    auto nextText = [&](StrField target) { r.setRawText(target, f[n++]); };
+    nextInt(Mode);
+    nextInt(SystemIndex);
+    r.setRawText(Name, joinName(f[4], f[5]));
+    n = 6;
+    nextMoney(LabourFactor);
+    nextMoney(SortKey);
+    nextText(Unit);
+    nextInt(takeoff::LineKind);
+    nextInt(Category);
+    for (MoneyField m : {CostQuantity, SubmittedQuantity, CostUnitPrice, SubmittedUnitPrice,
+                         CostCompositePrice, SubmittedCompositePrice}) {
+        nextMoney(m);
+    }
+    nextText(Remark);
+    nextMoney(CarriedValue);
+    for (MoneyField m : {CostBaseCost, SubmittedBaseCost, WholeNumber1, WholeNumber2}) {
+        int whole = 0;  // whole numbers; anything else reads as 0
+        r.set(m, Money::fromInteger(ParseInteger(TrimAscii(f[n]), whole) ? whole : 0));
+        ++n;
+    }
+    nextText(AmountText);
+    for (IntegerField i : {Size1, Size2, Size3, ExtraMode1, ExtraMode2, PipeMode, Detail}) {
+        nextInt(i);
+    }
+    for (MoneyField m : {Spare1, Spare2, Spare3, Spare4, SharePipe, ShareFittings, ShareJoining,
+                         ShareSupports, ShareChipping, ShareOther}) {
+        nextMoney(m);
+    }
+    nextText(BreakdownKey);
+    return r;
 }
 
 EstimateImage ParseEstimateText(std::string_view bytes, const std::string& fileName) {

@@ -22,6 +22,7 @@
 namespace quorvel {
 
 class Databases;
+class TakeoffSheet;
 
 // What the session needs from the parts built on top of it.
 struct SessionHooks {
@@ -41,6 +42,9 @@ struct SessionHooks {
     // A take-off row received while the take-off page is shown. Left empty, such a row is
     // refused with a message: it is never dropped without a word.
     std::function<void(const TakeoffRowInput&)> takeoffRow;
+    // The take-off page's sheet (takeoff/takeoff_sheet.h), which the line commands act on while
+    // the page is shown. Left empty, the run has no take-off page.
+    std::function<TakeoffSheet*()> takeoffSheet;
     // Something the window shows has changed.
     std::function<void()> changed;
     // Commits what the user has typed and not yet confirmed (a focused cover field), before
@@ -155,6 +159,10 @@ class Session {
     UserInteraction& user() { return user_; }
     // The run's database owner (see SessionHooks::databases); nullptr when it has none.
     Databases* databases() const { return hooks_.databases ? hooks_.databases() : nullptr; }
+    // The take-off sheet while its page is shown; nullptr otherwise or when the run has none.
+    TakeoffSheet* shownTakeoffSheet() const {
+        return page_ == Page::Takeoff && hooks_.takeoffSheet ? hooks_.takeoffSheet() : nullptr;
+    }
     // The unit and amount-text lists every dialog shares; written when the program ends.
     InputLists& inputLists() { return inputLists_; }
     const std::string& title() const { return title_; }

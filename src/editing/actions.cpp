@@ -37,6 +37,7 @@ const ActionTable& MainWindowActions() {
         RegisterBulkActions(t);
         RegisterTakeoffActions(t);
         RegisterSessionActions(t);
+        RegisterTakeoffSheetActions(t);
         return t;
     }();
     return table;

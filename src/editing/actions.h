@@ -30,6 +30,9 @@ void RegisterPrintActions(ActionTable& table);
 void RegisterBulkActions(ActionTable& table);
 // The take-off aggregation and the collation tool (editing/takeoff_actions.h).
 void RegisterTakeoffActions(ActionTable& table);
+// Last: the line commands that act on the take-off sheet while its page is shown, and the
+// page's own commands (editing/takeoff_sheet_actions.h).
+void RegisterTakeoffSheetActions(ActionTable& table);
 
 // What an action of the line commands does on the breakdown sheet (section mode).
 void RunSectionModeAction(const std::string& name, Session& session);

@@ -129,6 +129,12 @@ struct CommandId {
     static constexpr const char* RunCollator = "RunCollator";
     // 代価表: the unit-price breakdown tables of the take-off.
     static constexpr const char* DaikaActive = "ActionDaikaActive";
+    // The take-off page's own commands.
+    static constexpr const char* TakeoffPartsSave = "ActionPickupPartsSave";
+    static constexpr const char* TakeoffPartsLoad = "ActionPickupPartsLoad";
+    static constexpr const char* TakeoffBaseCost = "ActionPickupBaseCost";
+    static constexpr const char* TakeoffSystemName = "ActionPickupSystemName";
+    static constexpr const char* TakeoffCsv = "ActionPickupCsv";
 
     // 内訳一覧表 and its context menu
     static constexpr const char* SeparateItem = "ActionSeparateItem";

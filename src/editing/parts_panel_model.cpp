@@ -6,6 +6,7 @@
 #include "core/parts_file.h"
 #include "core/session.h"
 #include "editing/edit_frame.h"
+#include "editing/takeoff_sheet_actions.h"
 
 namespace quorvel {
 
@@ -43,10 +44,19 @@ void PartsPanelModel::ListFiles() {
 }
 
 bool PartsPanelModel::Load(const std::string& file) {
+    if (folder_.empty() || file.empty()) return false;
+    // On the take-off page the sheet reads the file at its own selection.
+    if (kind() == PartsKind::Takeoff) {
+        try {
+            return LoadTakeoffParts(session_,
+                                    PathText(library_.FilePath(folder_, file, PartsKind::Takeoff)));
+        } catch (const PartsError& e) {
+            showError(e.what());
+            return false;
+        }
+    }
     Selection& selection = session_.selection();
     if (!session_.lineMode() || selection.top < 1) return false;
-    // The take-off sheet has no reader of its parts files.
-    if (kind() != PartsKind::Estimate || folder_.empty() || file.empty()) return false;
     const int row = selection.top;
     selection = {row, row};
     return LineEdit(session_, [&] {
@@ -70,7 +80,8 @@ bool PartsPanelModel::Save() {
     auto name = session_.user().prompt(
         {kPromptTitle, "場所:" + folder_ + "\r\nパ－ツファイル名を入力してください。", ""});
     if (!name) return false;
-    if (kind() != PartsKind::Estimate || !session_.lineMode()) return false;
+    if (kind() == PartsKind::Takeoff) return saveTakeoff(*name);
+    if (!session_.lineMode()) return false;
     try {
         const Selection& selection = session_.selection();
         library_.SaveLines(session_.document(), selection.top,
@@ -80,6 +91,20 @@ bool PartsPanelModel::Save() {
         return false;
     }
     Notice(session_, "パーツファイルを保存しました。");
+    ListFiles();
+    return true;
+}
+
+bool PartsPanelModel::saveTakeoff(const std::string& name) {
+    try {
+        if (const auto refused = RefuseEntryName(name)) throw PartsError(*refused);
+        if (!SaveTakeoffParts(session_,
+                              PathText(library_.FilePath(folder_, name, PartsKind::Takeoff))))
+            return false;
+    } catch (const PartsError& e) {
+        showError(e.what());
+        return false;
+    }
     ListFiles();
     return true;
 }

@@ -43,9 +43,11 @@ class PartsPanelModel {
 
     // Each command returns whether it changed anything.
     // Inserts the parts file at the top row of the selection, as one undo step, and
-    // recalculates. Nothing happens without a selected row on a detail sheet.
+    // recalculates. Nothing happens without a selected row on a detail sheet. On the take-off
+    // page the take-off sheet reads the .epp file as it pastes.
     bool Load(const std::string& file);
-    // Asks for a name and writes the selected lines as that parts file of the chosen folder.
+    // Asks for a name and writes the selected lines as that parts file of the chosen folder; on
+    // the take-off page the selected take-off rows as a .epp file.
     bool Save();
     // Asks, then deletes the chosen folder's file at once.
     bool DeleteFile(const std::string& file);
@@ -59,6 +61,7 @@ class PartsPanelModel {
 
   private:
     void showError(const std::string& message);
+    bool saveTakeoff(const std::string& name);
 
     Session& session_;
     PartsLibrary library_;

@@ -110,6 +110,10 @@ std::vector<TakeoffRecord>& TakeoffSheet::rows() {
     return session_.document().takeoff;
 }
 
+const std::vector<TakeoffRecord>& TakeoffSheet::rows() const {
+    return session_.document().takeoff;
+}
+
 bool TakeoffSheet::shown() const {
     return session_.page() == Page::Takeoff;
 }
@@ -125,6 +129,7 @@ bool TakeoffSheet::Show() {
     session_.workspace().SaveRecord(Checkpoint::Work, false);
     doc.modified = modified;
     session_.SetPage(Page::Takeoff);
+    readNames();
     load(ReadTakeoffFile(session_.workspace().files().takeoff(doc.openSection)));
     return true;
 }
@@ -144,12 +149,12 @@ void TakeoffSheet::load(std::vector<TakeoffRecord> stored) {
     // The work file holds what the page shows, under the section's number.
     WriteTakeoffFile(session_.workspace().files().takeoff(section), rows());
     firstEmptyRow();
-    session_.NotifyChanged();
+    changed();
 }
 
 std::vector<int> TakeoffSheet::RowsOfTab(int tab) const {
     std::vector<int> shown;
-    const std::vector<TakeoffRecord>& list = session_.document().takeoff;
+    const std::vector<TakeoffRecord>& list = rows();
     for (int i = 0; i < static_cast<int>(list.size()); ++i) {
         if (list[i].get(takeoff::SystemIndex) == tab) shown.push_back(i);
     }
@@ -159,7 +164,38 @@ std::vector<int> TakeoffSheet::RowsOfTab(int tab) const {
 void TakeoffSheet::SetTab(int tab) {
     tab_ = std::clamp(tab, 0, kTabs - 1);
     firstEmptyRow();
+    changed();
+}
+
+void TakeoffSheet::Select(int top, int bottom) {
+    selected_ = std::max(top, 1);
+    bottom_ = std::max(bottom, selected_);
+}
+
+void TakeoffSheet::firstEmptyRow() {
+    const std::vector<int> shown = RowsOfTab(tab_);
+    const auto empty = std::find_if(shown.begin(), shown.end(), [&](int i) {
+        return SplitLineName(rows()[i].get(takeoff::Name)).name.empty();
+    });
+    Select(static_cast<int>(empty - shown.begin()) + 1);
+}
+
+void TakeoffSheet::changed() {
+    grid_.Draw(rows(), tab_, names_);
     session_.NotifyChanged();
+}
+
+bool TakeoffSheet::edit(const std::function<bool()>& change) {
+    Workspace& workspace = session_.workspace();
+    // The history's first step is the list as the page found it, so the first change can be
+    // taken back.
+    std::optional<std::vector<TakeoffRecord>> before;
+    if (workspace.counters().takeoffPosition == 0) before = rows();
+    if (!change()) return false;
+    if (before) workspace.TakeoffEdited(session_.document().openSection, *before, 1);
+    recordEdit();
+    changed();
+    return true;
 }
 
 void TakeoffSheet::recordEdit() {
@@ -169,12 +205,16 @@ void TakeoffSheet::recordEdit() {
 }
 
 void TakeoffSheet::Receive(const TakeoffRowInput& input) {
-    EstimateDocument& doc = session_.document();
-    // The history's first step is the list as the page found it, so the first row can be
-    // taken back.
-    if (session_.workspace().counters().takeoffPosition == 0)
-        session_.workspace().TakeoffEdited(doc.openSection, rows(), 1);
+    edit([&] {
+        receive(input);
+        return true;
+    });
+    if (trade_ != TakeoffTrade::None && aggregateOpenSection)
+        aggregateOpenSection(session_, trade_);
+}
 
+void TakeoffSheet::receive(const TakeoffRowInput& input) {
+    EstimateDocument& doc = session_.document();
     const TakeoffRecord row = TakeoffRecordFrom(input);
     const std::vector<int> shown = RowsOfTab(tab_);
     const bool overwrite = selected_ >= 1 && selected_ <= static_cast<int>(shown.size());
@@ -188,7 +228,7 @@ void TakeoffSheet::Receive(const TakeoffRowInput& input) {
     const int system = input.system;
     if (system == tab_) {
         if (overwrite) {
-            ++selected_;
+            Select(selected_ + 1);
         } else {
             firstEmptyRow();
         }
@@ -196,10 +236,6 @@ void TakeoffSheet::Receive(const TakeoffRowInput& input) {
         tab_ = system;
         firstEmptyRow();
     }
-    recordEdit();
-    session_.NotifyChanged();
-    if (trade_ != TakeoffTrade::None && aggregateOpenSection)
-        aggregateOpenSection(session_, trade_);
 }
 
 bool TakeoffSheet::Undo() {

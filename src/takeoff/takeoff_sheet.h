@@ -4,6 +4,8 @@
 // shows, the row intake of the take-off tools, its ten system tabs with the selection, and its
 // undo. Every change is written at once to the section's take-off work file with a snapshot.
 
+#include <algorithm>
+#include <filesystem>
 #include <functional>
 #include <string>
 #include <vector>
@@ -11,6 +13,8 @@
 #include "common/folders.h"
 #include "core/command.h"
 #include "core/takeoff_record.h"
+#include "settings_stores/system_names_file.h"
+#include "takeoff/takeoff_grid.h"
 
 namespace quorvel {
 
@@ -76,9 +80,46 @@ class TakeoffSheet {
     int tab() const { return tab_; }
     // Shows tab 0 to 9; the selection goes to its first empty grid row.
     void SetTab(int tab);
-    // The selected grid row of the current tab, from 1.
+    // The selected grid rows of the current tab, from 1: selectedRow() to selectionBottom().
     int selectedRow() const { return selected_; }
-    void Select(int gridRow) { selected_ = gridRow < 1 ? 1 : gridRow; }
+    int selectionBottom() const { return std::max(selected_, bottom_); }
+    void Select(int gridRow) { Select(gridRow, gridRow); }
+    void Select(int top, int bottom);
+    // The list indexes of the selected grid rows that show a row, in grid order.
+    std::vector<int> SelectedRows() const;
+
+    // The operations of the page. Each that changes rows is one undo step, written at once to
+    // the work file and redrawn; each returns whether it changed (or wrote) anything.
+    // コピー: the selected rows to the copy buffer, in the take-off parts format.
+    bool Copy();
+    // 貼付: the copy buffer into the sheet as LoadParts reads a file.
+    bool Paste();
+    // The rows of a take-off parts file (one whose first line is not "[Version]=2.00" is
+    // ignored): on an empty selected grid row appended, on a row inserted before it; they take
+    // the open section's number and the current tab as their system. Throws FormatError for a
+    // malformed line, before anything changed.
+    bool LoadParts(const std::filesystem::path& file);
+    // The selected rows as a take-off parts file; false when none is selected.
+    bool SaveParts(const std::filesystem::path& file) const;
+    // 割込: as many empty rows as grid rows are selected, before the first of them.
+    bool InsertEmptyRows();
+    // 削除: the selected rows; the rows of other systems stay.
+    bool DeleteRows();
+    // The selected row one place up or down among the rows of its tab; nothing at the ends.
+    bool MoveUp();
+    bool MoveDown();
+    // 基礎工費: both base costs of every selected row; nothing when the selected row is empty.
+    bool SetBaseCost(Money cost, Money submitted);
+    // 系統名入力: names a system in the names store, which titles its tab.
+    void NameSystem(int system, const std::string& name);
+    const SystemNames& systemNames() const { return names_; }
+    // CSV出力: every row but those of row mode 1 as the grid shows them for the side.
+    void WriteCsv(const std::filesystem::path& file, TakeoffSide side) const;
+    std::filesystem::path copyBuffer() const;
+
+    // What the grid shows of the current tab, redrawn after every change.
+    const TakeoffGrid& grid() const { return grid_; }
+    void SetSide(TakeoffSide side);
     // The list indexes (from 0) of the rows the current tab shows, in list order.
     std::vector<int> RowsOfTab(int tab) const;
     // The mode of the last row with mode 1 or 2 as the list was loaded; empty rows take it.
@@ -86,15 +127,26 @@ class TakeoffSheet {
 
   private:
     std::vector<TakeoffRecord>& rows();
+    const std::vector<TakeoffRecord>& rows() const;
     void load(std::vector<TakeoffRecord> stored);
+    // Runs a change of the rows as one undo step; false (and no step) when it changed nothing.
+    bool edit(const std::function<bool()>& change);
+    void receive(const TakeoffRowInput& input);
     void recordEdit();
-    void firstEmptyRow() { selected_ = static_cast<int>(RowsOfTab(tab_).size()) + 1; }
+    // The selection goes to the first grid row whose name is empty.
+    void firstEmptyRow();
+    void readNames();
+    void changed();
+    bool move(int by);
 
     Session& session_;
     TakeoffTrade trade_ = TakeoffTrade::Piping;
     int tab_ = 0;
     int selected_ = 1;
+    int bottom_ = 1;
     int rowMode_ = 0;
+    SystemNames names_;
+    TakeoffGrid grid_;
 };
 
 }  // namespace quorvel

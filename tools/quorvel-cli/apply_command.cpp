@@ -17,8 +17,8 @@
 #include "editing/line_entry.h"
 #include "scratch_folder.h"
 #include "settings_stores/settings_files.h"
-#include "settings_stores/system_names_file.h"
 #include "takeoff/takeoff_sheet.h"
+#include "takeoff_sheet_script.h"
 #include "welfare_script.h"
 
 namespace quorvel::cli {
@@ -127,7 +127,7 @@ std::vector<std::string_view> ScriptWords(std::string_view text) {
 // The take-off page driven from a script: @page, @trade, @tab N and @systemname N TEXT (systems
 // counted from 1, as their tabs are titled); rows arrive as WM_DATAWRITE lines while it is shown.
 // True when the line was one of these.
-bool TakeoffLine(Session& session, TakeoffSheet& sheet, const std::vector<std::string_view>& words,
+bool TakeoffLine(TakeoffSheet& sheet, const std::vector<std::string_view>& words,
                  const std::string& line) {
     const std::string_view word = words[0];
     auto system = [&] {
@@ -163,7 +163,7 @@ bool TakeoffLine(Session& session, TakeoffSheet& sheet, const std::vector<std::s
         // The name is the rest of the line after the number, blanks inside kept.
         const std::size_t number = line.find(words[1], 1 + words[0].size());
         const std::string name = Trim(line.substr(number + words[1].size()));
-        NameSystem(SystemNamesFile(session.folders().work, session.editions()), index, name);
+        sheet.NameSystem(index, name);
     } else {
         return false;
     }
@@ -302,6 +302,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     // The take-off page; its rows arrive through the session's intake.
     std::unique_ptr<TakeoffSheet> takeoff;
     hooks.takeoffRow = [&](const TakeoffRowInput& row) { takeoff->Receive(row); };
+    hooks.takeoffSheet = [&] { return takeoff.get(); };
     Session session(folders, user, std::move(hooks));
     takeoff = std::make_unique<TakeoffSheet>(session);
     session.PrepareMainWindow("");
@@ -343,10 +344,11 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             session.ShowSheet(
                 Bounded(n, session.document().sectionCount() + 1, "シート番号", line));
         } else if (word == "select" && takeoff->shown()) {
-            // A grid row of the take-off tab: a row it shows is overwritten by the next one sent.
-            const int row = number(1);
-            if (row < 1) throw ScriptError("行番号が正しくありません: " + line);
-            takeoff->Select(row);
+            // Grid rows of the take-off tab: a row it shows is overwritten by the next one sent.
+            const int top = number(1);
+            const int bottom = words.size() > 2 ? number(2) : top;
+            if (top < 1 || bottom < top) throw ScriptError("選択範囲が正しくありません: " + line);
+            takeoff->Select(top, bottom);
         } else if (word == "select") {
             int top = number(1);
             int bottom = words.size() > 2 ? number(2) : top;
@@ -390,10 +392,12 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             // the legal welfare dialog
         } else if (calcScript.Run(words, line)) {
             // the calculated-price dialog and the selection lists
-        } else if (TakeoffLine(session, *takeoff, words, line)) {
+        } else if (TakeoffLine(*takeoff, words, line)) {
             // the take-off page
         } else if (BreakdownTableScriptLine(session, words, line, out)) {
             // the breakdown table page
+        } else if (TakeoffSheetScriptLine(session, words, line)) {
+            // the take-off page's own commands
         } else if (word == "undo" && takeoff->shown()) {
             takeoff->Undo();
         } else if (word == "redo" && takeoff->shown()) {

@@ -21,7 +21,7 @@ struct MenuPlace {
 // The menu bar in its order, then the context menus.
 const MenuPlace kMenus[] = {
     {Place::FileMenu, "ファイル(&F)", "FileMenu", OnEstimate},
-    {Place::EditMenu, "編  集(&E)", "", OnEstimate},
+    {Place::EditMenu, "編  集(&E)", "", OnEstimate | OnTakeoff},
     {Place::TotalsMenu, "集計・経費(&K)", "", OnEstimate},
     {Place::PricesMenu, "単価関係(&C)", "TankaMenu", OnEstimate},
     {Place::ConversionMenu, "各種変換＆計算(&V)", "ConversionMenu", OnDetail},

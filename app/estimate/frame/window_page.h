@@ -17,6 +17,7 @@ enum PageState : unsigned {
     OnBreakdown = 2,  // 内訳一覧表
     OnDetail = 4,     // a section's detail sheet
     OnList = 8,       // 見積一覧表
+    OnTakeoff = 16,   // 数量調書
     OnSheets = OnBreakdown | OnDetail,
     OnEstimate = OnCover | OnSheets,
 };

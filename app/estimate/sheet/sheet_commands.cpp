@@ -19,6 +19,7 @@
 #include "estimate/sheet/bulk_commands.h"
 #include "estimate/sheet/line_properties_dialog.h"
 #include "estimate/sheet/sheet_page.h"
+#include "estimate/sheet/takeoff_commands.h"
 #include "estimate/welfare_window.h"
 #include "qt/grid_model.h"
 
@@ -31,20 +32,29 @@ using K = QKeySequence;
 // The ¥ key of a Japanese keyboard reaches Qt as yen or as backslash, depending on the layout.
 const CommandRow kRows[] = {
     // 編集
-    {Id::Undo, "取り消し(&U)", {K(Qt::CTRL | Qt::Key_Z)}, {{Place::EditMenu, 1, 1}}},
-    {Id::Redo, "やり直し(&R)", {K(Qt::CTRL | Qt::Key_Y)}, {{Place::EditMenu, 1, 2}}},
+    // The line commands work on the take-off page too, on its sheet.
+    {Id::Undo,
+     "取り消し(&U)",
+     {K(Qt::CTRL | Qt::Key_Z)},
+     {{Place::EditMenu, 1, 1}},
+     OnSheets | OnTakeoff},
+    {Id::Redo,
+     "やり直し(&R)",
+     {K(Qt::CTRL | Qt::Key_Y)},
+     {{Place::EditMenu, 1, 2}},
+     OnSheets | OnTakeoff},
     {Id::NewData, "新規データ入力", {}, {{Place::EditMenu, 2, 1}, {Place::LineMenu, 1, 1}}},
     {Id::Insert,
      "割  込",
      {K(Qt::SHIFT | Qt::Key_I)},
      {{Place::EditMenu, 3, 1}, {Place::ToolBar, 3, 1}, {Place::LineMenu, 2, 1}},
-     OnSheets,
+     OnSheets | OnTakeoff,
      GridKeys},
     {Id::Delete,
      "削  除",
      {K(Qt::SHIFT | Qt::Key_Delete)},
      {{Place::EditMenu, 3, 2}, {Place::ToolBar, 3, 2}},
-     OnSheets,
+     OnSheets | OnTakeoff,
      GridKeys},
     {Id::PopupDelete,
      "削  除",
@@ -58,13 +68,21 @@ const CommandRow kRows[] = {
      {{Place::EditMenu, 3, 3}, {Place::ToolBar, 3, 3}, {Place::LineMenu, 2, 3}},
      OnDetail,
      GridKeys},
-    {Id::MoveUp, "上移動", {}, {{Place::EditMenu, 3, 4}, {Place::LineMenu, 2, 4}}, OnDetail},
-    {Id::MoveDown, "下移動", {}, {{Place::EditMenu, 3, 5}, {Place::LineMenu, 2, 5}}, OnDetail},
+    {Id::MoveUp,
+     "上移動",
+     {},
+     {{Place::EditMenu, 3, 4}, {Place::LineMenu, 2, 4}},
+     OnDetail | OnTakeoff},
+    {Id::MoveDown,
+     "下移動",
+     {},
+     {{Place::EditMenu, 3, 5}, {Place::LineMenu, 2, 5}},
+     OnDetail | OnTakeoff},
     {Id::Copy,
      "コピー",
      {K(Qt::SHIFT | Qt::Key_C)},
      {{Place::EditMenu, 4, 1}, {Place::ToolBar, 3, 4}, {Place::LineMenu, 3, 1}},
-     OnSheets,
+     OnSheets | OnTakeoff,
      GridKeys},
     {Id::Cut,
      "切り取り",
@@ -76,7 +94,7 @@ const CommandRow kRows[] = {
      "貼付(割込)",
      {K(Qt::SHIFT | Qt::Key_V)},
      {{Place::EditMenu, 4, 3}, {Place::ToolBar, 3, 6}, {Place::LineMenu, 3, 3}},
-     OnDetail,
+     OnDetail | OnTakeoff,
      GridKeys | Bulk},
     {Id::PasteOver,
      "貼付(上書)",
@@ -269,6 +287,7 @@ void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatc
     for (const CommandRow& row : kRows)
         table.add(row);
     AddBulkCommandRows(table);
+    AddTakeoffCommandRows(table);
     const auto edit = [this](Session&) { editRow(); };
     dispatcher.add(Id::NewData, edit);
     dispatcher.add(Id::DoubleClick, edit);
