@@ -31,10 +31,7 @@ class PipingOptionsScriptTest : public ::testing::Test {
         WriteEstimateTextFile(dir / "in.est2", image);
     }
     testing::CliRun apply(const std::string& script) {
-        fs::remove(dir / "out.est2");
-        return testing::ApplyScript({PathText(dir / "in.est2"), PathText(dir / "out.est2"),
-                                     "--work", PathText(dir / "work")},
-                                    script);
+        return testing::ApplyInFolder(dir.path(), script);
     }
     testing::TempFolder dir;
 };
