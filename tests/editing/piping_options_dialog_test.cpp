@@ -8,6 +8,7 @@
 #include "editing/actions.h"
 #include "support/detail_lines.h"
 #include "support/started_session.h"
+#include "support/takeoff_rows.h"
 #include "support/temp_folder.h"
 #include "takeoff/takeoff_run.h"
 
@@ -18,17 +19,7 @@ using testing::M;
 using testing::TempFolder;
 
 TakeoffRecord PipeRow(const char* name, const char* key, const char* quantity) {
-    TakeoffRecord row;
-    row.set(takeoff::Name, name);
-    row.set(takeoff::SortKey, M(key));
-    row.set(takeoff::LineKind, LineKind::TakeoffItem);
-    row.set(takeoff::Unit, "ｍ");
-    row.set(takeoff::LabourFactor, M("0.2"));
-    row.set(takeoff::CostQuantity, M(quantity));
-    row.set(takeoff::SubmittedQuantity, M(quantity));
-    row.set(takeoff::CostUnitPrice, M("1000"));
-    row.set(takeoff::SubmittedUnitPrice, M("1200"));
-    return row;
+    return testing::PipeTakeoffRow(name, key, quantity);
 }
 
 class PipingOptionsTest : public ::testing::Test {
