@@ -12,6 +12,7 @@
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
+#include <algorithm>
 #include <fstream>
 
 #include "common/conf_file.h"
@@ -111,13 +112,17 @@ TEST_F(PipingOptionsWindowTest, TheEntryOpensTheWindowAndClosingItAggregatesWhat
         entry->trigger();
         Settle();
 
-        // The pipe, then its labour line: 2 hours at the typed prices.
-        ASSERT_EQ(session->document().lineCount(), 2);
-        EXPECT_EQ(cell(1, 1), QStringLiteral("配管"));
-        const LineRecord& labour = session->document().lines[2];
-        EXPECT_EQ(labour.get(line::CostUnitPrice), M("3000"));
-        EXPECT_EQ(labour.get(line::SubmittedUnitPrice), M(price));
-        EXPECT_EQ(cell(2, 1),
+        // The labour line comes last, after the pipe and the lines the defaults add to it, at
+        // the typed prices.
+        const auto& lines = session->document().lines;
+        const int last = session->document().lineCount();
+        ASSERT_GE(last, 2);
+        EXPECT_TRUE(std::any_of(lines.begin() + 1, lines.end(), [](const LineRecord& l) {
+            return l.get(line::Name) == "配管;SGP 20A";
+        }));
+        EXPECT_EQ(lines[last].get(line::CostUnitPrice), M("3000"));
+        EXPECT_EQ(lines[last].get(line::SubmittedUnitPrice), M(price));
+        EXPECT_EQ(cell(last, 1),
                   escape ? QStringLiteral("配管工事費") : QStringLiteral("給水 配管工事費"));
         // What the window held is the section's and the defaults' from now on.
         TakeoffSettings stored;
