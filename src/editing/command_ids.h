@@ -126,6 +126,8 @@ struct CommandId {
     // 数量調書: the aggregation of the open section's take-off into its sheet, and the outside
     // collation tool that rewrites the sheet.
     static constexpr const char* DataSortSet = "DataSortSet";
+    // 集計ｵﾌﾟｼｮﾝ: the aggregation run from its option window.
+    static constexpr const char* PipingOptions = "ActionAnzOpt";
     static constexpr const char* RunCollator = "RunCollator";
     // 代価表: the unit-price breakdown tables of the take-off.
     static constexpr const char* DaikaActive = "ActionDaikaActive";

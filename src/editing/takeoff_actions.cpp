@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "editing/actions.h"
 #include "editing/breakdown_table_page.h"
+#include "editing/piping_options_dialog.h"
 #include "takeoff/takeoff_run.h"
 
 namespace quorvel {
@@ -53,6 +54,11 @@ void RegisterTakeoffActions(ActionTable& table) {
     table[CommandId::DataSortSet] = DataSortSet;
     table[CommandId::RunCollator] = RunCollator;
     table[CommandId::DaikaActive] = [](Session& s) { ShowBreakdownTables(s); };
+    // Without a window the option window opens and closes, so the section aggregates with the
+    // settings it loaded; the program's window takes this command's place.
+    table[CommandId::PipingOptions] = [](Session& session) {
+        if (auto options = OpenPipingOptions(session)) options->Close();
+    };
 }
 
 }  // namespace quorvel

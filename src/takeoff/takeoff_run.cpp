@@ -50,9 +50,12 @@ TakeoffSettings OpenSectionTakeoffSettings(Session& session) {
 }
 
 bool AggregateOpenSection(Session& session) {
+    return AggregateOpenSection(session, OpenSectionTakeoffSettings(session));
+}
+
+bool AggregateOpenSection(Session& session, const TakeoffSettings& settings) {
     EstimateDocument& document = session.document();
     const int section = std::max(document.openSection, 1);
-    const TakeoffSettings settings = OpenSectionTakeoffSettings(session);
     const auto rows = ReadTakeoffFile(session.workspace().files().takeoff(section));
     const AggregateList list = Aggregate(rows, settings, section);
     // Print data refers to the tables while the last run had the option on.

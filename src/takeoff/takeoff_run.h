@@ -28,6 +28,8 @@ TakeoffSettings OpenSectionTakeoffSettings(Session& session);
 // Aggregates the open section's take-off and writes its lines as one edit (one undo step), then
 // the settings to the section's settings work file. False when the sheet did not change.
 bool AggregateOpenSection(Session& session);
+// The same with the settings the option window was left with.
+bool AggregateOpenSection(Session& session, const TakeoffSettings& settings);
 
 // A section of a stored estimate aggregated with the settings it stores.
 struct StoredAggregation {

@@ -16,11 +16,12 @@ namespace quorvel::testing {
 // `session` is set before the session prepares anything, so the test's hooks may use it.
 inline void StartShownSession(std::unique_ptr<Session>& session, EstimateWindow& window,
                               const std::filesystem::path& root, UserInteraction& user,
-                              SessionHooks hooks = {}) {
+                              SessionHooks hooks = {},
+                              const std::filesystem::path& program = QUORVEL_PROGRAM_FOLDER) {
     hooks.changed = [&window] { window.sessionChanged(); };
     hooks.commitPendingInput = [&window] { window.commitPendingInput(); };
     hooks.today = [] { return EstimateDate{2026, 12, 12}; };
-    const Folders folders{root / "work", root / "db", QUORVEL_PROGRAM_FOLDER};
+    const Folders folders{root / "work", root / "db", program};
     if (!hooks.loadSettings) hooks.loadSettings = StoredSettingsReader(folders, user);
     session = std::make_unique<Session>(folders, user, std::move(hooks));
     session->PrepareMainWindow("");

@@ -15,6 +15,7 @@
 #include "editing/bulk_edit.h"
 #include "editing/grid_cells.h"
 #include "editing/line_entry.h"
+#include "piping_options_script.h"
 #include "scratch_folder.h"
 #include "settings_stores/settings_files.h"
 #include "takeoff/takeoff_sheet.h"
@@ -316,6 +317,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     std::string read;
     CalcScript calcScript(session);
     WelfareScript welfareScript(session);
+    PipingOptionsScript pipingOptions(session);
     std::optional<ScriptedLineEntry> entry;
     // Rows @AddGridRow and @AddGridRows added below the grid's spare ones, as the window's
     // commands add them; they go with a change between the breakdown and a detail sheet.
@@ -390,6 +392,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             unitPriceLine(session, calcScript.databases(), words, line);
         } else if (welfareScript.Run(words, line)) {
             // the legal welfare dialog
+        } else if (pipingOptions.Run(words, line)) {
+            // the piping aggregation's option window
         } else if (calcScript.Run(words, line)) {
             // the calculated-price dialog and the selection lists
         } else if (TakeoffLine(*takeoff, words, line)) {

@@ -20,6 +20,7 @@
 #include "estimate/sheet/line_properties_dialog.h"
 #include "estimate/sheet/sheet_page.h"
 #include "estimate/sheet/takeoff_commands.h"
+#include "estimate/takeoff/piping_options_window.h"
 #include "estimate/welfare_window.h"
 #include "qt/grid_model.h"
 
@@ -187,8 +188,8 @@ const CommandRow kRows[] = {
     // The take-off of the open section: aggregated into its sheet, or collated by the outside
     // tool; the breakdown tables its rows brought.
     {Id::DataSortSet, "見積集計", {}, {{Place::TotalsMenu, 4, 1}}, OnDetail},
-    {Id::RunCollator, "調書集計", {}, {{Place::TotalsMenu, 4, 2}}, OnDetail},
-    {Id::DaikaActive, "代価表", {}, {{Place::TotalsMenu, 4, 3}}, OnDetail},
+    {Id::RunCollator, "調書集計", {}, {{Place::TotalsMenu, 4, 3}}, OnDetail},
+    {Id::DaikaActive, "代価表", {}, {{Place::TotalsMenu, 4, 4}}, OnDetail},
 
     // The calculated unit prices: the dialog in its modes.
     {Id::CalcRate,
@@ -288,6 +289,13 @@ void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatc
         table.add(row);
     AddBulkCommandRows(table);
     AddTakeoffCommandRows(table);
+    // Only the piping edition has the aggregation's option window.
+    const bool piping = session_ && session_->editions().piping;
+    table.add({Id::PipingOptions,
+               "集計ｵﾌﾟｼｮﾝ",
+               {},
+               {{Place::TotalsMenu, 4, 2}},
+               piping ? unsigned{OnDetail} : 0u});
     const auto edit = [this](Session&) { editRow(); };
     dispatcher.add(Id::NewData, edit);
     dispatcher.add(Id::DoubleClick, edit);
@@ -298,6 +306,7 @@ void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatc
     dispatcher.add(Id::AddGridRows, [this](Session&) { model_->addSpareRows(10); });
     dispatcher.add(Id::Expenses, [this](Session& s) { RunExpenseWindow(s, window()); });
     dispatcher.add(Id::LegalWelfare, [this](Session& s) { RunWelfareWindow(s, window()); });
+    dispatcher.add(Id::PipingOptions, [this](Session& s) { RunPipingOptionsWindow(s, window()); });
     dispatcher.add(Id::CalcSettings, [this](Session& s) { RunCalcSettingsWindow(s, window()); });
     for (const auto& [id, mode] : kCalcModes)
         dispatcher.add(id, [this, mode = mode](Session&) { calcPrice_->openNew(mode); });
