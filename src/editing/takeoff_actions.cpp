@@ -7,6 +7,7 @@
 #include "core/session.h"
 #include "editing/actions.h"
 #include "editing/breakdown_table_page.h"
+#include "takeoff/duct_aggregation.h"
 #include "takeoff/takeoff_run.h"
 
 namespace quorvel {
@@ -31,6 +32,11 @@ void DataSortSet(Session& session) {
     AggregateOpenSection(session);
 }
 
+void DuctDataSortSet(Session& session) {
+    if (!session.lineMode()) return;
+    AggregateDuctOpenSection(session);
+}
+
 void RunCollator(Session& session) {
     if (!session.lineMode() || session.sheetLocked()) return;
     const auto program = OutsideProgram(session.folders().program, "collator");
@@ -53,6 +59,7 @@ void RegisterTakeoffActions(ActionTable& table) {
     table[CommandId::DataSortSet] = DataSortSet;
     table[CommandId::RunCollator] = RunCollator;
     table[CommandId::DaikaActive] = [](Session& s) { ShowBreakdownTables(s); };
+    table[CommandId::DuctDataSortSet] = DuctDataSortSet;
 }
 
 }  // namespace quorvel
