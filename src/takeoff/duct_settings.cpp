@@ -138,7 +138,8 @@ bool ApplyDuctSettingsLines(const std::vector<std::string>& lines, DuctSettings&
         if (entry == EntryByKey().end()) continue;
         named = true;
         if (!entry->second->read(read, line.value))
-            throw FormatError(fileName, static_cast<int>(i + 1), line.key,
+            throw FormatError(fileName, static_cast<int>(i + 1),
+                              line.key.substr(1, line.key.size() - 2),
                               "チェックボックスの値 \"" + line.value + "\" を変換できません");
     }
     settings = std::move(read);

@@ -72,7 +72,7 @@ std::vector<std::string> DuctSettingsLines(const DuctSettings& settings);
 // Reads settings lines over `settings`: each known key sets its value, the others (the piping
 // aggregation's among them) are left alone. A check-box value that is not −1, 0 or a text that
 // converts to a Boolean refuses the whole text: nothing changes and FormatError names `fileName`,
-// the line (from 1) and its key. Returns whether the text named any duct setting.
+// the line (from 1) and its key (without the brackets). Returns whether the text named any duct setting.
 bool ApplyDuctSettingsLines(const std::vector<std::string>& lines, DuctSettings& settings,
                             const std::string& fileName = {});
 

@@ -96,8 +96,8 @@ TEST(DuctSettingsFile, ValuesAsTheBoxesReadThem) {
 
 TEST(DuctSettingsFile, ACheckBoxThatDoesNotConvertRefusesTheWholeFile) {
     const std::pair<std::string, std::string> cases[] = {
-        {"[dact_cutcb_3]=yes", "[dact_cutcb_3]"},
-        {"[dact_cuttn_14]=", "[dact_cuttn_14]"},
+        {"[dact_cutcb_3]=yes", "dact_cutcb_3"},
+        {"[dact_cuttn_14]=", "dact_cuttn_14"},
     };
     for (const auto& [bad, key] : cases) {
         TempFolder folder;
