@@ -3,6 +3,7 @@
 #include "cli/cli_run.h"
 #include "common/files.h"
 #include "core/estimate_text.h"
+#include "support/duct_rows.h"
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
 #include "takeoff/duct_settings.h"
@@ -19,24 +20,9 @@ using testing::TempFolder;
 EstimateImage DuctSection() {
     EstimateImage image;
     image.sections.push_back(SectionRecord::NewSection());
-    LineRecord typed;
-    typed.set(line::Name, "手入力;");
-    typed.set(line::Kind, LineKind::ItemDecimal);
-    typed.set(line::CostQuantity, Amount("1"));
-    typed.set(line::SubmittedQuantity, Amount("1"));
-    typed.set(line::CostUnitPrice, Amount("100"));
-    typed.set(line::SubmittedUnitPrice, Amount("100"));
-    image.sheets[1] = {typed};
+    image.sheets[1] = {testing::Line(LineKind::ItemDecimal, "1", "100", "手入力;")};
     for (const char* quantity : {"2", "3"}) {
-        TakeoffRecord row;
-        row.set(takeoff::Mode, TakeoffMode::Duct);
-        row.set(takeoff::Category, 2);
-        row.set(takeoff::Name, "丸ダクト;φ300");
-        row.set(takeoff::LineKind, LineKind::TakeoffItemDecimal);
-        row.set(takeoff::Unit, "ｍ");
-        row.set(takeoff::CostQuantity, Amount(quantity));
-        row.set(takeoff::SubmittedQuantity, Amount(quantity));
-        row.set(takeoff::CostUnitPrice, Amount("1000"));
+        TakeoffRecord row = testing::DuctRow(2, "丸ダクト;φ300", quantity);
         row.set(takeoff::SubmittedUnitPrice, Amount("1200"));
         row.set(takeoff::WholeNumber1, Amount("200"));
         row.set(takeoff::WholeNumber2, Amount("250"));
@@ -62,7 +48,7 @@ TEST(CliDuctTakeoff, PrintsTheAggregatedSectionAsThePipingOneDoes) {
     // a labour line, after it.
     EXPECT_EQ(run.out,
               "{\"section\":1,\"lines\":["
-              "{\"row\":1,\"kind\":20,\"name\":\"手入力;\",\"unit\":\"\","
+              "{\"row\":1,\"kind\":20,\"name\":\"手入力;\",\"unit\":\"ｍ\","
               "\"quantity\":{\"cost\":\"1\",\"submitted\":\"1\"},"
               "\"unitPrice\":{\"cost\":\"100\",\"submitted\":\"100\"},"
               "\"amount\":{\"cost\":\"100\",\"submitted\":\"100\"},\"key\":\"1\",\"labour\":0},"

@@ -6,6 +6,7 @@
 #include "editing/actions.h"
 #include "editing/command_ids.h"
 #include "support/detail_lines.h"
+#include "support/duct_rows.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
 #include "takeoff/duct_aggregation.h"
@@ -33,15 +34,7 @@ class DuctActionTest : public ::testing::Test {
         return line;
     }
     static TakeoffRecord Duct(const char* name, const char* quantity) {
-        TakeoffRecord row;
-        row.set(takeoff::Mode, TakeoffMode::Duct);
-        row.set(takeoff::Category, 1);
-        row.set(takeoff::Name, name);
-        row.set(takeoff::LineKind, LineKind::TakeoffItemDecimal);
-        row.set(takeoff::CostQuantity, M(quantity));
-        row.set(takeoff::SubmittedQuantity, M(quantity));
-        row.set(takeoff::CostUnitPrice, M("1000"));
-        row.set(takeoff::SubmittedUnitPrice, M("1000"));
+        TakeoffRecord row = testing::DuctRow(1, name, quantity);
         row.set(takeoff::CostBaseCost, M("50"));
         row.set(takeoff::SubmittedBaseCost, M("60"));
         return row;

@@ -3,31 +3,18 @@
 #include <gtest/gtest.h>
 
 #include "support/detail_lines.h"
+#include "support/duct_rows.h"
 
 namespace quorvel {
 namespace {
 
 using testing::M;
 
-// A duct take-off row: equal on both sides unless changed.
-TakeoffRecord Duct(int category, const char* name, const char* quantity = "1",
-                   const char* price = "1000") {
-    TakeoffRecord row;
-    row.set(takeoff::Mode, TakeoffMode::Duct);
-    row.set(takeoff::Category, category);
-    row.set(takeoff::Name, name);
-    row.set(takeoff::Unit, "ｍ");
-    row.set(takeoff::LineKind, LineKind::TakeoffItemDecimal);
-    row.set(takeoff::CostQuantity, M(quantity));
-    row.set(takeoff::SubmittedQuantity, M(quantity));
-    row.set(takeoff::CostUnitPrice, M(price));
-    row.set(takeoff::SubmittedUnitPrice, M(price));
-    return row;
-}
+using testing::DuctRow;
 
 // A row with consumables (256, 264) and installation (272, 280) prices per unit.
 TakeoffRecord Priced(int category, const char* name, const char* quantity) {
-    TakeoffRecord row = Duct(category, name, quantity);
+    TakeoffRecord row = DuctRow(category, name, quantity);
     row.set(takeoff::CostBaseCost, M("100"));
     row.set(takeoff::SubmittedBaseCost, M("120"));
     row.set(takeoff::WholeNumber1, M("300"));
@@ -64,7 +51,7 @@ TEST(DuctOrderKey, RoundDuctsBySizeClassOthersByGroupAndDigits) {
         {11, 0, "鋼材;99999999999", "11000000"},  // digits that form no number count 0
     };
     for (const Case& c : cases) {
-        TakeoffRecord row = Duct(c.category, c.name);
+        TakeoffRecord row = DuctRow(c.category, c.name);
         row.set(takeoff::Detail, c.group);
         EXPECT_EQ(duct::OrderKey(row), M(c.key)) << c.name;
     }
@@ -84,23 +71,23 @@ TEST(DuctMerge, EqualRowsMergeOnlyWithoutPriceSurcharge) {
         settings.tallyDecimals = 3;
         settings.resultDecimals = 3;
         AggregateList list;
-        duct::MergeRows({Duct(1, "角ダクト;500", "2"), Duct(1, "角ダクト;500", "3")}, settings,
-                        list);
+        duct::MergeRows({DuctRow(1, "角ダクト;500", "2"), DuctRow(1, "角ダクト;500", "3")},
+                        settings, list);
         std::vector<std::string> costQuantities;
         for (const auto& row : list)
             costQuantities.push_back(row.get(takeoff::CostQuantity).toPlainText());
         EXPECT_EQ(costQuantities, c.quantities) << c.surcharge;
     }
     // Any compared field that differs keeps rows apart; the category is not compared.
-    TakeoffRecord otherSystem = Duct(1, "角ダクト;500");
+    TakeoffRecord otherSystem = DuctRow(1, "角ダクト;500");
     otherSystem.set(takeoff::SystemIndex, 1);
-    TakeoffRecord otherArea = Duct(1, "角ダクト;500");
+    TakeoffRecord otherArea = DuctRow(1, "角ダクト;500");
     otherArea.set(takeoff::ShareChipping, M("1"));
-    TakeoffRecord otherText = Duct(1, "角ダクト;500");
+    TakeoffRecord otherText = DuctRow(1, "角ダクト;500");
     otherText.set(takeoff::AmountText, "別途");
     AggregateList list;
     duct::MergeRows(
-        {Duct(1, "角ダクト;500"), otherSystem, otherArea, otherText, Duct(4, "角ダクト;500")},
+        {DuctRow(1, "角ダクト;500"), otherSystem, otherArea, otherText, DuctRow(4, "角ダクト;500")},
         DuctSettings(), list);
     ASSERT_EQ(list.size(), 4u);
     EXPECT_EQ(list[0].get(takeoff::CostQuantity), M("2"));
@@ -120,7 +107,7 @@ TEST(DuctMerge, PriceSurchargeRaisesTheSubmittedSideOnly) {
         settings.tallyDecimals = c.tallyDecimals;
         settings.resultDecimals = c.resultDecimals;
         AggregateList list;
-        duct::MergeRows({Duct(2, "丸ダクト;φ200", "12.0", "1000")}, settings, list);
+        duct::MergeRows({DuctRow(2, "丸ダクト;φ200", "12.0", "1000")}, settings, list);
         ASSERT_EQ(list.size(), 1u);
         EXPECT_EQ(list[0].get(takeoff::SubmittedQuantity), M(c.quantity));
         EXPECT_EQ(list[0].get(takeoff::SubmittedUnitPrice), M("1100"));
@@ -147,7 +134,7 @@ TEST(DuctMerge, UnitPriceDigitsAndAMergeIntoASurchargedRow) {
         settings.unitPriceLevel = c.level;
         settings.unitPriceCut = c.cut;
         AggregateList list;
-        duct::MergeRows({Duct(1, "角ダクト;500", "1", "1230")}, settings, list);
+        duct::MergeRows({DuctRow(1, "角ダクト;500", "1", "1230")}, settings, list);
         EXPECT_EQ(list[0].get(takeoff::SubmittedUnitPrice), M(c.price)) << c.level;
     }
     // Prices rounded down to thousands stay 1,000 after the surcharge, so the second row
@@ -159,7 +146,8 @@ TEST(DuctMerge, UnitPriceDigitsAndAMergeIntoASurchargedRow) {
     settings.tallyDecimals = 1;
     settings.resultDecimals = 1;
     AggregateList list;
-    duct::MergeRows({Duct(1, "角ダクト;500", "12"), Duct(1, "角ダクト;500", "12")}, settings, list);
+    duct::MergeRows({DuctRow(1, "角ダクト;500", "12"), DuctRow(1, "角ダクト;500", "12")}, settings,
+                    list);
     ASSERT_EQ(list.size(), 1u);
     EXPECT_EQ(list[0].get(takeoff::SubmittedQuantity), M("26.4"));
     EXPECT_EQ(list[0].get(takeoff::CostQuantity), M("24"));
@@ -219,7 +207,7 @@ TEST(DuctCategoryLines, RowsOutsideTheCategoriesAddToNoLine) {
 }
 
 TEST(DuctLines, EveryFieldOfAProducedLine) {
-    TakeoffRecord row = Duct(6, "VD;φ200", "3", "2500");
+    TakeoffRecord row = DuctRow(6, "VD;φ200", "3", "2500");
     row.set(takeoff::SubmittedUnitPrice, M("2800"));
     row.set(takeoff::LabourFactor, M("0.35"));
     row.set(takeoff::CarriedValue, M("12.5"));
@@ -244,8 +232,8 @@ TEST(DuctLines, EveryFieldOfAProducedLine) {
     EXPECT_EQ(line.get(line::Origin), 0);
     EXPECT_EQ(line.get(line::SectionNumber), 0);
     // A row with no quantity and no unit price gives no line.
-    const std::vector<LineRecord> lines =
-        DuctOutputLines({LineRecord()}, AggregateDuct({Duct(1, "空;", "0", "0")}, DuctSettings()));
+    const std::vector<LineRecord> lines = DuctOutputLines(
+        {LineRecord()}, AggregateDuct({DuctRow(1, "空;", "0", "0")}, DuctSettings()));
     EXPECT_EQ(lines.size(), 1u);
 }
 
