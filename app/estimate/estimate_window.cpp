@@ -158,7 +158,7 @@ void EstimateWindow::pageChanged() {
     session_->SetPage(page == list_ ? Page::List : page == cover_ ? Page::Cover : Page::Estimate);
     page->pageShown();
     dock_->showPage(page->sideTabs(), page->pageState());
-    commands_.enable(enabledState(page));
+    commands_.enable(enabledState(page), session_->editions());
     sheet_->showViewState(commands_);
 }
 
@@ -199,6 +199,7 @@ void EstimateWindow::runAction(const QString& name) {
     const PageState state = currentPage()->pageState();
     const unsigned here = (state & OnSheets) ? unsigned{OnSheets} : unsigned{state};
     if (row ? (row->where & here) == 0 : here != OnSheets) return;
+    if (row && (row->flags & DuctEdition) && !s.editions().duct) return;
     const bool bulk = row && (row->flags & Bulk);
     if (bulk) sheet_->grid()->setUpdatesEnabled(false);
     try {
@@ -247,7 +248,7 @@ void EstimateWindow::refreshNow() {
     sheet_->refreshPage();
     WindowPage* page = currentPage();
     if (page == cover_) cover_->refreshPage();
-    commands_.enable(enabledState(page));
+    commands_.enable(enabledState(page), session_->editions());
     sheet_->showViewState(commands_);
     updateCaption();
 }

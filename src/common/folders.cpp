@@ -59,13 +59,16 @@ fs::path ResolveWorkFolder() {
     return PlatformDataFolder() / kHarlowe / "quorvel_r7";
 }
 
-fs::path ResolveDatabaseFolder(const fs::path& workFolder) {
-    std::string network;
+std::string NetworkFolderSetting(const fs::path& workFolder) {
     try {
-        network = ReadNetworkFolder(workFolder);
+        return ReadNetworkFolder(workFolder);
     } catch (const FormatError&) {
-        network.clear();  // an unreadable settings file counts as missing
+        return {};  // an unreadable settings file counts as missing
     }
+}
+
+fs::path ResolveDatabaseFolder(const fs::path& workFolder) {
+    const std::string network = NetworkFolderSetting(workFolder);
     fs::path folder =
         network.empty() ? PlatformDataFolder() / kHarlowe / "database" : PathFromText(network);
     if (!isFolder(folder)) makeFolder(folder);

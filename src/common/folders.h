@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <optional>
+#include <string>
 #include <string_view>
 
 #include "common/platform.h"
@@ -25,6 +26,10 @@ struct Editions {
 
 // $QUORVEL_WORKFOLDER when set, otherwise the platform data folder + harlowe/quorvel_r7.
 std::filesystem::path ResolveWorkFolder();
+
+// [Network_Dir] of the work folder's Network_conf.conf; empty when none is set or the file cannot
+// be read.
+std::string NetworkFolderSetting(const std::filesystem::path& workFolder);
 
 // [Network_Dir] of the work folder's Network_conf.conf, otherwise the platform data folder +
 // harlowe/database. Created when missing (a failure is left for the database to report).

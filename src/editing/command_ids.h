@@ -137,6 +137,8 @@ struct CommandId {
     static constexpr const char* TakeoffBaseCost = "ActionPickupBaseCost";
     static constexpr const char* TakeoffSystemName = "ActionPickupSystemName";
     static constexpr const char* TakeoffCsv = "ActionPickupCsv";
+    // The duct take-off's aggregation (the duct edition only).
+    static constexpr const char* DuctDataSortSet = "DX_DataSortSet";
 
     // 内訳一覧表 and its context menu
     static constexpr const char* SeparateItem = "ActionSeparateItem";

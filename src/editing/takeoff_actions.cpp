@@ -8,6 +8,7 @@
 #include "editing/actions.h"
 #include "editing/breakdown_table_page.h"
 #include "editing/piping_options_dialog.h"
+#include "takeoff/duct_aggregation.h"
 #include "takeoff/takeoff_run.h"
 
 namespace quorvel {
@@ -30,6 +31,11 @@ void DataSortSet(Session& session) {
     // The aggregation writes the open section's sheet; the breakdown sheet has none.
     if (!session.lineMode()) return;
     AggregateOpenSection(session);
+}
+
+void DuctDataSortSet(Session& session) {
+    if (!session.lineMode()) return;
+    AggregateDuctOpenSection(session);
 }
 
 void RunCollator(Session& session) {
@@ -59,6 +65,7 @@ void RegisterTakeoffActions(ActionTable& table) {
     table[CommandId::PipingOptions] = [](Session& session) {
         if (auto options = OpenPipingOptions(session)) options->Close();
     };
+    table[CommandId::DuctDataSortSet] = DuctDataSortSet;
 }
 
 }  // namespace quorvel

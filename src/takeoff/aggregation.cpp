@@ -29,9 +29,9 @@ const Money kFixtureLimit = Whole(27000);
 const Money kTenth = Money::fromRaw(Money::kScale / 10);
 const Money kHundredth = Money::fromRaw(Money::kScale / 100);
 
-// The product of the factors over the divisor, exact, rounded once to four decimals half to even:
-// the value of one expression between named values.
-Money Exact(std::initializer_list<Money> factors, std::int64_t divisor = 1) {
+}  // namespace
+
+Money Exact(std::initializer_list<Money> factors, std::int64_t divisor) {
     Int128 numerator = 1;
     Int128 denominator = divisor;
     bool first = true;
@@ -52,7 +52,6 @@ Money Exact(std::initializer_list<Money> factors, std::int64_t divisor = 1) {
     return Money::fromRaw(static_cast<std::int64_t>(quotient));
 }
 
-// Int(x × 10^d + o) ÷ 10^d.
 Money Cut(Money x, int decimals, Money offset) {
     std::int64_t unit = 1;
     for (int i = 0; i < decimals; ++i)
@@ -61,6 +60,8 @@ Money Cut(Money x, int decimals, Money offset) {
     Int128 whole = scaled / Money::kScale;
     return Money::fromRaw(static_cast<std::int64_t>(whole * Money::kScale / unit));
 }
+
+namespace {
 
 // Decimals of a quantity from the section's decimals value (10, 100, 1000; one when none).
 int QuantityDecimals(const SectionDigits& digits) {

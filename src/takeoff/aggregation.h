@@ -7,6 +7,8 @@
 // integer part orders the items and tells their family, the tenths digit is the system, the lower
 // digits place the generated rows after the items they were made from.
 
+#include <cstdint>
+#include <initializer_list>
 #include <vector>
 
 #include "core/takeoff_record.h"
@@ -55,6 +57,12 @@ int PipeClassOf(Money key);
 // The key the fittings and supports rows of a combination are placed after (11998 … ).
 Money KeyForCombination(const TakeoffSettings& settings, PipeCombination c);
 Money FixtureKey(FixtureCombination j);
+
+// The product of the factors over the divisor, exact, rounded once to four decimals half to even:
+// the value of one expression between named values. Throws MoneyOverflow out of range.
+Money Exact(std::initializer_list<Money> factors, std::int64_t divisor = 1);
+// Int(x × 10^d + o) ÷ 10^d: x cut to d decimals after adding the offset o.
+Money Cut(Money x, int decimals, Money offset);
 
 // The rounding of the intermediate values, by the settings.
 class Rounding {

@@ -122,14 +122,19 @@ bool IsTypedLine(const LineRecord& line) {
 }
 
 OutputSheet KeepUserLines(const std::vector<LineRecord>& sheet) {
+    return KeepUserLines(sheet, Money(), kHalf);
+}
+
+OutputSheet KeepUserLines(const std::vector<LineRecord>& sheet, Money firstKey,
+                          Money afterProduced) {
     OutputSheet out;
     out.lines.emplace_back();
     out.keptFrom.push_back(0);
-    Money counter;
+    Money counter = firstKey;
     for (std::size_t row = 1; row < sheet.size(); ++row) {
         const LineRecord& line = sheet[row];
         if (!IsTypedLine(line)) {
-            counter = line.get(line::DataGroup) + kHalf;
+            counter = line.get(line::DataGroup) + afterProduced;
             continue;
         }
         LineRecord kept = line;
@@ -216,6 +221,10 @@ void OrderLines(OutputSheet& sheet, const TakeoffSettings& settings) {
         line.set(line::CostQuantity, rounding.quantity(line.get(line::CostQuantity)));
         line.set(line::SubmittedQuantity, rounding.quantity(line.get(line::SubmittedQuantity)));
     }
+    SortLines(sheet);
+}
+
+void SortLines(OutputSheet& sheet) {
     std::vector<std::pair<LineRecord, int>> rows;
     rows.reserve(sheet.lines.size());
     for (std::size_t i = 0; i < sheet.lines.size(); ++i)

@@ -36,6 +36,10 @@ bool IsTypedLine(const LineRecord& line);
 // 120 becomes its order key: its count among the typed lines before the first produced line,
 // afterwards the key of the produced line above it + 0.5, + 1.5, ...
 OutputSheet KeepUserLines(const std::vector<LineRecord>& sheet);
+// The same with another counter: it starts at firstKey, and a produced line sets it to its key
+// + afterProduced.
+OutputSheet KeepUserLines(const std::vector<LineRecord>& sheet, Money firstKey,
+                          Money afterProduced);
 
 // The name text of a produced line: name and 仕様 of the row with the 細目 as the settings place
 // it, cut to 80 bytes.
@@ -50,6 +54,8 @@ Money OrderKey(Money key, const TakeoffSettings& settings);
 // Produced lines get their order keys and rounded quantities; then the whole sheet is sorted by
 // key, equal keys as the exchange sort leaves them.
 void OrderLines(OutputSheet& sheet, const TakeoffSettings& settings);
+// Lines 1 to n by their order key (field 120), equal keys as the exchange sort leaves them.
+void SortLines(OutputSheet& sheet);
 // A subtotal line after every run of pipe-material lines that another line follows.
 void InsertMaterialSubtotals(OutputSheet& sheet, const TakeoffSettings& settings);
 // Typed range lines (kinds 40, 50 to 76, 93 to 96) cover the same lines in the new sheet: their

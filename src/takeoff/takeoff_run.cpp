@@ -85,25 +85,22 @@ bool AggregateOpenSection(Session& session, const TakeoffSettings& settings) {
     return changed;
 }
 
-StoredAggregation AggregateStoredSection(const EstimateImage& image, int section,
-                                         const std::array<std::string, kSystems>& systemNames) {
+StoredAggregation RunStoredSection(const EstimateImage& image, int section,
+                                   const StoredSectionOutput& output) {
     if (!image.hasRowFor(section))
         throw std::invalid_argument("内訳番号 " + std::to_string(section) + " はありません");
     MemoryEstimate estimate(image);
     estimate.EnterSection(section);
     EstimateDocument& document = estimate.document();
 
-    StoredAggregation result;
-    if (auto it = image.settings.find(section); it != image.settings.end())
-        ApplySettingsLines(it->second, result.settings);
-    result.settings.systemNames = systemNames;
-    result.settings.digits = DigitsOf(document.settings);
+    static const std::vector<std::string> kNoSettings;
+    static const std::vector<TakeoffRecord> kNoRows;
+    const auto settings = image.settings.find(section);
     const auto rows = image.takeoffs.find(section);
-    const AggregateList list =
-        Aggregate(rows == image.takeoffs.end() ? std::vector<TakeoffRecord>() : rows->second,
-                  result.settings, section);
-
-    document.lines = OutputLines(document.lines, list, result.settings);
+    StoredAggregation result;
+    document.lines =
+        output(document, settings == image.settings.end() ? kNoSettings : settings->second,
+               rows == image.takeoffs.end() ? kNoRows : rows->second, result);
     document.sheetSummary.valid = false;
     const CalcOutcome outcome = Recalculate(document, 0);
     if (!outcome.ok) throw std::runtime_error(outcome.message);
@@ -111,6 +108,20 @@ StoredAggregation AggregateStoredSection(const EstimateImage& image, int section
     result.totalCost = document.totals.sectionCost;
     result.totalSubmitted = document.totals.sectionSubmitted;
     return result;
+}
+
+StoredAggregation AggregateStoredSection(const EstimateImage& image, int section,
+                                         const std::array<std::string, kSystems>& systemNames) {
+    return RunStoredSection(
+        image, section,
+        [&](const EstimateDocument& document, const std::vector<std::string>& settingsLines,
+            const std::vector<TakeoffRecord>& rows, StoredAggregation& result) {
+            ApplySettingsLines(settingsLines, result.settings);
+            result.settings.systemNames = systemNames;
+            result.settings.digits = DigitsOf(document.settings);
+            return OutputLines(document.lines, Aggregate(rows, result.settings, section),
+                               result.settings);
+        });
 }
 
 namespace {

@@ -5,6 +5,7 @@
 // estimate as stored, for the command line, without writing anything.
 
 #include <array>
+#include <functional>
 #include <string>
 
 #include "common/folders.h"
@@ -38,8 +39,17 @@ struct StoredAggregation {
     std::vector<LineRecord> lines;
     Money totalCost, totalSubmitted;
 };
-// Throws std::invalid_argument for a section the estimate does not have; an amount out of range
-// throws MoneyOverflow.
+// The new lines of a stored section (index 0 a placeholder) from the section open in `document`,
+// the settings lines and take-off rows the estimate stores for it; it may fill result.settings.
+using StoredSectionOutput = std::function<std::vector<LineRecord>(
+    const EstimateDocument& document, const std::vector<std::string>& settingsLines,
+    const std::vector<TakeoffRecord>& rows, StoredAggregation& result)>;
+// The section of a stored estimate with the lines of `output`, calculated. Throws
+// std::invalid_argument for a section the estimate does not have; an amount out of range throws
+// MoneyOverflow.
+StoredAggregation RunStoredSection(const EstimateImage& image, int section,
+                                   const StoredSectionOutput& output);
+// The piping aggregation of a stored section; throws as RunStoredSection.
 StoredAggregation AggregateStoredSection(const EstimateImage& image, int section,
                                          const std::array<std::string, kSystems>& systemNames);
 

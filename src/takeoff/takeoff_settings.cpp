@@ -1,7 +1,9 @@
 #include "takeoff/takeoff_settings.h"
 
+#include <algorithm>
 #include <charconv>
 #include <optional>
+#include <set>
 #include <span>
 #include <string_view>
 
@@ -303,15 +305,43 @@ void ApplySettingsLines(const std::vector<std::string>& lines, TakeoffSettings& 
     ApplySettingsFile(ConfFile::fromLines(lines), s);
 }
 
+bool IsPipingSettingsKey(std::string_view key) {
+    static const std::set<std::string, std::less<>> keys = [] {
+        std::set<std::string, std::less<>> all;
+        for (const std::string& line : SettingsFileLines(TakeoffSettings()))
+            all.insert(ConfLine::parse(line).key);
+        for (const auto& flags :
+             {std::span<const Flag>(kOptionFlags), std::span<const Flag>(kFixtureFlags)})
+            for (const Flag& flag : flags)
+                all.insert(flag.key);
+        all.insert({"[kanzai_Opt_1]", "[kanzai_Opt_2]"});
+        return all;
+    }();
+    return keys.contains(key);
+}
+
 bool ReadSettingsFile(const fs::path& path, TakeoffSettings& s) {
     std::optional<ConfFile> file = ConfFile::read(path);
-    if (!file) return false;
+    // A section's file may hold only the duct aggregation's settings: then it has none of these.
+    if (!file || std::ranges::none_of(file->lines(), [](const ConfLine& line) {
+            return IsPipingSettingsKey(line.key);
+        }))
+        return false;
     ApplySettingsFile(*file, s);
     return true;
 }
 
+void WriteSharedSettingsFile(const fs::path& path, std::vector<std::string> lines,
+                             bool (*isOwnKey)(std::string_view key)) {
+    if (const auto old = ReadTextLines(path)) {
+        for (const std::string& line : *old)
+            if (!isOwnKey(ConfLine::parse(line).key)) lines.push_back(line);
+    }
+    WriteTextLines(path, lines);
+}
+
 void WriteSettingsFile(const fs::path& path, const TakeoffSettings& s) {
-    WriteTextLines(path, SettingsFileLines(s));
+    WriteSharedSettingsFile(path, SettingsFileLines(s), IsPipingSettingsKey);
 }
 
 void LoadSectionSettings(const WorkFiles& files, int section, bool hasTakeoff, TakeoffSettings& s) {

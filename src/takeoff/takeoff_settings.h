@@ -188,7 +188,18 @@ std::vector<std::string> SettingsFileLines(const TakeoffSettings& settings);
 void ApplySettingsFile(const ConfFile& file, TakeoffSettings& settings);
 void ApplySettingsLines(const std::vector<std::string>& lines, TakeoffSettings& settings);
 
-// False (and nothing changed) when the file does not exist.
+// Whether a settings line's key is one of the piping aggregation's (the current and the older
+// spellings).
+bool IsPipingSettingsKey(std::string_view key);
+
+// A section's settings file is shared by the piping and the duct aggregation: each writes its
+// own lines whole, then keeps the lines of the existing file whose key is not one of its own.
+void WriteSharedSettingsFile(const std::filesystem::path& path, std::vector<std::string> lines,
+                             bool (*isOwnKey)(std::string_view key));
+
+// False (and nothing changed) when the file does not exist or names none of the piping settings.
+// The writer keeps the lines of the existing file that are not piping settings (the duct
+// aggregation's of the same section) after its own.
 bool ReadSettingsFile(const std::filesystem::path& path, TakeoffSettings& settings);
 void WriteSettingsFile(const std::filesystem::path& path, const TakeoffSettings& settings);
 

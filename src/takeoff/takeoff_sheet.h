@@ -55,8 +55,8 @@ class TakeoffSheet {
     explicit TakeoffSheet(Session& session);
 
     // Runs after each received row while a trade's take-off is active: the aggregation of the
-    // open section. The piping take-off's own aggregation unless replaced (tests); the duct
-    // take-off has none yet, so its rows are only stored.
+    // open section. The piping take-off's own aggregation unless replaced (tests); received duct
+    // rows are only stored: the duct take-off is aggregated by its own command (DX_DataSortSet).
     std::function<void(Session&, TakeoffTrade)> aggregateOpenSection;
 
     // 数量調書: shows the page of the open section. In section mode the user is told and nothing

@@ -101,7 +101,7 @@ TEST(CliTakeoff, MistakesAndWhatItCannotRun) {
         {{file, "--section", "x"}, 2, "使い方"},
         {{file, "--bogus"}, 2, "使い方"},
         {{file, "--section", "3"}, 1, "内訳番号 3"},
-        {{file, "--duct"}, 1, "ダクト"},
+        {{file, "--duct", "--section", "3"}, 1, "内訳番号 3"},
         {{PathText(folder.path() / "missing.est2")}, 1, "quorvel-cli:"},
     };
     for (const auto& c : cases) {

@@ -2,6 +2,9 @@
 
 // Detail lines for tests: the same quantity and unit price on the cost and submitted sides.
 
+#include <string>
+#include <vector>
+
 #include "core/records.h"
 
 namespace quorvel::testing {
@@ -22,6 +25,14 @@ inline LineRecord Line(int kind, const char* qty, const char* price,
     line.set(line::SubmittedUnitPrice, M(price));
     line.set(line::DataGroup, M("11999"));
     return line;
+}
+
+// The name fields of lines 1 to n of a sheet (index 0 a placeholder).
+inline std::vector<std::string> LineNames(const std::vector<LineRecord>& lines) {
+    std::vector<std::string> names;
+    for (std::size_t i = 1; i < lines.size(); ++i)
+        names.push_back(lines[i].get(line::Name));
+    return names;
 }
 
 }  // namespace quorvel::testing

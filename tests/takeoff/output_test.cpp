@@ -43,12 +43,6 @@ TakeoffRecord Row(const char* name, const char* key, int category = 0,
     return row;
 }
 
-std::vector<std::string> Names(const std::vector<LineRecord>& lines) {
-    std::vector<std::string> names;
-    for (std::size_t i = 1; i < lines.size(); ++i)
-        names.push_back(lines[i].get(line::Name));
-    return names;
-}
 std::vector<std::string> Keys(const std::vector<LineRecord>& lines) {
     std::vector<std::string> keys;
     for (std::size_t i = 1; i < lines.size(); ++i)
@@ -68,7 +62,7 @@ TEST(TakeoffOutput, TypedLinesAreKeptWithKeysFromTheProducedLinesAboveThem) {
         Typed("e"),
     });
     const OutputSheet kept = output::KeepUserLines(sheet);
-    EXPECT_EQ(Names(kept.lines), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
+    EXPECT_EQ(testing::LineNames(kept.lines), (std::vector<std::string>{"a", "b", "c", "d", "e"}));
     EXPECT_EQ(Keys(kept.lines),
               (std::vector<std::string>{"0", "1", "1235.06", "1236.06", "3000.5"}));
     EXPECT_EQ(kept.keptFrom, (std::vector<int>{0, 1, 2, 4, 5, 8}));
@@ -224,9 +218,7 @@ TEST(TakeoffOutput, PipeMaterialRunsGetASubtotalWhenAnotherLineFollows) {
     const Sheet mixed{{"1", 10}, {"2", 10}, {"3", 0}, {"4", 10}, {"5", 0}, {"6", 10}};
     const Case cases[] = {
         {MaterialSubtotal::Unused, mixed, {"1", "2", "3", "4", "5", "6"}},
-        {MaterialSubtotal::HiddenAmounts,
-         mixed,
-         {"1", "2", "小計;", "3", "4", "小計;", "5", "6"}},
+        {MaterialSubtotal::HiddenAmounts, mixed, {"1", "2", "小計;", "3", "4", "小計;", "5", "6"}},
         {MaterialSubtotal::ShownAmounts, {{"1", 0}, {"2", 10}}, {"1", "2"}},
     };
     for (const auto& c : cases) {
@@ -239,7 +231,7 @@ TEST(TakeoffOutput, PipeMaterialRunsGetASubtotalWhenAnotherLineFollows) {
         settings.materialSubtotal = c.choice;
         settings.subtotal = {"小計", "組"};
         output::InsertMaterialSubtotals(sheet, settings);
-        EXPECT_EQ(Names(sheet.lines), c.names);
+        EXPECT_EQ(testing::LineNames(sheet.lines), c.names);
         EXPECT_EQ(sheet.keptFrom.size(), sheet.lines.size());
     }
     OutputSheet sheet{{LineRecord()}, {0}};
@@ -278,7 +270,7 @@ TEST_F(TakeoffOutputRun, TypedLinesComeBackWhereTheyWereWhenTheTakeoffIsUnchange
     const AggregateList list{Row("p;1", "1234.46"), Row("q;2", "1235"), Row("r;3", "2000")};
     // First run: typed lines before every produced line.
     auto sheet = run(Sheet({Typed("a"), Typed("b")}), list);
-    EXPECT_EQ(Names(sheet), (std::vector<std::string>{"a", "b", "p;1", "q;2", "r;3"}));
+    EXPECT_EQ(testing::LineNames(sheet), (std::vector<std::string>{"a", "b", "p;1", "q;2", "r;3"}));
     EXPECT_EQ(Keys(sheet), (std::vector<std::string>{"0", "1", "1234.56", "1235.1", "2000.1"}));
     // The user types two lines after p and one at the end.
     sheet.insert(sheet.begin() + 4, {Typed("c"), Typed("d")});
@@ -286,14 +278,14 @@ TEST_F(TakeoffOutputRun, TypedLinesComeBackWhereTheyWereWhenTheTakeoffIsUnchange
     sheet = run(sheet, list);
     // c gets 1235.06 and comes back right after p; d gets 1236.06, which is more than q's
     // 1235.1 (less than 1.5 above p): d moves behind q.
-    EXPECT_EQ(Names(sheet),
+    EXPECT_EQ(testing::LineNames(sheet),
               (std::vector<std::string>{"a", "b", "p;1", "c", "q;2", "d", "r;3", "e"}));
     EXPECT_EQ(Keys(sheet)[3], "1235.06");
     EXPECT_EQ(Keys(sheet)[5], "1236.06");
     EXPECT_EQ(Keys(sheet)[7], "2000.6");
     // The next run keeps the order; d's key now comes from q, the line above it.
     const auto again = run(sheet, list);
-    EXPECT_EQ(Names(again), Names(sheet));
+    EXPECT_EQ(testing::LineNames(again), testing::LineNames(sheet));
     EXPECT_EQ(Keys(again)[5], "1235.6");
     EXPECT_EQ(run(again, list), again);
 }
@@ -302,7 +294,7 @@ TEST_F(TakeoffOutputRun, AnEmptyTakeoffLeavesOnlyTheTypedLinesInTheirOrder) {
     const auto sheet = Sheet({Typed("a", "9"), Produced("p", "10.1"), Typed("b", "3"),
                               Produced("q", "11.1"), Typed("c", "1")});
     const auto result = run(sheet, {});
-    EXPECT_EQ(Names(result), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(testing::LineNames(result), (std::vector<std::string>{"a", "b", "c"}));
     EXPECT_EQ(Keys(result), (std::vector<std::string>{"0", "10.6", "11.6"}));
     const auto onlyTyped = run(Sheet({Typed("a", "9"), Typed("b", "3"), Typed("c", "1")}), {});
     EXPECT_EQ(Keys(onlyTyped), (std::vector<std::string>{"0", "1", "2"}));
@@ -315,7 +307,7 @@ TEST_F(TakeoffOutputRun, BlankedRowsMakeNoLineAndQuantitiesAreRounded) {
     settings.digits.quantityDecimals = 100;
     settings.digits.amountCut = CutMode::Down;
     const auto result = run(Sheet({}), list);
-    ASSERT_EQ(Names(result), (std::vector<std::string>{"p;"}));
+    ASSERT_EQ(testing::LineNames(result), (std::vector<std::string>{"p;"}));
     EXPECT_EQ(result[1].get(line::CostQuantity), M("1.23"));
     EXPECT_EQ(result[1].get(line::SubmittedQuantity), M("1.23"));
     settings.digits.quantityDecimals = 0;  // none named: one decimal
@@ -336,7 +328,7 @@ TEST_F(TakeoffOutputRun, TypedRangeLinesFollowTheLinesTheyCover) {
         Sheet({Typed("a"), Produced("p;", "100.1"), Produced("q;", "300.1"), sum, rate});
     const auto result =
         run(sheet, {Row("z", "50"), Row("p", "100"), Row("n", "200"), Row("q", "300")});
-    ASSERT_EQ(Names(result),
+    ASSERT_EQ(testing::LineNames(result),
               (std::vector<std::string>{"a", "z;", "p;", "n;", "q;", "sum", "rate"}));
     EXPECT_EQ(result[6].get(line::RangeFirst), M("3"));
     EXPECT_EQ(result[6].get(line::RangeLast), M("5"));

@@ -1,4 +1,5 @@
-// quorvel-cli takeoff: the piping aggregation of one section of an estimate file, as stored.
+// quorvel-cli takeoff: the piping (or with --duct the duct) aggregation of one section of an
+// estimate file, as stored.
 
 #include <array>
 #include <optional>
@@ -7,6 +8,7 @@
 #include "common/files.h"
 #include "core/estimate_files.h"
 #include "settings_stores/system_names_file.h"
+#include "takeoff/duct_aggregation.h"
 #include "takeoff/takeoff_run.h"
 
 namespace quorvel::cli {
@@ -57,12 +59,12 @@ int Takeoff(const std::vector<std::string>& args, std::ostream& out, std::ostrea
         err << kTakeoffUsage;
         return 2;
     }
-    if (duct) {
-        err << "quorvel-cli: ダクトの集計はまだ実行できません\n";
-        return 1;
-    }
     try {
         const EstimateImage image = ReadEstimateFile(PathFromText(file));
+        if (duct) {
+            out << TakeoffJson(section, AggregateStoredDuctSection(image, section)) << '\n';
+            return 0;
+        }
         // The system names are the work folder's, as the program's; without one they are empty.
         std::array<std::string, kSystems> names{};
         if (workFolder)

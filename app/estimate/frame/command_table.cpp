@@ -118,10 +118,11 @@ void CommandTable::build(QMainWindow& window, QWidget& grid,
     }
 }
 
-void CommandTable::enable(PageState state) {
+void CommandTable::enable(PageState state, Editions editions) {
     for (const CommandRow& row : rows_) {
         if (QAction* action = actions_.value(QString::fromUtf8(row.id)))
-            action->setEnabled((row.where & state) != 0);
+            action->setEnabled((row.where & state) != 0 &&
+                               (editions.duct || (row.flags & DuctEdition) == 0));
     }
     // A menu's entries work where the menu does; its title is off only while the list takes
     // the estimate's place, or the list's menu while the estimate is shown.

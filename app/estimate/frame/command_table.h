@@ -14,6 +14,7 @@
 #include <string_view>
 #include <vector>
 
+#include "common/folders.h"
 #include "estimate/frame/window_page.h"
 
 class QAction;
@@ -57,6 +58,8 @@ enum CommandFlag : unsigned {
     Checkable = 2,
     // Pastes may write thousands of lines: the grid is painted once, when they are in.
     Bulk = 4,
+    // The command works only where the duct edition is present.
+    DuctEdition = 8,
 };
 
 struct CommandRow {
@@ -81,8 +84,9 @@ class CommandTable {
     QAction* action(const QString& id) const { return actions_.value(id); }
     QMenu* menu(Place place) const;
 
-    // Enables each entry and menu where its row says.
-    void enable(PageState state);
+    // Enables each entry and menu where its row says; rows of an edition only where it is
+    // present.
+    void enable(PageState state, Editions editions = {});
 
   private:
     std::vector<CommandRow> rows_;

@@ -190,6 +190,7 @@ const CommandRow kRows[] = {
     {Id::DataSortSet, "見積集計", {}, {{Place::TotalsMenu, 4, 1}}, OnDetail},
     {Id::RunCollator, "調書集計", {}, {{Place::TotalsMenu, 4, 3}}, OnDetail},
     {Id::DaikaActive, "代価表", {}, {{Place::TotalsMenu, 4, 4}}, OnDetail},
+    {Id::DuctDataSortSet, "ダクト見積集計", {}, {{Place::TotalsMenu, 4, 5}}, OnDetail, DuctEdition},
 
     // The calculated unit prices: the dialog in its modes.
     {Id::CalcRate,
