@@ -13,6 +13,7 @@
 #include "editing/actions.h"
 #include "support/detail_lines.h"
 #include "support/started_session.h"
+#include "support/takeoff_page_session.h"
 #include "support/temp_folder.h"
 #include "takeoff/takeoff_settings.h"
 #include "takeoff/takeoff_sheet.h"
@@ -32,15 +33,9 @@ std::string Entry(const char* key, const std::string& table) {
     return std::string(key) + ";" + table + ";" + std::string(41, ';');
 }
 
-class BreakdownTablePageTest : public ::testing::Test {
+class BreakdownTablePageTest : public ::testing::Test, public testing::TakeoffPageSession {
   protected:
-    BreakdownTablePageTest() {
-        SessionHooks hooks;
-        hooks.takeoffRow = [this](const TakeoffRowInput& row) { sheet->Receive(row); };
-        session = testing::StartSession(root.path(), user, hooks);
-        sheet = std::make_unique<TakeoffSheet>(*session);
-        session->ShowSheet(1);
-    }
+    BreakdownTablePageTest() { session->ShowSheet(1); }
     EstimateDocument& doc() { return session->document(); }
     const WorkFiles& files() { return session->workspace().files(); }
     void run(const char* id) { MainWindowActions().at(id)(*session); }
@@ -59,11 +54,6 @@ class BreakdownTablePageTest : public ::testing::Test {
         }
         return out;
     }
-
-    testing::TempFolder root;
-    ScriptedUser user;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<TakeoffSheet> sheet;
 };
 
 TEST_F(BreakdownTablePageTest, TheAggregationLeavesTheTablesItsLinesUseForThePageAndThePrint) {

@@ -6,6 +6,7 @@
 #include "common/user_interaction.h"
 #include "core/breakdown_list.h"
 #include "support/started_session.h"
+#include "support/takeoff_page_session.h"
 #include "support/temp_folder.h"
 #include "takeoff/takeoff_sheet.h"
 
@@ -125,13 +126,8 @@ std::string Row(std::vector<std::pair<int, std::string>> replaced = {}) {
 }
 
 TEST(BreakdownTables, AReceivedRowWithAnEmptyRequiredNumberIsRefusedByName) {
-    testing::TempFolder root;
-    ScriptedUser user;
-    std::unique_ptr<TakeoffSheet> sheet;
-    SessionHooks hooks;
-    hooks.takeoffRow = [&](const TakeoffRowInput& row) { sheet->Receive(row); };
-    auto session = testing::StartSession(root.path(), user, hooks);
-    sheet = std::make_unique<TakeoffSheet>(*session);
+    testing::TakeoffPageSession page;
+    auto& [root, user, session, sheet] = page;
     sheet->aggregateOpenSection = nullptr;
     ASSERT_TRUE(sheet->Show());
     for (const auto& [n, text, message] :

@@ -8,6 +8,7 @@
 #include "common/user_interaction.h"
 #include "core/work_files.h"
 #include "support/started_session.h"
+#include "support/takeoff_page_session.h"
 #include "support/temp_folder.h"
 #include "takeoff/takeoff_grid.h"
 #include "takeoff/takeoff_parts.h"
@@ -290,13 +291,8 @@ TEST(TakeoffGrid, TheCsvHoldsEveryRowButRowModeOneAsTheGridShowsIt) {
 }
 
 TEST(TakeoffGrid, ARowOfAnotherSystemSwitchesTheSheetToItsTabAndDrawsIt) {
-    testing::TempFolder root;
-    ScriptedUser user;
-    std::unique_ptr<TakeoffSheet> sheet;
-    SessionHooks hooks;
-    hooks.takeoffRow = [&](const TakeoffRowInput& row) { sheet->Receive(row); };
-    auto session = testing::StartSession(root.path(), user, hooks);
-    sheet = std::make_unique<TakeoffSheet>(*session);
+    testing::TakeoffPageSession page;
+    auto& [root, user, session, sheet] = page;
     sheet->SetTrade(TakeoffTrade::None);
     ASSERT_TRUE(sheet->Show());
     sheet->NameSystem(3, "冷温水");

@@ -14,6 +14,7 @@
 #include "editing/parts_panel_model.h"
 #include "editing/takeoff_sheet_actions.h"
 #include "support/started_session.h"
+#include "support/takeoff_page_session.h"
 #include "support/temp_folder.h"
 #include "takeoff/takeoff_parts.h"
 #include "takeoff/takeoff_sheet.h"
@@ -55,14 +56,9 @@ Rows Describe(const std::vector<TakeoffRecord>& rows) {
 
 // A session on the take-off page of section 1, whose stored take-off is the given rows; the
 // main window's commands run through the action table as the window runs them.
-class TakeoffPage {
+class TakeoffPage : public testing::TakeoffPageSession {
   public:
     explicit TakeoffPage(const std::vector<TakeoffRecord>& stored) {
-        SessionHooks hooks;
-        hooks.takeoffRow = [this](const TakeoffRowInput& row) { sheet->Receive(row); };
-        hooks.takeoffSheet = [this] { return sheet.get(); };
-        session = testing::StartSession(root.path(), user, hooks);
-        sheet = std::make_unique<TakeoffSheet>(*session);
         sheet->SetTrade(TakeoffTrade::None);
         WriteTakeoffFile(file(), stored);
         EXPECT_TRUE(sheet->Show());
@@ -71,11 +67,6 @@ class TakeoffPage {
     void run(const char* command) { MainWindowActions().at(command)(*session); }
     Rows rows() const { return Describe(session->document().takeoff); }
     fs::path file() const { return session->workspace().files().takeoff(1); }
-
-    testing::TempFolder root;
-    ScriptedUser user;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<TakeoffSheet> sheet;
 };
 
 // Tab 0 shows A, B and C (grid rows 1 to 3); X belongs to tab 1.

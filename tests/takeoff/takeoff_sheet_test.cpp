@@ -5,6 +5,7 @@
 #include "common/user_interaction.h"
 #include "core/work_files.h"
 #include "support/started_session.h"
+#include "support/takeoff_page_session.h"
 #include "support/temp_folder.h"
 
 namespace quorvel {
@@ -23,13 +24,9 @@ std::string Row(const std::string& name, int system, const char* key = "1210",
 }
 
 // A session whose take-off rows go to a take-off page, and the aggregations that page asks for.
-class TakeoffSheetTest : public ::testing::Test {
+class TakeoffSheetTest : public ::testing::Test, public testing::TakeoffPageSession {
   protected:
     TakeoffSheetTest() {
-        SessionHooks hooks;
-        hooks.takeoffRow = [this](const TakeoffRowInput& row) { sheet->Receive(row); };
-        session = testing::StartSession(root.path(), user, hooks);
-        sheet = std::make_unique<TakeoffSheet>(*session);
         sheet->aggregateOpenSection = [this](Session& s, TakeoffTrade trade) {
             EXPECT_EQ(&s, session.get());
             aggregations.push_back(trade);
@@ -46,10 +43,6 @@ class TakeoffSheetTest : public ::testing::Test {
         return session->workspace().files().takeoff(section);
     }
 
-    testing::TempFolder root;
-    ScriptedUser user;
-    std::unique_ptr<Session> session;
-    std::unique_ptr<TakeoffSheet> sheet;
     std::vector<TakeoffTrade> aggregations;
 };
 
