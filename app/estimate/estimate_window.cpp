@@ -199,7 +199,7 @@ void EstimateWindow::runAction(const QString& name) {
     const PageState state = currentPage()->pageState();
     const unsigned here = (state & OnSheets) ? unsigned{OnSheets} : unsigned{state};
     if (row ? (row->where & here) == 0 : here != OnSheets) return;
-    if (row && (row->flags & DuctEdition) && !s.editions().duct) return;
+    if (row && !EditionAllows(*row, s.editions())) return;
     const bool bulk = row && (row->flags & Bulk);
     if (bulk) sheet_->grid()->setUpdatesEnabled(false);
     try {

@@ -118,11 +118,15 @@ void CommandTable::build(QMainWindow& window, QWidget& grid,
     }
 }
 
+bool EditionAllows(const CommandRow& row, Editions editions) {
+    return (editions.duct || (row.flags & DuctEdition) == 0) &&
+           (editions.piping || (row.flags & PipingEdition) == 0);
+}
+
 void CommandTable::enable(PageState state, Editions editions) {
     for (const CommandRow& row : rows_) {
         if (QAction* action = actions_.value(QString::fromUtf8(row.id)))
-            action->setEnabled((row.where & state) != 0 &&
-                               (editions.duct || (row.flags & DuctEdition) == 0));
+            action->setEnabled((row.where & state) != 0 && EditionAllows(row, editions));
     }
     // A menu's entries work where the menu does; its title is off only while the list takes
     // the estimate's place, or the list's menu while the estimate is shown.

@@ -58,8 +58,9 @@ enum CommandFlag : unsigned {
     Checkable = 2,
     // Pastes may write thousands of lines: the grid is painted once, when they are in.
     Bulk = 4,
-    // The command works only where the duct edition is present.
+    // The command works only where the duct, or the piping, edition is present.
     DuctEdition = 8,
+    PipingEdition = 16,
 };
 
 struct CommandRow {
@@ -72,6 +73,9 @@ struct CommandRow {
     const char* iconText = nullptr;  // the tool button's text, when not the caption
     int exclusive = 0;               // checkable rows of the same number exclude each other
 };
+
+// Whether the editions present let the row's command work.
+bool EditionAllows(const CommandRow& row, Editions editions);
 
 class CommandTable {
   public:

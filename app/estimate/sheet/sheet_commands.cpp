@@ -188,6 +188,8 @@ const CommandRow kRows[] = {
     // The take-off of the open section: aggregated into its sheet, or collated by the outside
     // tool; the breakdown tables its rows brought.
     {Id::DataSortSet, "見積集計", {}, {{Place::TotalsMenu, 4, 1}}, OnDetail},
+    // Only the piping edition has the aggregation's option window.
+    {Id::PipingOptions, "集計ｵﾌﾟｼｮﾝ", {}, {{Place::TotalsMenu, 4, 2}}, OnDetail, PipingEdition},
     {Id::RunCollator, "調書集計", {}, {{Place::TotalsMenu, 4, 3}}, OnDetail},
     {Id::DaikaActive, "代価表", {}, {{Place::TotalsMenu, 4, 4}}, OnDetail},
     {Id::DuctDataSortSet, "ダクト見積集計", {}, {{Place::TotalsMenu, 4, 5}}, OnDetail, DuctEdition},
@@ -290,13 +292,6 @@ void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatc
         table.add(row);
     AddBulkCommandRows(table);
     AddTakeoffCommandRows(table);
-    // Only the piping edition has the aggregation's option window.
-    const bool piping = session_ && session_->editions().piping;
-    table.add({Id::PipingOptions,
-               "集計ｵﾌﾟｼｮﾝ",
-               {},
-               {{Place::TotalsMenu, 4, 2}},
-               piping ? unsigned{OnDetail} : 0u});
     const auto edit = [this](Session&) { editRow(); };
     dispatcher.add(Id::NewData, edit);
     dispatcher.add(Id::DoubleClick, edit);
