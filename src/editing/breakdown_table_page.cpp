@@ -39,8 +39,11 @@ std::vector<Column> BreakdownTableColumns() {
 
 std::vector<std::string> BreakdownTableCells(int number, std::string_view entry) {
     std::vector<std::string> cells{std::to_string(number)};
-    for (int c = 1; c < kBreakdownTableColumns; ++c)
-        cells.push_back(GetField(entry, kFirstShownField + c - 1));
+    const std::vector<std::string_view> fields = SplitFields(entry);
+    for (int c = 1; c < kBreakdownTableColumns; ++c) {
+        const std::size_t field = kFirstShownField + c - 2;  // from 0
+        cells.emplace_back(field < fields.size() ? fields[field] : std::string_view());
+    }
     return cells;
 }
 

@@ -44,14 +44,9 @@ bool InCategories(int category) {
     return category >= 1 && category <= kDuctCategories;
 }
 
-// The digits of the row's 仕様 (the text between the first and the second ';' of its name).
+// The digits of the row's 仕様, the second field of its name.
 std::string SpecificationDigits(const TakeoffRecord& row) {
-    const std::string name = row.get(takeoff::Name);
-    const auto first = name.find(';');
-    if (first == std::string::npos) return {};
-    const auto second = name.find(';', first + 1);
-    return DigitsOnly(std::string_view(name).substr(
-        first + 1, second == std::string::npos ? std::string::npos : second - first - 1));
+    return DigitsOnly(GetField(row.get(takeoff::Name), 2));
 }
 
 // The digits as a whole number; nullopt when they are none or too many for a long integer.
