@@ -10,6 +10,7 @@
 #include <QTableView>
 #include <QTest>
 
+#include "common/files.h"
 #include "core/session.h"
 #include "estimate/command_intake.h"
 #include "estimate/estimate_window.h"
@@ -116,11 +117,15 @@ TEST_F(TakeoffPageTest, OpensOnlyFromADetailSheetAndGoesBackToIt) {
 }
 
 // Rows land on the tab of their system, which the page switches to; the titles follow the
-// layout of the last row of the tab shown.
+// layout of the last row of the tab shown, the widths of the display file stay through both.
 TEST_F(TakeoffPageTest, RowsSentWhileShownAppearOnTheirTabInTheLayoutOfTheirTrade) {
+    WriteFileAtomically(session->folders().work / "conf" / "Pickup_display.dat",
+                        "[StrColGrid1_Colwidths[0]]=80\r\n[StrColGrid1_Colwidths[1]]=210\r\n");
     run("PickupShow");
     ASSERT_EQ(shownPage(), page);
     ASSERT_EQ(Title(grid, 3), QStringLiteral("単位"));
+    EXPECT_EQ(grid->columnWidth(0), 30);
+    EXPECT_EQ(grid->columnWidth(1), 210);
 
     send(Row(QStringLiteral("白ガス管"), 0));
     EXPECT_EQ(page->tabs()->currentIndex(), 0);
@@ -137,6 +142,7 @@ TEST_F(TakeoffPageTest, RowsSentWhileShownAppearOnTheirTabInTheLayoutOfTheirTrad
     EXPECT_EQ(Cell(grid, 1, 1), QStringLiteral("角ダクト"));
     EXPECT_EQ(Title(grid, 3), QStringLiteral("サイズ"));
     EXPECT_EQ(grid->model()->columnCount(), takeoff_columns::kDuctColumns);
+    EXPECT_EQ(grid->columnWidth(1), 210);
 
     // The user's tab change draws the other system in the piping layout again.
     page->tabs()->setCurrentIndex(0);

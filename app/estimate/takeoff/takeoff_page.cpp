@@ -186,7 +186,10 @@ void TakeoffPage::refreshPage() {
     systemName_->setText(QString::fromStdString(names[static_cast<std::size_t>(s->tab())]));
     costSide_->setChecked(s->grid().side() == TakeoffSide::Cost);
     const TakeoffGrid& grid = s->grid();
+    const int columns = model_->columnCount();
     model_->show(ColumnsOf(grid), grid.rows(), grid.rowCount() - 1);
+    // A grid of the other layout starts from the stored widths again.
+    if (model_->columnCount() != columns) applyWidths();
     showSelection(*s);
     showing_ = false;
 }
@@ -231,11 +234,15 @@ void TakeoffPage::pageShown() {
     }
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1280;
-    const std::vector<int> widths = LoadTakeoffColumnWidths(session_.folders().work, screenWidth);
-    for (int c = 0; c < static_cast<int>(widths.size()); ++c)
-        grid_->setColumnWidth(c, widths[static_cast<std::size_t>(c)]);
+    widths_ = LoadTakeoffColumnWidths(session_.folders().work, screenWidth);
     refreshPage();
+    applyWidths();
     grid_->setFocus();
+}
+
+void TakeoffPage::applyWidths() {
+    for (int c = 0; c < static_cast<int>(widths_.size()); ++c)
+        grid_->setColumnWidth(c, widths_[static_cast<std::size_t>(c)]);
 }
 
 bool TakeoffPage::eventFilter(QObject* watched, QEvent* event) {

@@ -49,6 +49,7 @@ class TakeoffPage : public QWidget, public WindowPage {
     TakeoffSheet* sheet() const;
     void selectionEdited();
     void showSelection(const TakeoffSheet& sheet);
+    void applyWidths();
 
     Session& session_;
     const CommandTable& commands_;
@@ -59,6 +60,7 @@ class TakeoffPage : public QWidget, public WindowPage {
     QTableView* grid_ = nullptr;
     TextGridModel* model_ = nullptr;
     std::vector<std::pair<QPushButton*, const char*>> optional_;
+    std::vector<int> widths_;  // of the display file, read when the page is shown
     // Set while the page writes the session's state into its widgets.
     bool showing_ = false;
 };

@@ -8,11 +8,34 @@ namespace quorvel {
 
 void TextGridModel::show(std::vector<Column> columns, std::vector<std::vector<std::string>> rows,
                          int rowCount) {
-    beginResetModel();
+    rowCount = std::max(rowCount, static_cast<int>(rows.size()));
+    // Other columns are a new grid; the same columns keep the view's widths and selection.
+    if (columns.size() != columns_.size()) {
+        beginResetModel();
+        columns_ = std::move(columns);
+        rows_ = std::move(rows);
+        rowCount_ = rowCount;
+        endResetModel();
+        return;
+    }
+    if (rowCount > rowCount_) {
+        beginInsertRows({}, rowCount_, rowCount - 1);
+        rowCount_ = rowCount;
+        endInsertRows();
+    } else if (rowCount < rowCount_) {
+        beginRemoveRows({}, rowCount, rowCount_ - 1);
+        rowCount_ = rowCount;
+        endRemoveRows();
+    }
+    const bool titlesChanged =
+        !std::equal(columns.begin(), columns.end(), columns_.begin(),
+                    [](const Column& a, const Column& b) { return a.header == b.header; });
     columns_ = std::move(columns);
     rows_ = std::move(rows);
-    rowCount_ = std::max(rowCount, static_cast<int>(rows_.size()));
-    endResetModel();
+    if (rowCount_ > 0 && !columns_.empty())
+        emit dataChanged(index(0, 0), index(rowCount_ - 1, static_cast<int>(columns_.size()) - 1));
+    if (titlesChanged)
+        emit headerDataChanged(Qt::Horizontal, 0, static_cast<int>(columns_.size()) - 1);
 }
 
 QTableView* TextGridModel::NewGrid(QWidget* parent, const QString& name, TextGridModel*& model) {
