@@ -44,6 +44,8 @@ void BreakdownTablePage::pageShown() {
     refreshPage();
     if (widthsRead_) return;
     widthsRead_ = true;
+    // The table's number needs no more than a few digits; the file keeps the other columns.
+    grid_->setColumnWidth(0, 40);
     try {
         const std::vector<int> widths = LoadBreakdownTableWidths(session_.folders().work);
         for (int c = 0; c < static_cast<int>(widths.size()); ++c)

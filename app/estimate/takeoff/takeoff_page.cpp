@@ -241,8 +241,11 @@ void TakeoffPage::pageShown() {
 }
 
 void TakeoffPage::applyWidths() {
-    for (int c = 0; c < static_cast<int>(widths_.size()); ++c)
-        grid_->setColumnWidth(c, widths_[static_cast<std::size_t>(c)]);
+    // A column is never narrower than its title: the default width cuts the longer ones.
+    const QHeaderView* titles = grid_->horizontalHeader();
+    for (int c = 0; c < static_cast<int>(widths_.size()) && c < model_->columnCount(); ++c)
+        grid_->setColumnWidth(c, std::max(widths_[static_cast<std::size_t>(c)],
+                                          c == 0 ? 0 : titles->sectionSizeHint(c)));
 }
 
 bool TakeoffPage::eventFilter(QObject* watched, QEvent* event) {
