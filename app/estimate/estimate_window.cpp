@@ -18,6 +18,7 @@
 #include "estimate/sheet/sheet_page.h"
 #include "estimate/side_dock.h"
 #include "estimate/side_panel.h"
+#include "estimate/takeoff/takeoff_pages.h"
 
 namespace quorvel {
 
@@ -140,14 +141,23 @@ void EstimateWindow::attachSession(Session& session, Databases& databases) {
     connect(list_, &EstimateListPage::clientListWanted, this,
             [this] { dock_->sidePanel()->setCurrentWidget(list_->clientPanel()); });
 
+    AddTakeoffPages(*this, session);
     registerCommands();
     commands_.build(*this, *sheet_->grid(), run);
     sheet_->setContextMenus(commands_.menu(Place::LineMenu), commands_.menu(Place::SectionMenu));
     refreshNow();
 }
 
+void EstimateWindow::addSessionPage(WindowPage& page, Page sessionPage) {
+    main_->addWidget(page.pageWidget());
+    sessionPages_.emplace_back(&page, sessionPage);
+}
+
 WindowPage* EstimateWindow::currentPage() const {
     if (listShown()) return list_;
+    for (const auto& [page, sessionPage] : sessionPages_) {
+        if (main_->currentWidget() == page->pageWidget()) return page;
+    }
     if (pages_ && pages_->currentIndex() == 0) return cover_;
     return sheet_;
 }
@@ -155,8 +165,13 @@ WindowPage* EstimateWindow::currentPage() const {
 void EstimateWindow::pageChanged() {
     if (!session_) return;
     WindowPage* page = currentPage();
-    session_->SetPage(page == list_ ? Page::List : page == cover_ ? Page::Cover : Page::Estimate);
+    Page shown = page == list_ ? Page::List : page == cover_ ? Page::Cover : Page::Estimate;
+    for (const auto& [sessionPageShown, sessionPage] : sessionPages_) {
+        if (page == sessionPageShown) shown = sessionPage;
+    }
+    session_->SetPage(shown);
     page->pageShown();
+    dock_->setVisible(!page->hidesSidePanel());
     dock_->showPage(page->sideTabs(), page->pageState());
     commands_.enable(enabledState(page), session_->editions());
     sheet_->showViewState(commands_);
@@ -183,6 +198,8 @@ void EstimateWindow::settingsRegistered() {
 void EstimateWindow::closeEvent(QCloseEvent* event) {
     if (sheet_) sheet_->storeOnClose();
     if (list_) list_->storeSettings();
+    for (const auto& [page, sessionPage] : sessionPages_)
+        page->storeOnClose();
     QMainWindow::closeEvent(event);
 }
 
@@ -243,14 +260,32 @@ void EstimateWindow::refreshNow() {
         panels.push_back(s.statusText(panel));
     setStatusPanels(panels);
     dock_->sidePanel()->ensureLoaded();
+    followSessionPage();
     // The sheets follow every change, even behind the cover (the channel writes into them);
     // the cover reads its fields while it is shown, the list when it is opened.
     sheet_->refreshPage();
     WindowPage* page = currentPage();
     if (page == cover_) cover_->refreshPage();
+    for (const auto& [sessionPageShown, sessionPage] : sessionPages_) {
+        if (page == sessionPageShown) page->refreshPage();
+    }
     commands_.enable(enabledState(page), session_->editions());
     sheet_->showViewState(commands_);
     updateCaption();
+}
+
+void EstimateWindow::followSessionPage() {
+    QWidget* wanted = nullptr;
+    bool onSessionPage = false;
+    for (const auto& [page, sessionPage] : sessionPages_) {
+        if (session_->page() == sessionPage) wanted = page->pageWidget();
+        if (main_->currentWidget() == page->pageWidget()) onSessionPage = true;
+    }
+    if (!wanted && !onSessionPage) return;
+    if (!wanted) wanted = pages_;
+    if (main_->currentWidget() == wanted) return;
+    main_->setCurrentWidget(wanted);
+    pageChanged();
 }
 
 bool EstimateWindow::listShown() const {

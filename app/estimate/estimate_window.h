@@ -7,6 +7,7 @@
 #include <memory>
 #include <vector>
 
+#include "core/session.h"
 #include "editing/actions.h"
 #include "editing/grid_cells.h"
 #include "estimate/frame/command_table.h"
@@ -88,6 +89,10 @@ class EstimateWindow : public QMainWindow {
     QTableView* grid() const;
     // Commits what is typed into a focused cover field and not yet confirmed.
     void commitPendingInput();
+    // A page the session opens by itself (its Page): shown in place of the estimate while the
+    // session is on that page, and left when the session leaves it.
+    void addSessionPage(WindowPage& page, Page sessionPage);
+    const CommandTable& commands() const { return commands_; }
     // The run's settings were read again (the estimate database's at the first show, the
     // settings window's 登　録): the pages follow at once.
     void settingsRegistered();
@@ -104,6 +109,8 @@ class EstimateWindow : public QMainWindow {
     void showPage(int tab);
     void updateCaption();
     void registerCommands();
+    // Brings up the session page the session is on, or leaves one it has left.
+    void followSessionPage();
     std::vector<QLabel*> statusPanels_;
     Session* session_ = nullptr;
     std::unique_ptr<Databases> ownDatabases_;
@@ -114,6 +121,7 @@ class EstimateWindow : public QMainWindow {
     QTabWidget* pages_ = nullptr;     // the cover and the sheets
     QStackedWidget* main_ = nullptr;  // the estimate's pages or the list
     SideDock* dock_ = nullptr;
+    std::vector<std::pair<WindowPage*, Page>> sessionPages_;
     CommandTable commands_;
     CommandDispatcher dispatcher_;
     QTimer refreshTimer_;

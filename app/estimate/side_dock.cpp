@@ -160,7 +160,7 @@ void SideDock::showPage(const QList<QWidget*>& tabs, PageState state) {
         }
     }
     for (QPushButton* button : calcButtons_)
-        button->setEnabled(state != OnList);
+        button->setEnabled(state != OnList && state != OnTakeoff);
     if (state != OnList) {
         panel_->setTakeoffPage(session_.page() == Page::Takeoff);
         parts_->reloadFiles();

@@ -159,6 +159,10 @@ class Session {
     UserInteraction& user() { return user_; }
     // The run's database owner (see SessionHooks::databases); nullptr when it has none.
     Databases* databases() const { return hooks_.databases ? hooks_.databases() : nullptr; }
+    // The run's take-off sheet, shown or not; nullptr when the run has none.
+    TakeoffSheet* takeoffSheet() const {
+        return hooks_.takeoffSheet ? hooks_.takeoffSheet() : nullptr;
+    }
     // The take-off sheet while its page is shown; nullptr otherwise or when the run has none.
     TakeoffSheet* shownTakeoffSheet() const {
         return page_ == Page::Takeoff && hooks_.takeoffSheet ? hooks_.takeoffSheet() : nullptr;

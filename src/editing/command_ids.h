@@ -131,6 +131,11 @@ struct CommandId {
     static constexpr const char* RunCollator = "RunCollator";
     // 代価表: the unit-price breakdown tables of the take-off.
     static constexpr const char* DaikaActive = "ActionDaikaActive";
+    static constexpr const char* DaikaLeave = "ActionDaikaClose";
+    // 数量調書 and 数量調書EX open the take-off page of the open section; the page's way back.
+    static constexpr const char* TakeoffShow = "PickupShow";
+    static constexpr const char* TakeoffShowEx = "PickupShowEX";
+    static constexpr const char* TakeoffLeave = "PickupClose";
     // The take-off page's own commands.
     static constexpr const char* TakeoffPartsSave = "ActionPickupPartsSave";
     static constexpr const char* TakeoffPartsLoad = "ActionPickupPartsLoad";

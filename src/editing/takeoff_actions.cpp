@@ -66,6 +66,11 @@ void RegisterTakeoffActions(ActionTable& table) {
         if (auto options = OpenPipingOptions(session)) options->Close();
     };
     table[CommandId::DuctDataSortSet] = DuctDataSortSet;
+    table[CommandId::DaikaLeave] = [](Session& s) {
+        if (s.page() != Page::BreakdownTables) return;
+        s.SetPage(Page::Estimate);
+        s.NotifyChanged();
+    };
 }
 
 }  // namespace quorvel

@@ -133,6 +133,16 @@ void RegisterTakeoffSheetActions(ActionTable& table) {
     onSheet(table, CommandId::MoveDown, &TakeoffSheet::MoveDown);
     onSheet(table, CommandId::Undo, &TakeoffSheet::Undo);
     onSheet(table, CommandId::Redo, &TakeoffSheet::Redo);
+    // Both entries open the same page; in section mode the sheet tells the user why not.
+    for (const char* id : {CommandId::TakeoffShow, CommandId::TakeoffShowEx}) {
+        table[id] = [](Session& s) {
+            TakeoffSheet* sheet = s.takeoffSheet();
+            if (sheet && !sheet->shown()) sheet->Show();
+        };
+    }
+    table[CommandId::TakeoffLeave] = [](Session& s) {
+        if (TakeoffSheet* sheet = s.shownTakeoffSheet()) sheet->Leave();
+    };
     table[CommandId::TakeoffPartsSave] = partsSave;
     table[CommandId::TakeoffPartsLoad] = partsLoad;
     table[CommandId::TakeoffBaseCost] = baseCost;

@@ -22,7 +22,7 @@ struct MenuPlace {
 const MenuPlace kMenus[] = {
     {Place::FileMenu, "ファイル(&F)", "FileMenu", OnEstimate},
     {Place::EditMenu, "編  集(&E)", "", OnEstimate | OnTakeoff},
-    {Place::TotalsMenu, "集計・経費(&K)", "", OnEstimate},
+    {Place::TotalsMenu, "集計・経費(&K)", "", OnEstimate | OnTakeoff},
     {Place::PricesMenu, "単価関係(&C)", "TankaMenu", OnEstimate},
     {Place::ConversionMenu, "各種変換＆計算(&V)", "ConversionMenu", OnDetail},
     {Place::SectionListMenu, "内訳一覧表(&I)", "", OnBreakdown},

@@ -14,10 +14,11 @@ namespace quorvel {
 // Where a command of the window works: a page, or a sheet of the sheet page.
 enum PageState : unsigned {
     OnCover = 1,
-    OnBreakdown = 2,  // 内訳一覧表
-    OnDetail = 4,     // a section's detail sheet
-    OnList = 8,       // 見積一覧表
-    OnTakeoff = 16,   // 数量調書
+    OnBreakdown = 2,         // 内訳一覧表
+    OnDetail = 4,            // a section's detail sheet
+    OnList = 8,              // 見積一覧表
+    OnTakeoff = 16,          // 数量調書
+    OnBreakdownTables = 32,  // 代価表
     OnSheets = OnBreakdown | OnDetail,
     OnEstimate = OnCover | OnSheets,
 };
@@ -37,6 +38,10 @@ class WindowPage {
     virtual QList<QWidget*> sideTabs() const { return {}; }
     // The page has just been brought to the front.
     virtual void pageShown() {}
+    // The side panel is hidden while the page is shown.
+    virtual bool hidesSidePanel() const { return false; }
+    // The program closes: what the page keeps for the next start is written.
+    virtual void storeOnClose() {}
 };
 
 }  // namespace quorvel

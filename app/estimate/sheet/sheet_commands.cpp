@@ -187,9 +187,14 @@ const CommandRow kRows[] = {
     {Id::CalcSettings, "桁設定", {}, {{Place::TotalsMenu, 3, 1}}, OnEstimate},
     // The take-off of the open section: aggregated into its sheet, or collated by the outside
     // tool; the breakdown tables its rows brought.
-    {Id::DataSortSet, "見積集計", {}, {{Place::TotalsMenu, 4, 1}}, OnDetail},
+    {Id::DataSortSet, "見積集計", {}, {{Place::TotalsMenu, 4, 1}}, OnDetail | OnTakeoff},
     // Only the piping edition has the aggregation's option window.
-    {Id::PipingOptions, "集計ｵﾌﾟｼｮﾝ", {}, {{Place::TotalsMenu, 4, 2}}, OnDetail, PipingEdition},
+    {Id::PipingOptions,
+     "集計ｵﾌﾟｼｮﾝ",
+     {},
+     {{Place::TotalsMenu, 4, 2}},
+     OnDetail | OnTakeoff,
+     PipingEdition},
     {Id::RunCollator, "調書集計", {}, {{Place::TotalsMenu, 4, 3}}, OnDetail},
     {Id::DaikaActive, "代価表", {}, {{Place::TotalsMenu, 4, 4}}, OnDetail},
     {Id::DuctDataSortSet, "ダクト見積集計", {}, {{Place::TotalsMenu, 4, 5}}, OnDetail, DuctEdition},
