@@ -36,6 +36,7 @@ const ActionTable& MainWindowActions() {
         RegisterPrintActions(t);
         RegisterBulkActions(t);
         RegisterTakeoffActions(t);
+        RegisterDuctOptionsActions(t);
         RegisterSessionActions(t);
         RegisterTakeoffSheetActions(t);
         return t;

@@ -30,6 +30,8 @@ void RegisterPrintActions(ActionTable& table);
 void RegisterBulkActions(ActionTable& table);
 // The take-off aggregation and the collation tool (editing/takeoff_actions.h).
 void RegisterTakeoffActions(ActionTable& table);
+// The duct aggregation's option window without a window (editing/duct_options_dialog.h).
+void RegisterDuctOptionsActions(ActionTable& table);
 // Last: the line commands that act on the take-off sheet while its page is shown, and the
 // page's own commands (editing/takeoff_sheet_actions.h).
 void RegisterTakeoffSheetActions(ActionTable& table);

@@ -144,6 +144,8 @@ struct CommandId {
     static constexpr const char* TakeoffCsv = "ActionPickupCsv";
     // The duct take-off's aggregation (the duct edition only).
     static constexpr const char* DuctDataSortSet = "DX_DataSortSet";
+    // 集計ｵﾌﾟｼｮﾝ: the duct aggregation's option window, which aggregates as it closes.
+    static constexpr const char* DuctOptions = "ActionDactAnzOpt";
 
     // 内訳一覧表 and its context menu
     static constexpr const char* SeparateItem = "ActionSeparateItem";

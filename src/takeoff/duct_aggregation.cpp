@@ -278,11 +278,17 @@ bool AggregateDuctOpenSection(Session& session) {
         ShowRefusal(session.user(), session.title(), "確認", e.what());
         return false;
     }
+    if (!std::filesystem::exists(files.takeoff(section)))
+        ShowNotice(session.user(), session.title(), "確認", kNoDuctTakeoff);
+    return AggregateDuctOpenSection(session, settings);
+}
+
+bool AggregateDuctOpenSection(Session& session, const DuctSettings& settings) {
+    const int section = std::max(session.document().openSection, 1);
+    const WorkFiles& files = session.workspace().files();
     std::vector<TakeoffRecord> rows;
     if (std::filesystem::exists(files.takeoff(section)))
         rows = ReadTakeoffFile(files.takeoff(section));
-    else
-        ShowNotice(session.user(), session.title(), "確認", kNoDuctTakeoff);
     const bool changed = WriteOutput(
         session, DuctOutputLines(session.document().lines, AggregateDuct(rows, settings)));
     WriteDuctSettingsFile(files.settings(section), settings);

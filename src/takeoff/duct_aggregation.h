@@ -84,6 +84,9 @@ inline constexpr const char* kNoDuctTakeoff = "集計するデータがありま
 // file that does not convert is refused with a notice and nothing runs. False when the sheet did
 // not change.
 bool AggregateDuctOpenSection(Session& session);
+// The same with the settings given (the option window's), told nothing: the window told of a
+// missing take-off when it opened.
+bool AggregateDuctOpenSection(Session& session, const DuctSettings& settings);
 
 // A section of a stored estimate aggregated with the duct settings it stores (the built-in
 // defaults when it stores none). Throws as AggregateStoredSection.

@@ -11,6 +11,7 @@
 #include "common/text.h"
 #include "core/session.h"
 #include "database/unit_price_transfer.h"
+#include "duct_options_script.h"
 #include "editing/actions.h"
 #include "editing/bulk_edit.h"
 #include "editing/grid_cells.h"
@@ -318,6 +319,7 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     CalcScript calcScript(session);
     WelfareScript welfareScript(session);
     PipingOptionsScript pipingOptions(session);
+    DuctOptionsScript ductOptionsScript(session);
     std::optional<ScriptedLineEntry> entry;
     // Rows @AddGridRow and @AddGridRows added below the grid's spare ones, as the window's
     // commands add them; they go with a change between the breakdown and a detail sheet.
@@ -394,6 +396,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
             // the legal welfare dialog
         } else if (pipingOptions.Run(words, line)) {
             // the piping aggregation's option window
+        } else if (ductOptionsScript.Run(words, line)) {
+            // the duct aggregation's option window
         } else if (calcScript.Run(words, line)) {
             // the calculated-price dialog and the selection lists
         } else if (TakeoffLine(*takeoff, words, line)) {

@@ -20,6 +20,7 @@
 #include "estimate/sheet/line_properties_dialog.h"
 #include "estimate/sheet/sheet_page.h"
 #include "estimate/sheet/takeoff_commands.h"
+#include "estimate/takeoff/duct_options_window.h"
 #include "estimate/takeoff/piping_options_window.h"
 #include "estimate/welfare_window.h"
 #include "qt/grid_model.h"
@@ -197,7 +198,19 @@ const CommandRow kRows[] = {
      PipingEdition},
     {Id::RunCollator, "調書集計", {}, {{Place::TotalsMenu, 4, 3}}, OnDetail},
     {Id::DaikaActive, "代価表", {}, {{Place::TotalsMenu, 4, 4}}, OnDetail},
-    {Id::DuctDataSortSet, "ダクト見積集計", {}, {{Place::TotalsMenu, 4, 5}}, OnDetail, DuctEdition},
+    // The duct edition's, named apart where both editions are present.
+    {Id::DuctDataSortSet,
+     "ダクト見積集計",
+     {},
+     {{Place::TotalsMenu, 4, 5}},
+     OnDetail | OnTakeoff,
+     DuctEdition},
+    {Id::DuctOptions,
+     "ダクト集計ｵﾌﾟｼｮﾝ",
+     {},
+     {{Place::TotalsMenu, 4, 6}},
+     OnDetail | OnTakeoff,
+     DuctEdition},
 
     // The calculated unit prices: the dialog in its modes.
     {Id::CalcRate,
@@ -308,6 +321,7 @@ void SheetPage::registerCommands(CommandTable& table, CommandDispatcher& dispatc
     dispatcher.add(Id::Expenses, [this](Session& s) { RunExpenseWindow(s, window()); });
     dispatcher.add(Id::LegalWelfare, [this](Session& s) { RunWelfareWindow(s, window()); });
     dispatcher.add(Id::PipingOptions, [this](Session& s) { RunPipingOptionsWindow(s, window()); });
+    dispatcher.add(Id::DuctOptions, [this](Session& s) { RunDuctOptionsWindow(s, window()); });
     dispatcher.add(Id::CalcSettings, [this](Session& s) { RunCalcSettingsWindow(s, window()); });
     for (const auto& [id, mode] : kCalcModes)
         dispatcher.add(id, [this, mode = mode](Session&) { calcPrice_->openNew(mode); });

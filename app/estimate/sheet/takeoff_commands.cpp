@@ -29,8 +29,8 @@ void AddTakeoffCommandRows(CommandTable& table) {
         {Id::TakeoffCsv, "CSV出力", {}, {{Place::EditMenu, 9, 5}}, OnTakeoff},
         {Id::TakeoffLeave, "見積明細に戻る", {}, {{Place::EditMenu, 10, 1}}, OnTakeoff},
         // The page opens from a detail sheet; on the breakdown sheet the sheet tells why not.
-        {Id::TakeoffShow, "数量調書", {}, {{Place::TotalsMenu, 4, 6}}, OnSheets},
-        {Id::TakeoffShowEx, "数量調書EX", {}, {{Place::TotalsMenu, 4, 7}}, OnSheets},
+        {Id::TakeoffShow, "数量調書", {}, {{Place::TotalsMenu, 4, 7}}, OnSheets},
+        {Id::TakeoffShowEx, "数量調書EX", {}, {{Place::TotalsMenu, 4, 8}}, OnSheets},
         // The breakdown-table page's button.
         {Id::DaikaLeave, "見積明細に戻る", {}, {}, OnBreakdownTables},
     };

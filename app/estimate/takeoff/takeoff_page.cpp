@@ -22,12 +22,24 @@
 
 namespace quorvel {
 
+// The aggregation and the option window of each trade: the page offers those of the trade it
+// takes rows for, where the edition has them.
+struct TradeButton {
+    const char* caption;
+    const char* id;
+    TakeoffTrade trade;
+};
+
 namespace {
 
 namespace col = takeoff_columns;
 
-// The option windows of the trades, offered where their commands are rows of the table.
-constexpr const char* kOptionCommands[] = {CommandId::PipingOptions, "ActionDactAnzOpt"};
+constexpr TradeButton kTradeButtons[] = {
+    {"見積集計", CommandId::DataSortSet, TakeoffTrade::Piping},
+    {"集計ｵﾌﾟｼｮﾝ", CommandId::PipingOptions, TakeoffTrade::Piping},
+    {"見積集計", CommandId::DuctDataSortSet, TakeoffTrade::Duct},
+    {"集計ｵﾌﾟｼｮﾝ", CommandId::DuctOptions, TakeoffTrade::Duct},
+};
 
 std::vector<Column> ColumnsOf(const TakeoffGrid& grid) {
     std::vector<int> right;
@@ -100,11 +112,10 @@ TakeoffPage::TakeoffPage(Session& session, const CommandTable& commands,
         buttons->addWidget(button);
         return button;
     };
-    addButton("見積集計", CommandId::DataSortSet);
-    for (const char* id : kOptionCommands) {
-        QPushButton* button = addButton("集計ｵﾌﾟｼｮﾝ", id);
+    for (const TradeButton& trade : kTradeButtons) {
+        QPushButton* button = addButton(trade.caption, trade.id);
         button->hide();
-        optional_.emplace_back(button, id);
+        tradeButtons_.emplace_back(button, &trade);
     }
     buttons->addSpacing(8);
     addButton("コピー", CommandId::Copy);
@@ -224,13 +235,11 @@ void TakeoffPage::selectionEdited() {
 }
 
 void TakeoffPage::pageShown() {
-    // The trades' option windows are commands only where their editions and windows are.
-    for (const auto& [button, id] : optional_) {
-        const CommandRow* row = commands_.find(id);
-        const Editions editions = session_.editions();
-        button->setVisible(row && (row->where & OnTakeoff) &&
-                           (editions.piping || !(row->flags & PipingEdition)) &&
-                           (editions.duct || !(row->flags & DuctEdition)));
+    const TakeoffSheet* shown = sheet();
+    for (const auto& [button, trade] : tradeButtons_) {
+        const CommandRow* row = commands_.find(trade->id);
+        button->setVisible(shown && shown->trade() == trade->trade && row &&
+                           (row->where & OnTakeoff) && EditionAllows(*row, session_.editions()));
     }
     const QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
     const int screenWidth = screen ? screen->geometry().width() : 1280;

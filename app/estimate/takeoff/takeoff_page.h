@@ -24,6 +24,8 @@ class Session;
 class TakeoffSheet;
 class TextGridModel;
 
+struct TradeButton;
+
 class TakeoffPage : public QWidget, public WindowPage {
     Q_OBJECT
 
@@ -59,7 +61,7 @@ class TakeoffPage : public QWidget, public WindowPage {
     QCheckBox* costSide_ = nullptr;
     QTableView* grid_ = nullptr;
     TextGridModel* model_ = nullptr;
-    std::vector<std::pair<QPushButton*, const char*>> optional_;
+    std::vector<std::pair<QPushButton*, const TradeButton*>> tradeButtons_;
     std::vector<int> widths_;  // of the display file, read when the page is shown
     // Set while the page writes the session's state into its widgets.
     bool showing_ = false;
