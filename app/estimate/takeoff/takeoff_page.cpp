@@ -102,14 +102,19 @@ TakeoffPage::TakeoffPage(Session& session, const CommandTable& commands,
     auto* layout = new QVBoxLayout(this);
     layout->setContentsMargins(2, 2, 2, 2);
 
+    // Two rows of buttons, so that the page never asks for a window wider than the screen next
+    // to the side panel: the sheet's commands, then the page's own.
     auto* buttons = new QHBoxLayout;
+    auto* pageButtons = new QHBoxLayout;
     buttons->setSpacing(2);
+    pageButtons->setSpacing(2);
+    QHBoxLayout* row = buttons;
     const auto addButton = [&](const char* caption, const char* id) {
         auto* button = new QPushButton(QString::fromUtf8(caption), this);
         button->setObjectName(QString::fromUtf8(id));
         button->setFocusPolicy(Qt::NoFocus);
         connect(button, &QPushButton::clicked, this, [this, id] { run_(id); });
-        buttons->addWidget(button);
+        row->addWidget(button);
         return button;
     };
     for (const TradeButton& trade : kTradeButtons) {
@@ -124,7 +129,8 @@ TakeoffPage::TakeoffPage(Session& session, const CommandTable& commands,
     addButton("削  除", CommandId::Delete);
     addButton("↑", CommandId::MoveUp)->setToolTip(QStringLiteral("上移動"));
     addButton("↓", CommandId::MoveDown)->setToolTip(QStringLiteral("下移動"));
-    buttons->addSpacing(8);
+    buttons->addStretch();
+    row = pageButtons;
     addButton("パーツ保存", CommandId::TakeoffPartsSave)
         ->setToolTip(QStringLiteral("(数量調書)選択中の行をパーツファイルとして保存する"));
     addButton("パーツ読込", CommandId::TakeoffPartsLoad)
@@ -133,9 +139,10 @@ TakeoffPage::TakeoffPage(Session& session, const CommandTable& commands,
         ->setToolTip(QStringLiteral("選択中の基礎工事費を変更する"));
     addButton("系統名入力", CommandId::TakeoffSystemName);
     addButton("CSV出力", CommandId::TakeoffCsv);
-    buttons->addStretch();
+    pageButtons->addStretch();
     addButton("見積明細に戻る", CommandId::TakeoffLeave);
     layout->addLayout(buttons);
+    layout->addLayout(pageButtons);
 
     tabs_ = new QTabBar(this);
     tabs_->setObjectName(QStringLiteral("SystemTabs"));
