@@ -2,12 +2,16 @@
 
 #include <QApplication>
 #include <QClipboard>
+#include <QDialog>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QFontMetrics>
+#include <QFormLayout>
 #include <QGridLayout>
 #include <QInputDialog>
+#include <QLineEdit>
 #include <QPushButton>
 #include <QRegularExpression>
 #include <QScreen>
@@ -206,6 +210,31 @@ std::optional<std::string> QtUserInteraction::prompt(const PromptRequest& reques
     dialog.resize(PromptWidth(dialog), dialog.sizeHint().height());
     if (dialog.exec() != QDialog::Accepted) return std::nullopt;
     return dialog.textValue().toStdString();
+}
+
+std::optional<std::vector<std::string>> QtUserInteraction::promptValues(
+    const ValuesRequest& request) {
+    QDialog dialog(dialogParent());
+    dialog.setWindowTitle(FromUtf8(request.windowTitle));
+    auto* form = new QFormLayout(&dialog);
+    std::vector<QLineEdit*> edits;
+    for (const ValuesRequest::Field& field : request.fields) {
+        auto* edit = new QLineEdit(FromUtf8(field.initialText), &dialog);
+        edit->selectAll();
+        form->addRow(FromUtf8(field.caption), edit);
+        edits.push_back(edit);
+    }
+    auto* buttons = new QDialogButtonBox(QDialogButtonBox::Ok | QDialogButtonBox::Cancel, &dialog);
+    buttons->button(QDialogButtonBox::Cancel)->setText(QStringLiteral("キャンセル"));
+    form->addRow(buttons);
+    QObject::connect(buttons, &QDialogButtonBox::accepted, &dialog, &QDialog::accept);
+    QObject::connect(buttons, &QDialogButtonBox::rejected, &dialog, &QDialog::reject);
+    dialog.resize(PromptWidth(dialog), dialog.sizeHint().height());
+    if (dialog.exec() != QDialog::Accepted) return std::nullopt;
+    std::vector<std::string> values;
+    for (const QLineEdit* edit : edits)
+        values.push_back(edit->text().toStdString());
+    return values;
 }
 
 std::optional<std::string> QtUserInteraction::chooseFile(const FileRequest& request) {

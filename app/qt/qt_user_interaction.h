@@ -40,6 +40,8 @@ class QtUserInteraction : public UserInteraction {
 
     int ask(const MessageRequest& request) override;
     std::optional<std::string> prompt(const PromptRequest& request) override;
+    // A form of labelled line edits with OK and キャンセル; Enter accepts.
+    std::optional<std::vector<std::string>> promptValues(const ValuesRequest& request) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
     std::string clipboardText() override;
     void setClipboardText(const std::string& text) override;

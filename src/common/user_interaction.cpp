@@ -69,6 +69,20 @@ std::optional<std::string> ScriptedUser::prompt(const PromptRequest& request) {
     return text;
 }
 
+std::optional<std::vector<std::string>> ScriptedUser::promptValues(const ValuesRequest& request) {
+    formsShown_.push_back(request);
+    std::vector<std::string> values;
+    for (const ValuesRequest::Field& field : request.fields) {
+        if (prompts_.empty())
+            throw std::logic_error("unanswered form: " + request.windowTitle + " " + field.caption);
+        auto text = std::move(prompts_.front());
+        prompts_.pop_front();
+        if (!text) return std::nullopt;
+        values.push_back(std::move(*text));
+    }
+    return values;
+}
+
 std::optional<std::string> ScriptedUser::chooseFile(const FileRequest& request) {
     filesShown_.push_back(request);
     if (files_.empty()) throw std::logic_error("unanswered file chooser: " + request.windowTitle);

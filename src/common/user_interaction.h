@@ -67,6 +67,17 @@ struct PromptRequest {
     bool masked = false;  // a password: what is typed is not shown
 };
 
+// A small form of several one-line values under one title, each with its caption, answered
+// together with OK or not at all.
+struct ValuesRequest {
+    struct Field {
+        std::string caption;
+        std::string initialText;
+    };
+    std::string windowTitle;
+    std::vector<Field> fields;
+};
+
 struct FileRequest {
     enum class Mode { Open, Save, Folder };
     Mode mode = Mode::Open;
@@ -85,6 +96,8 @@ class UserInteraction {
     virtual int ask(const MessageRequest& request) = 0;
     // One-line input; nullopt when the user cancels.
     virtual std::optional<std::string> prompt(const PromptRequest& request) = 0;
+    // The form's values in the order of its fields; nullopt when the user cancels.
+    virtual std::optional<std::vector<std::string>> promptValues(const ValuesRequest& request) = 0;
     // A file or folder chooser; nullopt when the user cancels.
     virtual std::optional<std::string> chooseFile(const FileRequest& request) = 0;
     virtual std::string clipboardText() = 0;
@@ -127,6 +140,8 @@ class ScriptedUser : public UserInteraction {
 
     int ask(const MessageRequest& request) override;
     std::optional<std::string> prompt(const PromptRequest& request) override;
+    // Each field takes the next queued prompt answer in turn; a cancelled one cancels the form.
+    std::optional<std::vector<std::string>> promptValues(const ValuesRequest& request) override;
     std::optional<std::string> chooseFile(const FileRequest& request) override;
     std::string clipboardText() override { return clipboard_; }
     void setClipboardText(const std::string& text) override { clipboard_ = text; }
@@ -134,6 +149,7 @@ class ScriptedUser : public UserInteraction {
 
     const std::vector<Shown>& shown() const { return shown_; }
     const std::vector<PromptRequest>& promptsShown() const { return promptsShown_; }
+    const std::vector<ValuesRequest>& formsShown() const { return formsShown_; }
     const std::vector<FileRequest>& filesShown() const { return filesShown_; }
     int beeps() const { return beeps_; }
     // The message of the last box shown; empty when none was shown.
@@ -147,6 +163,7 @@ class ScriptedUser : public UserInteraction {
     std::deque<std::optional<std::string>> files_;
     std::vector<Shown> shown_;
     std::vector<PromptRequest> promptsShown_;
+    std::vector<ValuesRequest> formsShown_;
     std::vector<FileRequest> filesShown_;
     std::string clipboard_;
     int beeps_ = 0;

@@ -54,12 +54,11 @@ void partsLoad(Session& session) {
 void baseCost(Session& session) {
     TakeoffSheet* sheet = session.shownTakeoffSheet();
     if (!sheet || sheet->SelectedRows().empty()) return;
-    const auto cost = session.user().prompt({kBaseCostTitle, "仕切", "0"});
-    if (!cost) return;
-    const auto submitted = session.user().prompt({kBaseCostTitle, "提出", "0"});
-    if (!submitted) return;
+    const auto values =
+        session.user().promptValues({kBaseCostTitle, {{"仕切", "0"}, {"提出", "0"}}});
+    if (!values) return;
     try {
-        SetTakeoffBaseCost(session, ParseAmount(*cost), ParseAmount(*submitted));
+        SetTakeoffBaseCost(session, ParseAmount((*values)[0]), ParseAmount((*values)[1]));
     } catch (const ConversionError& e) {
         Refuse(session, e.what());
     }

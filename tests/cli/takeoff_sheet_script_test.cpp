@@ -80,6 +80,17 @@ TEST_F(TakeoffSheetScriptTest, TheSheetsCommandsRunByTheirNamesOnTheSelectedRang
               std::string::npos);
 }
 
+// The command's form takes its two values from the script's answers, in the order of its fields.
+TEST_F(TakeoffSheetScriptTest, TheBaseCostFormTakesTheScriptsAnswers) {
+    const testing::CliRun r =
+        apply("@sheet 1\n@page takeoff\n@trade none\n" + Row("甲", "2") + Row("乙", "3") +
+              "@select 2\n@answer 70\n@answer 90\n@ActionPickupBaseCost\n"
+              "@page estimate\n");
+    ASSERT_EQ(r.status, 0) << r.err;
+    const EstimateImage written = ReadEstimateTextFile(dir / "out.est2");
+    EXPECT_EQ(Describe(written.takeoffs.at(1)), (std::vector<std::string>{"甲@0", "乙@0:70/90"}));
+}
+
 TEST_F(TakeoffSheetScriptTest, AMistakenLineOrOneOffThePageEndsTheScript) {
     for (const auto& [script, message] : {
              std::pair{"@takeoffcsv out.csv cost\n", "数量調書ではありません"},

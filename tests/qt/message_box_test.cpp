@@ -3,6 +3,7 @@
 #include <QInputDialog>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTextDocument>
@@ -182,6 +183,33 @@ TEST(QtUserInteraction, PromptReturnsTheTextOrNothingWhenCancelled) {
 
     WhenDialogShows<QInputDialog>([](QInputDialog* dialog) { dialog->reject(); });
     EXPECT_EQ(user.prompt(request), std::nullopt);
+}
+
+// The form asks all its values at once: typed into its fields, Enter gives them in order,
+// Escape gives nothing.
+TEST(QtUserInteraction, FormReturnsItsValuesInOrderOrNothingWhenCancelled) {
+    QtUserInteraction user;
+    const ValuesRequest request{"基礎工費変更", {{"仕切", "0"}, {"提出", "0"}}};
+
+    QStringList labels;
+    WhenDialogShows<QDialog>([&](QDialog* dialog) {
+        for (const QLabel* label : dialog->findChildren<QLabel*>())
+            labels << label->text();
+        const QList<QLineEdit*> edits = dialog->findChildren<QLineEdit*>();
+        ASSERT_EQ(edits.size(), 2);
+        // The first field has the focus with its text selected: typing replaces it.
+        QTest::keyClicks(edits[0], "1500");
+        edits[1]->setFocus();
+        edits[1]->selectAll();
+        QTest::keyClicks(edits[1], "1800");
+        QTest::keyClick(edits[1], Qt::Key_Return);
+    });
+    EXPECT_EQ(user.promptValues(request), (std::vector<std::string>{"1500", "1800"}));
+    EXPECT_EQ(labels, (QStringList{"仕切", "提出"}));
+
+    WhenDialogShows<QDialog>(
+        [](QDialog* dialog) { QTest::keyClick(dialog->focusWidget(), Qt::Key_Escape); });
+    EXPECT_EQ(user.promptValues(request), std::nullopt);
 }
 
 // The prompt shows its whole title, however short its caption and its field.

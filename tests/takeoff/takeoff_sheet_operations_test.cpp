@@ -182,10 +182,15 @@ TEST(TakeoffSheetOperations, TheBaseCostDialogSetsTheSelectedRowsAndAsksNothingB
     page.user.queuePrompt("1800");
     page.run(CommandId::TakeoffBaseCost);
     EXPECT_EQ(page.rows(), (Rows{"A@0", "X@1", "B@0:1500/1800", "C@0:1500/1800"}));
-    ASSERT_EQ(page.user.promptsShown().size(), 2u);
-    EXPECT_EQ(page.user.promptsShown()[0].windowTitle, "基礎工費変更");
-    EXPECT_EQ(page.user.promptsShown()[1].caption, "提出");
-    EXPECT_EQ(page.user.promptsShown()[1].initialText, "0");
+    // One form asks both values.
+    ASSERT_EQ(page.user.formsShown().size(), 1u);
+    const ValuesRequest& form = page.user.formsShown()[0];
+    EXPECT_EQ(form.windowTitle, "基礎工費変更");
+    ASSERT_EQ(form.fields.size(), 2u);
+    EXPECT_EQ(form.fields[0].caption, "仕切");
+    EXPECT_EQ(form.fields[1].caption, "提出");
+    EXPECT_EQ(form.fields[0].initialText, "0");
+    EXPECT_EQ(form.fields[1].initialText, "0");
     page.run(CommandId::Undo);
     EXPECT_EQ(page.rows(), (Rows{"A@0", "X@1", "B@0", "C@0"}));
 
@@ -198,7 +203,8 @@ TEST(TakeoffSheetOperations, TheBaseCostDialogSetsTheSelectedRowsAndAsksNothingB
     page.user.queuePrompt("10");
     page.user.queuePrompt("1,0,0");
     page.run(CommandId::TakeoffBaseCost);
-    EXPECT_EQ(page.user.promptsShown().size(), 5u);
+    EXPECT_EQ(page.user.formsShown().size(), 3u);
+    EXPECT_TRUE(page.user.allAnswersUsed());
     EXPECT_EQ(page.user.lastMessage(), "'1,0,0' は正しい数値ではありません。");
     EXPECT_EQ(page.rows(), (Rows{"A@0", "X@1", "B@0", "C@0"}));
 }
@@ -210,7 +216,7 @@ TEST(TakeoffSheetOperations, OffTheTakeoffPageTheLineCommandsActOnTheDetailSheet
     page.run(CommandId::Delete);
     page.run(CommandId::TakeoffBaseCost);  // no dialog off the page
     EXPECT_EQ(page.rows(), (Rows{"A@0", "X@1", "B@0", "C@0"}));
-    EXPECT_TRUE(page.user.promptsShown().empty());
+    EXPECT_TRUE(page.user.formsShown().empty());
     EXPECT_EQ(page.session->workspace().counters().takeoffCount, 0);
 }
 
