@@ -133,9 +133,11 @@ struct PageBoxes {
 // The option check boxes.
 enum class PageOption { SeparateNameAndSpecification, NoTaxRows, NoThousandsSeparators, DateBlank };
 
-// What a change asks of the window: Edited redraws the page shown (mode again) and refreshes
-// the tabs; Loaded (another style, a save, a new style) refreshes everything and shows the
-// first page; Listed refreshes the lists only (a paste does not redraw).
+// What a change asks of the window. Edited: the style changed (or the shapes' highlight);
+// refresh the tabs and redraw the page shown (mode again). Loaded: a style was loaded, saved or
+// made new; refresh every tab and what the window shows of the style (paper, status bar), then
+// redraw (mode again: after a new load that is the first page). Listed: refresh the tabs without
+// a redraw (a paste, choosing a position item).
 enum class EditorChange { Edited, Loaded, Listed };
 
 // The texts the editor shows.
@@ -191,7 +193,7 @@ class StyleEditor {
     // 追　加: appends an empty row and clicks it.
     void addRow(EditorList list);
     // 挿　入: as many empty rows as are selected before the selection, the first receiving the
-    // first selected row's element; the first new row is clicked. Not before the marker row.
+    // first selected row's element (not the marker's); the first new row is clicked.
     void insertRows(EditorList list);
     // 削　除: deletes the selected rows; a selection holding the marker row shows
     // kMarkerDeleteMessage and deletes nothing.
@@ -292,8 +294,24 @@ class StyleEditor {
 
   private:
     bool saveTo(std::string path);
+    bool writeStyle(const std::filesystem::path& path, const std::vector<std::string>& lines);
     void changed(EditorChange change);
+    // Rebuilds, hands the style to the preview and tells the window.
     void commitRebuilt(EditorChange change);
+    void updateHighlight();
+    void clearEditor();
+    std::vector<ListRow>& list(EditorList list);
+    const std::vector<ListRow>& list(EditorList list) const;
+    void padList(EditorList which);
+    int appendPosition(EditorList which) const;
+    void appendRow(EditorList which, ListRow row);
+    void showRow(EditorList which, int row);
+    void commitShape();
+    void commitText();
+    void commitPosition();
+    void loadPositionBoxes();
+    Style builtStyle() const;
+    PageHeader headerFromBoxes(PagePart part) const;
 
     PrintPreview& preview_;
     UserInteraction& user_;
