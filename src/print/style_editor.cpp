@@ -1091,11 +1091,14 @@ void StyleEditor::choosePicture(int slot) {
     request.mode = FileRequest::Mode::Open;
     request.windowTitle = applicationTitle_;
     request.filter = std::string(kPictureFilter);
+    // The slot's picture, else the folder of the style, where its pictures usually stand.
     const std::string& current = picture(slot).path;
     if (!current.empty()) {
         const fs::path path = PathFromText(current);
         request.folder = PathText(path.parent_path());
         request.proposedName = PathText(path.filename());
+    } else {
+        request.folder = PathText(PathFromText(preview_.session().currentStyle()).parent_path());
     }
     std::optional<std::string> chosen = user_.chooseFile(request);
     if (chosen) setPicturePath(slot, *chosen);

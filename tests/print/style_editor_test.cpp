@@ -488,6 +488,7 @@ TEST(StyleEditor, PicturesAreWrittenOnlyWithAFile) {
     site.user.queueFile("/styles/seal3.png");
     editor.choosePicture(3);
     EXPECT_EQ(site.user.filesShown().back().filter, std::string(kPictureFilter));
+    EXPECT_EQ(site.user.filesShown().back().folder, PathText(site.styleFile.parent_path()));
     editor.setPictureBox(3, PictureBox::Y, "200");
     editor.setPictureBox(3, PictureBox::Width, "40.5");
     editor.enterPicture(3);
