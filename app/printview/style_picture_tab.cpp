@@ -108,7 +108,7 @@ QGroupBox* PictureTab::buildSlot(Slot& slot) {
                 editor_.nudgePicture(number, direction, step);
             });
     grid->addWidget(arrows, 5, 0, 1, 5);
-    grid->setColumnStretch(4, 1);
+    grid->setColumnStretch(5, 1);
     return group;
 }
 
