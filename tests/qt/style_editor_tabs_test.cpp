@@ -96,6 +96,7 @@ TEST(StyleEditorTabs, AnEditOnEveryTabRedrawsThePageShownAndMakesTheCloseAsk) {
         // What the tab shows after the edit.
         std::function<void(EditorWindow&)> check;
         bool laterPage = false;  // the edit shows on the later pages only
+        bool shows = true;       // false: the page does not print what was edited
     };
     const std::vector<Case> cases = {
         {"線関係",
@@ -143,6 +144,19 @@ TEST(StyleEditorTabs, AnEditOnEveryTabRedrawsThePageShownAndMakesTheCloseAsk) {
              EXPECT_EQ(w.find<QGroupBox>("positionGroup")->title(), "[年]の位置・フォント設定");
              EXPECT_TRUE(w.text("position.X").endsWith(".1")) << "Shift: 0.1 mm";
          }},
+        {"積算データ印刷位置",
+         [](EditorWindow& w) {
+             w.user.queuePrompt("消費税別途");
+             w.click("taxComment");
+         },
+         [](EditorWindow& w) {
+             ASSERT_EQ(w.user.promptsShown().size(), 1u);
+             EXPECT_EQ(w.user.promptsShown()[0].caption, "消費税のコメント設定");
+             EXPECT_EQ(w.find<QPushButton>("taxComment")->text(), "消費税別途");
+             EXPECT_EQ(w.find<QGroupBox>("positionGroup")->title(),
+                       "[消費税コメント]の位置・フォント設定");
+         },
+         false, false},  // the sample's total holds the tax, so the comment does not print
         {"画像(ロゴ・会社印)",
          [](EditorWindow& w) {
              w.user.queueFile(PathText(WritePicture(w.site.work)));
@@ -172,7 +186,7 @@ TEST(StyleEditorTabs, AnEditOnEveryTabRedrawsThePageShownAndMakesTheCloseAsk) {
         const QImage before = w.window.previewImage();
         c.edit(w);
         c.check(w);
-        EXPECT_NE(w.window.previewImage(), before);
+        if (c.shows) EXPECT_NE(w.window.previewImage(), before);
         // The same page, drawn again.
         EXPECT_EQ(w.window.findChild<QLabel*>("pageStatus")->text(), page);
         EXPECT_TRUE(w.window.editor()->modified());
