@@ -138,7 +138,9 @@ void StyleListTab::refreshGrid() {
         const QTableWidgetSelectionRange range(selected->first, 0, selected->last,
                                                grid_->columnCount() - 1);
         grid_->setRangeSelected(range, true);
-        grid_->scrollToItem(grid_->item(selected->first, 1));
+        // Brought into sight when it moved, not at every edit, so a scrolled list stays.
+        if (selected->first != scrolledTo_) grid_->scrollToItem(grid_->item(selected->first, 1));
+        scrolledTo_ = selected->first;
     }
 }
 

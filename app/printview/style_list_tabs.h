@@ -47,6 +47,7 @@ class StyleListTab : public QWidget {
 
     QTableWidget* grid_ = nullptr;
     QVBoxLayout* layout_ = nullptr;
+    int scrolledTo_ = -1;  // the first selected row the list last scrolled to
 };
 
 class ShapeTab : public StyleListTab {
