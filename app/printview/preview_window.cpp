@@ -19,6 +19,7 @@
 #include <QSlider>
 #include <QSplitter>
 #include <QStatusBar>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTemporaryDir>
 #include <QVBoxLayout>
@@ -30,6 +31,7 @@
 #include "qt/qt_user_interaction.h"
 #include "settings_stores/settings_files.h"
 #include "style_chooser_window.h"
+#include "style_editor_tabs.h"
 
 namespace quorvel {
 
@@ -41,6 +43,7 @@ const std::string kAppTitle = "Quorvel-見積書印刷";
 const QString kCaption = QStringLiteral("積算・見積ソフト「Quorvel」");
 const QString kRibbonVersion = QStringLiteral("Version 5.31.00");
 constexpr int kPdfDpi = 300;
+constexpr int kEditorTabsWidth = 460;
 constexpr std::array<int, 5> kPanelWidths{150, 500, 200, 50, 50};
 
 QString Q(const std::string& text) {
@@ -51,7 +54,7 @@ QString Q(const std::string& text) {
 
 PreviewWindow::PreviewWindow(const std::string& launchArgument, const fs::path& programFolder,
                              UserInteraction* user, QWidget* parent)
-    : QMainWindow(parent), printer_(QPrinter::HighResolution) {
+    : QMainWindow(parent), programFolder_(programFolder), printer_(QPrinter::HighResolution) {
     if (user == nullptr) {
         ownUser_ = std::make_unique<QtUserInteraction>(this);
         user = ownUser_.get();
@@ -129,6 +132,16 @@ void PreviewWindow::buildMenus() {
     QMenu* file = menuBar()->addMenu(QStringLiteral("ファイル(&F)"));
     QAction* chooseStyleAction = file->addAction(QStringLiteral("スタイルを読み込む"));
     connect(chooseStyleAction, &QAction::triggered, this, &PreviewWindow::chooseStyle);
+    QAction* save = file->addAction(QStringLiteral("現在の書式を保存"));
+    save->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_S));
+    connect(save, &QAction::triggered, this, [this] {
+        if (editor_) editor_->save();
+    });
+    QAction* saveAs = file->addAction(QStringLiteral("現在の書式に名前をつけて保存"));
+    saveAs->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_R));
+    connect(saveAs, &QAction::triggered, this, [this] {
+        if (editor_) editor_->saveAs();
+    });
     file->addSeparator();
     QAction* setup = file->addAction(QStringLiteral("印刷設定"));
     connect(setup, &QAction::triggered, this, &PreviewWindow::setUpPrinter);
@@ -163,6 +176,11 @@ void PreviewWindow::buildMenus() {
     });
 
     QMenu* paper = menuBar()->addMenu(QStringLiteral("用紙作成(&P)"));
+    connect(paper->addAction(QStringLiteral("新規スタイル作成")), &QAction::triggered, this,
+            [this] {
+                if (editor_) editor_->newStyle();
+            });
+    paper->addSeparator();
     auto* previewMode = new QActionGroup(this);
     QAction* withPreviewOnly =
         paper->addAction(QStringLiteral("プレビューのみの要素もプレビューする"));
@@ -204,13 +222,6 @@ QWidget* PreviewWindow::buildRibbon() {
     addButton(QStringLiteral("印刷設定"), &PreviewWindow::setUpPrinter);
     addButton(QStringLiteral("印刷実行"), &PreviewWindow::printAll);
     addButton(QStringLiteral("EXIT"), &QWidget::close);
-    dateBlank_ = new QCheckBox(QStringLiteral("日付空白(一時オプション)"));
-    connect(dateBlank_, &QCheckBox::toggled, this, [this](bool on) {
-        preview_->options().dateBlank = on;
-        drawPreview(print::DrawMode::Again);
-    });
-    row->addSpacing(24);
-    row->addWidget(dateBlank_);
     row->addStretch(1);
     row->addWidget(new QLabel(kRibbonVersion));
     ribbon_->addTab(first, QStringLiteral("見積書作成"));
@@ -257,10 +268,10 @@ void PreviewWindow::startUp() {
     // The estimate program's settings are read once, here; the rest starts even when they
     // cannot be.
     std::exception_ptr failure;
-    const CurrentSettings estimateSettings = ReadPrintSettings(
-        session_->folders().estimateSettingsFile(), session_->folders().companyFile(), failure);
+    estimateSettings_ = ReadPrintSettings(session_->folders().estimateSettingsFile(),
+                                          session_->folders().companyFile(), failure);
     try {
-        preview_->start(estimateSettings);
+        preview_->start(estimateSettings_);
     } catch (const std::exception&) {
         if (!failure) failure = std::current_exception();
     }
@@ -275,15 +286,79 @@ void PreviewWindow::startUp() {
         printList_->addItem(Q(name));
     statusBarAction_->setChecked(session_->statusBar());
     statusBar()->setVisible(session_->statusBar());
+    buildEditor();
     useStyle(session_->currentStyle());
+}
+
+void PreviewWindow::buildEditor() {
+    editor_ = std::make_unique<print::StyleEditor>(*preview_, *user_, estimateSettings_,
+                                                   programFolder_, kAppTitle);
+    editor_->setStyleChooser([this](const std::string& current) -> std::optional<std::string> {
+        const fs::path folder = print::StyleFolderOf(session_->folders());
+        if (std::optional<fs::path> chosen =
+                StyleChooserWindow::choose(this, folder, PathFromText(current))) {
+            return PathText(*chosen);
+        }
+        return std::nullopt;
+    });
+    editorTabs_ = new StyleEditorTabs(
+        *editor_, ribbon_, sideTabs_, [this](const std::string& path) { return pictureFile(path); },
+        this);
+    editor_->setChangeHandler([this](print::EditorChange change) { editorChanged(change); });
+    // Every tab's caption in sight: the editor's tabs need more room than the print list did.
+    if (auto* splitter = qobject_cast<QSplitter*>(sideTabs_->parentWidget())) {
+        const int total = std::max(splitter->width(), width());
+        const int side = std::max(sideTabs_->tabBar()->sizeHint().width() + 8, kEditorTabsWidth);
+        splitter->setSizes({std::max(total - side, 0), side});
+    }
+}
+
+void PreviewWindow::editorChanged(print::EditorChange change) {
+    editorTabs_->refresh();
+    switch (change) {
+        case print::EditorChange::Loaded:
+            // A style read, saved or made new: its paper, the printer measured on it, its page.
+            if (editor_->hasStyle()) takeStylePaper();
+            measurement_ = MeasurePrinter(printer_);
+            drawPreview(print::DrawMode::Again);
+            break;
+        case print::EditorChange::Edited:
+            drawPreview(print::DrawMode::Again);
+            break;
+        case print::EditorChange::Listed:
+            break;
+    }
+}
+
+QString PreviewWindow::pictureFile(const std::string& path) const {
+    const fs::path named = PathFromText(path);
+    std::error_code ignored;
+    if (fs::is_regular_file(named, ignored)) return Q(PathText(named));
+    // A path written on another machine: its file name beside the style or in the style folder.
+    std::string name = path;
+    if (const std::size_t slash = name.find_last_of("\\/"); slash != std::string::npos) {
+        name.erase(0, slash + 1);
+    }
+    const fs::path style = PathFromText(session_->currentStyle());
+    for (const fs::path& folder :
+         {style.parent_path(), print::StyleFolderOf(session_->folders())}) {
+        const fs::path file = folder / PathFromText(name);
+        if (!folder.empty() && fs::is_regular_file(file, ignored)) return Q(PathText(file));
+    }
+    return {};
 }
 
 void PreviewWindow::useStyle(const std::string& path) {
     try {
-        if (preview_->chooseStyle(path)) takeStylePaper();
+        preview_->chooseStyle(path);
     } catch (const std::exception& e) {
         showError(e);
     }
+    if (editor_) {
+        editor_->loadIntoEditor();  // takes the paper and draws the first page
+        return;
+    }
+    if (preview_->style() != nullptr) takeStylePaper();
     measurement_ = MeasurePrinter(printer_);
     drawPreview(print::DrawMode::New);
 }
@@ -362,11 +437,7 @@ void PreviewWindow::choosePrintData(const QString& name) {
 }
 
 void PreviewWindow::chooseStyle() {
-    const fs::path folder = print::StyleFolderOf(session_->folders());
-    if (std::optional<fs::path> chosen =
-            StyleChooserWindow::choose(this, folder, PathFromText(session_->currentStyle()))) {
-        useStyle(PathText(*chosen));
-    }
+    if (editor_) editor_->readAnotherStyle();
 }
 
 void PreviewWindow::setUpPrinter() {
@@ -374,9 +445,13 @@ void PreviewWindow::setUpPrinter() {
     if (dialog.exec() != QDialog::Accepted) return;
     measurement_ = MeasurePrinter(printer_);
     const QPageLayout layout = printer_.pageLayout();
-    preview_->setPaper(layout.pageSize().windowsId(),
-                       layout.orientation() == QPageLayout::Landscape);
-    drawPreview(print::DrawMode::Again);
+    const bool landscape = layout.orientation() == QPageLayout::Landscape;
+    if (editor_) {
+        editor_->setPaper(layout.pageSize().windowsId(), landscape);  // draws again
+    } else {
+        preview_->setPaper(layout.pageSize().windowsId(), landscape);
+        drawPreview(print::DrawMode::Again);
+    }
 }
 
 void PreviewWindow::printAll() {
@@ -463,21 +538,15 @@ void PreviewWindow::closeEvent(QCloseEvent* event) {
     } catch (const std::exception&) {
         // The next start opens the window where the system puts it.
     }
-    if (preview_->styleModified()) {
-        const int answer = AskUser(*user_, kAppTitle, "", MessageIcon::Question,
-                                   Buttons::YesNoCancel, "編集中のスタイルデータを保存しますか?");
-        if (answer == Answer::Cancel || answer == Answer::Unavailable) {
+    if (editor_) {
+        // A paper given to the preview past the editor is part of the style too.
+        if (preview_->styleModified() && !editor_->modified()) {
+            editor_->setPaper(preview_->paperNumber(), preview_->landscape());
+        }
+        // Yes saves through the editor; a save that fails keeps the window open.
+        if (!editor_->confirmClose()) {
             event->ignore();
             return;
-        }
-        if (answer == Answer::Yes) {
-            try {
-                preview_->saveStyle();
-            } catch (const std::exception& e) {
-                showError(e);
-                event->ignore();
-                return;
-            }
         }
     }
     closed_ = true;

@@ -12,9 +12,10 @@
 #include "print/preview_geometry.h"
 #include "print/print_hand_off.h"
 #include "print/print_preview.h"
+#include "print/style_editor.h"
+#include "settings/current_settings.h"
 
 class QAction;
-class QCheckBox;
 class QLabel;
 class QListWidget;
 class QScrollArea;
@@ -23,10 +24,12 @@ class QTabWidget;
 
 namespace quorvel {
 
+class StyleEditorTabs;
+
 // The print program's window: the ribbon, the header bar with the style button, the page
 // buttons and the zoom slider, the preview, the tabs on the right (the print list last) and the
-// status bar. The style editor adds its ribbon and right-hand tabs through ribbon() and
-// sideTabs().
+// status bar. The style editor's tabs join the ribbon and the right-hand tabs at the first show;
+// every edit redraws the page shown.
 class PreviewWindow : public QMainWindow {
     Q_OBJECT
 
@@ -46,6 +49,9 @@ class PreviewWindow : public QMainWindow {
     print::PrintSession& session() { return *session_; }
     QTabWidget* ribbon() const { return ribbon_; }
     QTabWidget* sideTabs() const { return sideTabs_; }
+    // The style editor and its tabs, there from startUp on.
+    print::StyleEditor* editor() const { return editor_.get(); }
+    StyleEditorTabs* editorTabs() const { return editorTabs_; }
 
     // What the preview area shows.
     QImage previewImage() const { return image_; }
@@ -65,7 +71,7 @@ class PreviewWindow : public QMainWindow {
     // Every listed print data in one job into a PDF file, without dialogs. Throws
     // PrintRunError, FileError or std::runtime_error (nothing to print, no style).
     void printToPdf(const std::filesystem::path& file);
-    // Makes another style current, loads it and shows its first page.
+    // Makes another style current, loads it into the editor and shows its first page.
     void useStyle(const std::string& path);
     // The close deleted the listed print data but could not write the settings.
     bool closeFailed() const { return closeFailed_; }
@@ -76,6 +82,10 @@ class PreviewWindow : public QMainWindow {
 
   private:
     void buildMenus();
+    void buildEditor();
+    void editorChanged(print::EditorChange change);
+    // A picture's file as the preview finds it; empty when there is none.
+    QString pictureFile(const std::string& path) const;
     QWidget* buildRibbon();
     QWidget* buildHeaderBar();
     void drawPreview(print::DrawMode mode);
@@ -94,6 +104,10 @@ class PreviewWindow : public QMainWindow {
     UserInteraction* user_;
     std::unique_ptr<print::PrintSession> session_;
     std::unique_ptr<print::PrintPreview> preview_;
+    std::filesystem::path programFolder_;
+    CurrentSettings estimateSettings_;  // read at startUp; the editor's cover captions
+    std::unique_ptr<print::StyleEditor> editor_;
+    StyleEditorTabs* editorTabs_ = nullptr;
     QPrinter printer_;
     print::PrinterMeasurement measurement_;
     QImage image_;
@@ -107,7 +121,6 @@ class PreviewWindow : public QMainWindow {
     QScrollArea* scroll_ = nullptr;
     QLabel* page_ = nullptr;
     QListWidget* printList_ = nullptr;
-    QCheckBox* dateBlank_ = nullptr;
     QAction* statusBarAction_ = nullptr;
     std::array<QLabel*, 5> statusPanels_{};
     QLabel* pageStatus_ = nullptr;  // n / N ページ

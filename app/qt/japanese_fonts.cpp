@@ -1,6 +1,7 @@
 #include "qt/japanese_fonts.h"
 
 #include <QFontDatabase>
+#include <QFontInfo>
 #include <QGuiApplication>
 #include <array>
 
@@ -37,6 +38,10 @@ constexpr std::array kWindowsFamilies{
     WindowsFamily{"Yu Gothic", JapaneseFontKind::PGothic},
     WindowsFamily{"Yu Gothic UI", JapaneseFontKind::PGothic},
 };
+
+// The names the styles store for each kind, as Windows spells them.
+constexpr std::array kStoredFamilies{"ＭＳ 明朝", "ＭＳ Ｐ明朝", "ＭＳ ゴシック",
+                                     "ＭＳ Ｐゴシック"};
 
 // Full-width letters, spaces and case do not matter: "ＭＳ　明朝", "MS明朝" and "ms 明朝" all
 // occur in files written by hand.
@@ -112,6 +117,23 @@ QString ResolveJapaneseFamily(const QString& windowsFamily) {
     const std::optional<JapaneseFontKind> kind = WindowsJapaneseFontKind(windowsFamily);
     if (!kind) return {};
     return ChooseJapaneseFamily(*kind, IsFontFamilyInstalled, InstalledJapaneseFamilies());
+}
+
+QString WindowsFamilyName(const QString& family, const QString& current) {
+    if (family.isEmpty() || WindowsJapaneseFontKind(family)) return family;
+    if (!IsFontFamilyInstalled(family)) return family;
+    // The font database knows a family by its names in every language ("IPA明朝" and
+    // "IPAMincho"); the family a font really gets settles which name was meant.
+    const QString chosen = QFontInfo(QFont(family)).family();
+    auto standsIn = [&](const QString& windows) {
+        const QString standIn = ResolveJapaneseFamily(windows);
+        return !standIn.isEmpty() && QFontInfo(QFont(standIn)).family() == chosen;
+    };
+    if (WindowsJapaneseFontKind(current) && standsIn(current)) return current;
+    for (const char* name : kStoredFamilies) {
+        if (standsIn(QString::fromUtf8(name))) return QString::fromUtf8(name);
+    }
+    return family;
 }
 
 void InstallFontSubstitutions() {

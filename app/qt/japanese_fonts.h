@@ -37,6 +37,12 @@ QString ChooseJapaneseFamily(JapaneseFontKind kind,
 // Windows Japanese family or nothing installed can write Japanese. Needs a QGuiApplication.
 QString ResolveJapaneseFamily(const QString& windowsFamily);
 
+// The Windows family a style stores for a family chosen on this machine, so the style reads the
+// same on Windows: the family itself when it is a Windows Japanese name or stands in for none;
+// `current` when that Windows name resolves to the chosen family (メイリオ stays メイリオ);
+// else the first Windows name of the kinds whose stand-in it is. Needs a QGuiApplication.
+QString WindowsFamilyName(const QString& family, const QString& current = {});
+
 // Registers the stand-ins as font substitutions, so code can ask for QFont("ＭＳ 明朝") as
 // it does on Windows. A Windows family that is really installed is left alone.
 void InstallFontSubstitutions();

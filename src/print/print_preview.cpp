@@ -70,6 +70,26 @@ void PrintPreview::saveStyle() {
     keptStyleLines_ = StyleLines(*style_);
 }
 
+void PrintPreview::setEditedStyle(Style style) {
+    const PageState shown = pageState();
+    const PageState saved = saved_;
+    style_ = std::make_unique<Style>(std::move(style));
+    rebuild();
+    saved_ = saved;
+    if (rows_) rows_->state() = shown;
+    idle_ = shown;
+}
+
+void PrintPreview::keepStyleAsUnchanged() {
+    keptStyleLines_ = style_ ? StyleLines(*style_) : std::vector<std::string>{};
+}
+
+void PrintPreview::usePrintDataFile(const fs::path& file) {
+    const std::optional<std::string> bytes = ReadFileBytes(file);
+    takePrintData(PathText(file.filename()), bytes ? &*bytes : nullptr);
+    if (!bytes) throw FileError(file, "ファイルが読めません");
+}
+
 int PrintPreview::paperNumber() const {
     const PageHeader* header = style_ ? FirstPageHeader(*style_) : nullptr;
     return header != nullptr ? header->paperSize : kA4Paper;
@@ -89,10 +109,13 @@ void PrintPreview::setPaper(int paperNumber, bool landscape) {
 }
 
 void PrintPreview::choosePrintData(const std::string& name) {
+    takePrintData(name, session_.printList().contentsOf(name));
+}
+
+void PrintPreview::takePrintData(const std::string& name, const std::string* bytes) {
     currentPrintData_ = name;
     printDataLines_.clear();
     cover_ = CoverValues{};
-    const std::string* bytes = session_.printList().contentsOf(name);
     try {
         if (bytes != nullptr) {
             printDataLines_ = ReadPrintData(*bytes, name);

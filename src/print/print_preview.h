@@ -59,6 +59,15 @@ class PrintPreview {
     bool styleModified() const;
     // Writes the style to the current style file and keeps its text as unchanged.
     void saveStyle();
+    // Draws from now on with a style the style editor rebuilt; the page shown and the kept text
+    // stay as they were.
+    void setEditedStyle(Style style);
+    // The style's text now counts as unchanged (the editor loaded or saved it).
+    void keepStyleAsUnchanged();
+    // Makes a print data file outside the print list current (the new style's sample): its
+    // cover values, page 1. Throws FileError and FormatError as ReadPrintData does; the
+    // document is empty then.
+    void usePrintDataFile(const std::filesystem::path& file);
 
     // The paper of the style's first header, 9 (A4) portrait without a style.
     int paperNumber() const;
@@ -104,6 +113,8 @@ class PrintPreview {
 
   private:
     void rebuild();
+    // Makes print data current: its bytes, or none (an empty document) for nullptr.
+    void takePrintData(const std::string& name, const std::string* bytes);
     // The current print data paged with the style, once; null when it cannot be paged.
     const Pagination* pagination();
 

@@ -453,6 +453,10 @@ std::string ElementLine(const ElementContent& element) {
     return std::visit([](const auto& content) { return ElementLineOf(content); }, element);
 }
 
+std::string CleanTextField(std::string_view text) {
+    return TextField(text);
+}
+
 std::string LaterPagesHeaderLine(const PageHeader& header) {
     return JoinFields(
         {std::string(kHeaderKind), NumberText(header.firstRowY), NumberText(header.rowPitch),

@@ -38,6 +38,9 @@ Style ReadPrintableStyle(const std::filesystem::path& path);
 // full-width form, and line breaks are dropped, so that the text cannot shift the fields after
 // it.
 std::string ElementLine(const ElementContent& element);
+// A text as a field of a written line: ',' and ';' become their full-width forms and line
+// breaks are dropped, so that the text cannot shift the fields after it.
+std::string CleanTextField(std::string_view text);
 // The header line of the later pages: fields 2-8 only, without a closing ';'.
 std::string LaterPagesHeaderLine(const PageHeader& header);
 // A data position keeps the line it was read with until a field changes.

@@ -96,6 +96,34 @@ TEST_F(InstalledJapaneseFonts, SubstitutionsLetCodeAskForWindowsFamilies) {
     }
 }
 
+TEST_F(InstalledJapaneseFonts, StoresChosenStandInsByTheirWindowsNames) {
+    struct Case {
+        QString chosen;
+        QString current;
+        QString stored;
+    };
+    const std::vector<Case> cases = {
+        {"IPAMincho", "", "ＭＳ 明朝"},
+        {"IPA明朝", "", "ＭＳ 明朝"},  // the family's Japanese name
+        {"IPAPMincho", "ＭＳ 明朝", "ＭＳ Ｐ明朝"},
+        {"IPAGothic", "", "ＭＳ ゴシック"},
+        {"IPAPGothic", "", "ＭＳ Ｐゴシック"},
+        {"IPAPGothic", "メイリオ", "メイリオ"},  // the name in use stands in for it too
+        {"IPAGothic", "メイリオ", "ＭＳ ゴシック"},
+        {"ＭＳ 明朝", "ＭＳ ゴシック", "ＭＳ 明朝"},
+        {"Arial", "ＭＳ 明朝", "Arial"},  // not installed: kept
+        {"", "", ""},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(WindowsFamilyName(c.chosen, c.current), c.stored)
+            << c.chosen.toStdString() << " / " << c.current.toStdString();
+    }
+    // An installed family that stands in for no Windows one is stored as chosen.
+    if (IsFontFamilyInstalled("DejaVu Sans")) {
+        EXPECT_EQ(WindowsFamilyName("DejaVu Sans", "ＭＳ 明朝"), "DejaVu Sans");
+    }
+}
+
 TEST_F(InstalledJapaneseFonts, DefaultUiFontIsAJapaneseGothicAtUiSize) {
     const QFont font = DefaultUiFont();
     EXPECT_EQ(RealFamily(font), RealFamily(QString("IPAPGothic")));

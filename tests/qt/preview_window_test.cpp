@@ -30,6 +30,7 @@
 #include "core/estimate_files.h"
 #include "core/estimate_text.h"
 #include "core/workspace.h"
+#include "handed_over.h"
 #include "print/item_pass.h"
 #include "print/print_hand_off.h"
 #include "print/print_preview.h"
@@ -44,43 +45,6 @@ namespace quorvel {
 namespace {
 
 namespace fs = std::filesystem;
-
-const fs::path kProgram = QUORVEL_PROGRAM_FOLDER;
-const fs::path kSample =
-    kProgram / PathFromText("sampledata/サンプル_みなとビル給排水衛生設備改修工事.est2");
-const fs::path kFactoryStyle = kProgram / "style" / PathFromText("A4縦STYLE01blue.sle");
-
-// A work folder as the estimate program leaves it after two prints of the factory sample (the
-// whole estimate and its second section alone) and a breakdown-table print.
-struct HandedOver {
-    testing::TempFolder temp;
-    fs::path work = temp / "work";
-    fs::path printData = work / "printdata";
-    fs::path style = work / "style" / PathFromText("A4縦STYLE01blue.sle");
-    testing::ScopedWorkFolder own{work};
-
-    HandedOver() {
-        fs::create_directories(work / "conf");
-        fs::create_directories(printData);
-        fs::create_directories(style.parent_path());
-        fs::copy_file(kFactoryStyle, style);
-        EstimateDocument document;
-        Workspace workspace(document, temp / "estimate");
-        workspace.LoadEstimateFile(kSample);
-        TextWriteOptions whole;
-        whole.printData = true;
-        workspace.WriteEstimateFile(printData / "KT00001.dat", whole);
-        TextWriteOptions second = whole;
-        second.singleSection = 2;
-        workspace.WriteEstimateFile(printData / "KT00002.dat", second);
-        WriteTextLines(printData / "print_Data.dat", {"1;代価表;"});
-    }
-    std::string argument(const fs::path& styleFile) const {
-        return "△;\"" + PathText(work) + "\";\"" + PathText(work) + "\";\"" + PathText(styleFile) +
-               "\";\"Release Version 9.9\";";
-    }
-    std::string argument() const { return argument(style); }
-};
 
 QAction* Action(QWidget& window, const QString& text) {
     for (QAction* action : window.findChildren<QAction*>()) {

@@ -19,6 +19,10 @@ int Convert(const std::vector<std::string>& args, std::ostream& out, std::ostrea
 // Opens an estimate headless, runs a script of command strings and @-lines on it and writes it.
 int Apply(const std::vector<std::string>& args, std::istream& script, std::ostream& out,
           std::ostream& err);
+// A style as the style editor writes it: rebuild IN OUT unchanged, edit IN OUT with a script of
+// the editor's actions on standard input; what the editor shows goes to err.
+int Styles(const std::vector<std::string>& args, std::istream& script, std::ostream& out,
+           std::ostream& err);
 // The database: save, get, list, delete, status, duplicate, next-number.
 int Database(const std::vector<std::string>& args, std::ostream& out, std::ostream& err);
 // The open section of an estimate file as CSV: csv IN.est2 SECTION OUT.csv.

@@ -21,6 +21,8 @@ constexpr std::string_view kUsage =
     "                         見積にコマンドを適用して保存します\n"
     "  pdf IN OUT.pdf [--style FILE] [--section N] [--company FILE] [--pages N]\n"
     "                         見積をスタイルで PDF に印刷します\n"
+    "  style rebuild IN OUT | style edit IN OUT < SCRIPT\n"
+    "                         スタイルを編集画面と同じ形で書き出します (SCRIPT で編集します)\n"
     "  settings show|set KEY=VALUE...|password TEXT|--off\n"
     "                         設定を JSON で表示し、変更して登録します\n"
     "  csv IN.est2 内訳番号 OUT.csv\n"
@@ -68,6 +70,7 @@ int main(int argc, char* argv[]) {
         QGuiApplication app(argc, argv);
         return quorvel::cli::Render(args, std::cout, std::cerr);
     }
+    if (command == "style") return quorvel::cli::Styles(args, std::cin, std::cout, std::cerr);
     if (command == "apply") return quorvel::cli::Apply(args, std::cin, std::cout, std::cerr);
     std::cerr << "quorvel-cli: 不明なコマンドです: " << command << '\n'
               << "quorvel-cli --help で使い方を表示します。\n";
