@@ -128,6 +128,10 @@ SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
         auto* browse = new QPushButton(QStringLiteral("参照"), folder.box);
         network->addWidget(browse);
         folder.grid->addLayout(network, 0, 0, 1, 2);
+        // The server, when the office keeps its data there instead of in the folder's files.
+        folder.next = 1;
+        folder.add(QStringLiteral("データベースサーバー"),
+                   lineEdit("[Database_Server]", folder.box));
         connect(browse, &QPushButton::clicked, this, [this] {
             FileRequest request;
             request.mode = FileRequest::Mode::Folder;
