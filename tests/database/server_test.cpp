@@ -165,6 +165,46 @@ TEST_F(ServerTest, TheLayoutHasItsVersionIndexesAndSearches) {
     EXPECT_EQ(second.QueryRows(second.paths().estimate, "SELECT count(*) FROM estconf")[0][0], "1");
 }
 
+// The server's counterpart of the files' full disk: a trigger refuses the sixth copy. The
+// copies written before it and both counters go back with the transaction.
+TEST_F(ServerTest, ADuplicateRefusedHalfwayLeavesNothingBehind) {
+    std::vector<std::string> sources;
+    for (int i = 1; i <= 10; ++i) {
+        sources.push_back("S-" + std::to_string(i));
+        openEstimate(sources.back());
+        ASSERT_TRUE(store.Save(workspace));
+    }
+    store.CopySeries();
+    databases.Connect(databases.paths().estimate)
+        ->executeScript(
+            "CREATE FUNCTION refuse_full() RETURNS trigger LANGUAGE plpgsql AS $$ BEGIN "
+            "IF (SELECT count(*) FROM estimate) >= 15 THEN RAISE EXCEPTION 'disk full' "
+            "USING ERRCODE = '53100'; END IF; RETURN NEW; END $$;"
+            "CREATE TRIGGER refuse_sixth BEFORE INSERT ON estimate FOR EACH ROW "
+            "EXECUTE FUNCTION refuse_full();");
+    const auto counters = [&] {
+        return rows(
+            "SELECT conf,number FROM estconf WHERE conf IN ('ESTCOPY','QUORVEL') "
+            "ORDER BY conf");
+    };
+    const auto before = counters();
+    for (auto numbering :
+         {DuplicateRequest::Numbering::Series, DuplicateRequest::Numbering::Automatic}) {
+        SCOPED_TRACE(static_cast<int>(numbering));
+        DuplicateRequest request;
+        request.numbering = numbering;
+        try {
+            store.Duplicate(sources, request, {true, false}, "");
+            ADD_FAILURE() << "duplicated past the refusal";
+        } catch (const DatabaseError& e) {
+            EXPECT_NE(e.reason().find("ディスクに空きがありません"), std::string::npos)
+                << e.reason();
+        }
+        EXPECT_EQ(rows("SELECT count(*) FROM estimate")[0][0], "10");
+        EXPECT_EQ(counters(), before);
+    }
+}
+
 TEST(ServerConnections, RefusalsNameTheServerAndNeverThePassword) {
     TestEngine engine;
     ASSERT_TRUE(engine.onServer());
