@@ -17,10 +17,12 @@
 #include "database/estimate_list.h"
 #include "database/estimate_store.h"
 #include "forms/estimate_list_export.h"
+#include "large_estimate.h"
 
 namespace {
 
 using namespace quorvel;
+using bench::largeEstimate;
 namespace fs = std::filesystem;
 
 constexpr int kStoredEstimates = 100000;
@@ -35,29 +37,6 @@ class Scratch {
     ~Scratch() { fs::remove_all(path); }
     fs::path path;
 };
-
-EstimateImage largeEstimate(const std::string& number) {
-    EstimateImage image;
-    image.header.set(header::EstimateNumber, number);
-    image.header.set(header::Addressee1, "株式会社髙橋設備");
-    for (int n = 1; n <= 100; ++n) {
-        SectionRecord row = SectionRecord::NewSection();
-        row.set(section::Name, "空調設備工事 " + std::to_string(n));
-        image.sections.push_back(row);
-        for (int i = 1; i <= 300; ++i) {
-            LineRecord l;
-            l.set(line::Name, "配管用炭素鋼鋼管（白）;SGP 20A " + std::to_string(i));
-            l.set(line::Kind, 10);
-            l.set(line::Unit, "ｍ");
-            l.set(line::CostQuantity, Money::fromInteger(i));
-            l.set(line::SubmittedQuantity, Money::fromInteger(i));
-            l.set(line::CostUnitPrice, Money::fromInteger(980));
-            l.set(line::SubmittedUnitPrice, Money::fromInteger(1250));
-            image.sheets[n].push_back(l);
-        }
-    }
-    return image;
-}
 
 void BM_SaveEstimate(benchmark::State& state) {
     Scratch scratch;

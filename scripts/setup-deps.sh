@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   g++ cmake ninja-build pkg-config clang libclang-rt-dev
   qt6-base-dev qt6-base-dev-tools libgl-dev
-  libsqlite3-dev libxlsxwriter-dev libsodium-dev
+  libsqlite3-dev libxlsxwriter-dev libsodium-dev libpq-dev postgresql
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   poppler-utils xvfb xauth qt6-translations-l10n python3-openpyxl

@@ -90,8 +90,9 @@ void EstimateWindow::openPicker(int group, const QString& text, const QString& s
 
 void EstimateWindow::attachSession(Session& session) {
     if (Databases* run = session.databases()) return attachSession(session, *run);
-    ownDatabases_ = std::make_unique<Databases>(DatabasePaths::In(session.folders().database),
-                                                session.user(), session.title());
+    ownDatabases_ =
+        std::make_unique<Databases>(DatabasePaths::In(session.folders().database), session.user(),
+                                    session.title(), ResolveDatabaseServer(session.folders().work));
     attachSession(session, *ownDatabases_);
 }
 

@@ -251,7 +251,8 @@ int main(int argc, char* argv[]) {
     // The run's one owner of the databases, for the window and the hooks alike; the files are
     // prepared at the first show.
     databases = std::make_unique<quorvel::Databases>(
-        quorvel::DatabasePaths::In(session.folders().database), *user, session.title());
+        quorvel::DatabasePaths::In(session.folders().database), *user, session.title(),
+        quorvel::ResolveDatabaseServer(session.folders().work));
     window.attachSession(session, *databases);
     const QRect available = window.screen()->availableGeometry();
     const quorvel::ScreenArea area{available.left(), available.top(), available.width(),

@@ -128,6 +128,16 @@ SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
         auto* browse = new QPushButton(QStringLiteral("参照"), folder.box);
         network->addWidget(browse);
         folder.grid->addLayout(network, 0, 0, 1, 2);
+        // The server, when the office keeps its data there instead of in the folder's files.
+        folder.next = 1;
+        auto* server = static_cast<QLineEdit*>(lineEdit("[Database_Server]", folder.box));
+        server->setPlaceholderText(
+            QStringLiteral("空欄: 上のフォルダーのファイル　例: host=db.example dbname=quorvel "
+                           "user=estimator"));
+        server->setToolTip(
+            QStringLiteral("PostgreSQL の接続文字列か URI。パスワードはここに書かず、~/.pgpass か "
+                           "pg_service.conf に書いてください。"));
+        folder.add(QStringLiteral("データベースサーバー"), server);
         connect(browse, &QPushButton::clicked, this, [this] {
             FileRequest request;
             request.mode = FileRequest::Mode::Folder;

@@ -261,7 +261,7 @@ void SidePanel::showEvent(QShowEvent* event) {
 }
 
 void SidePanel::ensureLoaded() {
-    if (loaded_ || !isVisible() || !FileExists(databases_.paths().estimate)) return;
+    if (loaded_ || !isVisible() || !databases_.Holds(databases_.paths().estimate)) return;
     loaded_ = true;
     if (auto* tab = qobject_cast<UnitPriceTab*>(currentWidget())) tab->reload();
 }

@@ -76,10 +76,22 @@ void WriteConfFile(const fs::path& path,
     WriteTextLines(path, lines);
 }
 
-std::string ReadNetworkFolder(const fs::path& folder) {
+namespace {
+
+std::string lastNetworkValue(const fs::path& folder, std::string_view key) {
     auto conf = ConfFile::read(folder / "conf" / "Network_conf.conf");
     if (!conf) return {};
-    return conf->last("[Network_Dir]").value_or("");
+    return conf->last(key).value_or("");
+}
+
+}  // namespace
+
+std::string ReadNetworkFolder(const fs::path& folder) {
+    return lastNetworkValue(folder, "[Network_Dir]");
+}
+
+std::string ReadDatabaseServer(const fs::path& folder) {
+    return lastNetworkValue(folder, "[Database_Server]");
 }
 
 fs::path WindowPlacementPath(const fs::path& folder, std::string_view formName) {

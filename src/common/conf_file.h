@@ -50,6 +50,9 @@ void WriteConfFile(const std::filesystem::path& path,
 // The value of the last [Network_Dir] line of folder/conf/Network_conf.conf; empty when the file
 // or the key is missing.
 std::string ReadNetworkFolder(const std::filesystem::path& folder);
+// The value of the last [Database_Server] line of folder/conf/Network_conf.conf: a libpq
+// connection string or URI; empty when the file or the key is missing (the SQLite files).
+std::string ReadDatabaseServer(const std::filesystem::path& folder);
 
 struct WindowPlacement {
     std::int32_t left = 0;

@@ -1,6 +1,7 @@
 #include "common/folders.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 #include "common/conf_file.h"
 #include "common/files.h"
@@ -73,6 +74,15 @@ fs::path ResolveDatabaseFolder(const fs::path& workFolder) {
         network.empty() ? PlatformDataFolder() / kHarlowe / "database" : PathFromText(network);
     if (!isFolder(folder)) makeFolder(folder);
     return folder;
+}
+
+std::string ResolveDatabaseServer(const fs::path& workFolder) {
+    if (const char* run = std::getenv("QUORVEL_DATABASE_SERVER")) return run;
+    try {
+        return ReadDatabaseServer(workFolder);
+    } catch (const FormatError&) {
+        return {};
+    }
 }
 
 void CopyFolderFiles(const fs::path& from, const fs::path& to, std::string_view extension) {

@@ -35,6 +35,10 @@ std::string NetworkFolderSetting(const std::filesystem::path& workFolder);
 // harlowe/database. Created when missing (a failure is left for the database to report).
 std::filesystem::path ResolveDatabaseFolder(const std::filesystem::path& workFolder);
 
+// The database server of a run: $QUORVEL_DATABASE_SERVER when set (empty: the files), otherwise
+// [Database_Server] of the work folder's Network_conf.conf; empty for the SQLite files.
+std::string ResolveDatabaseServer(const std::filesystem::path& workFolder);
+
 // Readies the work folder for a start, in this order: a missing work folder is created and
 // filled from the factory (first run); temp, conf, backup, part and printdata are made sure of;
 // style and the two part folders are repaired when missing; then the folders of the installed

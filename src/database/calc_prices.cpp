@@ -77,11 +77,12 @@ std::vector<CalcPriceEntry> CalcPriceEntries(const Databases& databases,
     std::string sql = std::string(kEntryColumns) + " WHERE GROUPID=?";
     std::vector<SqlValue> values{std::to_string(kCalcPriceGroup)};
     if (!category.empty()) {
-        sql += " AND " + LikeCondition("CATEGORY");
+        sql += " AND " + databases.LikeCondition("CATEGORY");
         values.push_back(LikeContaining(category));
     }
     if (!search.empty()) {
-        sql += " AND (" + LikeCondition("ITEMNAME") + " OR " + LikeCondition("ITEMSIZE") + ")";
+        sql += " AND (" + databases.LikeCondition("ITEMNAME") + " OR " +
+               databases.LikeCondition("ITEMSIZE") + ")";
         values.push_back(LikeContaining(search));
         values.push_back(LikeContaining(search));
     }
@@ -93,6 +94,7 @@ std::vector<CalcPriceEntry> CalcPriceEntries(const Databases& databases,
 }
 
 std::optional<CalcPriceEntry> FindCalcPrice(const Databases& databases, const std::string& id) {
+    if (!NamesARow(id)) return std::nullopt;
     const auto rows = databases.QueryRows(databases.paths().estimate,
                                           std::string(kEntryColumns) + " WHERE ID=?", {id});
     if (rows.empty()) return std::nullopt;
@@ -100,16 +102,17 @@ std::optional<CalcPriceEntry> FindCalcPrice(const Databases& databases, const st
 }
 
 void AddCalcPrice(const Databases& databases, const CalcPriceEntry& e, const std::string& date) {
-    Connection(databases.paths().estimate)
-        .execute(kInsertColumns,
-                 {std::to_string(kCalcPriceGroup), text(e.category), text(e.name),
-                  text(e.specification), text(e.unit), amount(e.cost), amount(e.submitted),
-                  std::to_string(e.priceKind), text(e.remark), date, date});
+    databases.Connect(databases.paths().estimate)
+        ->execute(kInsertColumns,
+                  {std::to_string(kCalcPriceGroup), text(e.category), text(e.name),
+                   text(e.specification), text(e.unit), amount(e.cost), amount(e.submitted),
+                   std::to_string(e.priceKind), text(e.remark), date, date});
 }
 
 void UpdateCalcPrice(const Databases& databases, const CalcPriceEntry& e, const std::string& date) {
-    Connection(databases.paths().estimate)
-        .execute(
+    if (!NamesARow(e.id)) return;
+    databases.Connect(databases.paths().estimate)
+        ->execute(
             "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,CI=?,NET_Price=?,Price1=?,OPT2=?,"
             "OPT3=?,modefied=? WHERE ID=?",
             {text(e.category), text(e.name), text(e.specification), text(e.unit), amount(e.cost),
@@ -127,15 +130,16 @@ std::vector<SelectionText> SelectionTexts(const Databases& databases, int group)
 
 void AddSelectionText(const Databases& databases, int group, const std::string& value,
                       const std::string& date) {
-    Connection(databases.paths().estimate)
-        .execute(kInsertColumns, {std::to_string(group), std::string(), text(value), std::string(),
-                                  std::string(), "0", "0", "0", std::string(), date, date});
+    databases.Connect(databases.paths().estimate)
+        ->execute(kInsertColumns, {std::to_string(group), std::string(), text(value), std::string(),
+                                   std::string(), "0", "0", "0", std::string(), date, date});
 }
 
 void UpdateSelectionText(const Databases& databases, const std::string& id,
                          const std::string& value, const std::string& date) {
-    Connection(databases.paths().estimate)
-        .execute("UPDATE tanka SET ITEMNAME=?,modefied=? WHERE ID=?", {text(value), date, id});
+    if (!NamesARow(id)) return;
+    databases.Connect(databases.paths().estimate)
+        ->execute("UPDATE tanka SET ITEMNAME=?,modefied=? WHERE ID=?", {text(value), date, id});
 }
 
 }  // namespace quorvel

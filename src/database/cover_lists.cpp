@@ -90,7 +90,7 @@ std::vector<CoverListEntry> CoverListEntries(const Databases& databases, int lis
 std::optional<CoverListEntry> FindCoverListEntry(const Databases& databases, int list,
                                                  const std::string& id) {
     requireList(list);
-    if (id.empty()) return std::nullopt;
+    if (!NamesARow(id)) return std::nullopt;
     const auto rows =
         list == kAddressBook
             ? databases.QueryRows(databases.paths().address,
@@ -105,6 +105,7 @@ std::optional<CoverListEntry> FindCoverListEntry(const Databases& databases, int
 std::optional<std::string> SaveCoverListEntry(const Databases& databases, int list,
                                               const CoverListEntry& entry, const std::tm& now) {
     requireList(list);
+    if (!entry.id.empty() && !NamesARow(entry.id)) return std::nullopt;
     // The texts go into the estimate's ';'-separated header fields.
     auto v = [](const std::string& text) -> SqlValue {
         return FieldSafeText(StripLineBreaks(text));
@@ -164,11 +165,10 @@ std::optional<std::string> SaveCoverListEntry(const Databases& databases, int li
     }
     const auto& file =
         list == kAddressBook ? databases.paths().address : databases.paths().estimate;
-    Connection connection(file);
-    const int changed = connection.execute(sql, values);
-    if (!entry.id.empty()) return changed > 0 ? std::optional(entry.id) : std::nullopt;
-    // The new row's id, asked on the connection that inserted it.
-    return connection.query("SELECT last_insert_rowid()").at(0).at(0);
+    const auto connection = databases.Connect(file);
+    // A new row's id, asked on the connection that inserted it.
+    if (entry.id.empty()) return connection->insertReturningId(sql, values);
+    return connection->execute(sql, values) > 0 ? std::optional(entry.id) : std::nullopt;
 }
 
 std::string CoverChoiceText(const std::string& text) {

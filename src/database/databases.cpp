@@ -1,6 +1,8 @@
 #include "database/databases.h"
 
 #include "common/files.h"
+#include "database/postgres.h"
+#include "database/server_schema.h"
 
 namespace quorvel {
 
@@ -71,25 +73,52 @@ const char* const kTankaIndexes =
     "CREATE INDEX IF NOT EXISTS tanka_level ON tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE);";
 }  // namespace schema
 
+bool NamesARow(const std::string& id) {
+    const std::size_t start = !id.empty() && id[0] == '-' ? 1 : 0;
+    return id.size() > start && id.size() <= 18 &&
+           id.find_first_not_of("0123456789", start) == std::string::npos;
+}
+
 DatabasePaths DatabasePaths::In(const fs::path& folder) {
     return {folder / "quorvelR7.db3", folder / "addressR7.db3", folder / "quorvelR7EX.db3",
             folder / "quorvelR7DX.db3", folder / "quorvelR7VHS.db3"};
 }
 
-Databases::Databases(DatabasePaths paths, UserInteraction& user, std::string windowTitle)
-    : paths_(std::move(paths)), user_(user), title_(std::move(windowTitle)) {}
+Databases::Databases(DatabasePaths paths, UserInteraction& user, std::string windowTitle,
+                     std::string server)
+    : paths_(std::move(paths)),
+      user_(user),
+      title_(std::move(windowTitle)),
+      server_(std::move(server)) {}
+
+std::unique_ptr<DatabaseConnection> Databases::Connect(const fs::path& file) const {
+    const std::string schema = onServer() ? ServerSchemaOf(paths_, file) : std::string();
+    if (schema.empty()) return std::make_unique<Connection>(file);
+    if (!serverReady_) {
+        CreateServerSchema(server_);
+        serverReady_ = true;
+    }
+    return std::make_unique<ServerConnection>(server_, schema);
+}
+
+bool Databases::Holds(const fs::path& file) const {
+    if (onServer() && !ServerSchemaOf(paths_, file).empty()) return true;
+    return FileExists(file);
+}
+
+std::string Databases::LikeCondition(std::string_view column) const {
+    return onServer() ? ServerConnection::Like(column) : quorvel::LikeCondition(column);
+}
 
 std::vector<Row> Databases::QueryRows(const fs::path& file, std::string_view sql,
                                       const std::vector<SqlValue>& values) const {
-    Connection connection(file);
-    return connection.query(sql, values);
+    return Connect(file)->query(sql, values);
 }
 
 Written Databases::ExecStatement(const fs::path& file, std::string_view sql,
                                  const std::vector<SqlValue>& values) const {
     try {
-        Connection connection(file);
-        connection.execute(sql, values);
+        Connect(file)->execute(sql, values);
         return {};
     } catch (const DatabaseError& e) {
         return Written::Failed(e.notice("データベースを更新"));
@@ -141,6 +170,7 @@ void copyWhenMissing(const fs::path& factory, const fs::path& target) {
 }  // namespace
 
 Written Databases::CreateEstimateTables(const fs::path& file) const {
+    if (onServer() && !ServerSchemaOf(paths_, file).empty()) return prepareServer({});
     return createMissingTables(file,
                                {{"estimate", schema::kEstimate},
                                 {"masteritems", schema::kMasterItems},
@@ -151,12 +181,40 @@ Written Databases::CreateEstimateTables(const fs::path& file) const {
 }
 
 Written Databases::CreateAddressTables(const fs::path& file) const {
+    if (onServer() && !ServerSchemaOf(paths_, file).empty()) return prepareServer({});
     return createMissingTables(file, {{"address", schema::kAddress}, {"company", schema::kCompany}},
                                nullptr, nullptr);
 }
 
+Written Databases::prepareServer(const std::map<std::string, fs::path>& factory) const {
+    try {
+        CreateServerSchema(server_, factory);
+        serverReady_ = true;
+        return {};
+    } catch (const DatabaseError& e) {
+        return Written::Failed(e.notice("データベースサーバーの表を作成"));
+    }
+}
+
 Written Databases::Prepare(const fs::path& programFolder, Editions editions) const {
     const fs::path factory = programFolder / "database";
+    if (onServer()) {
+        // The factory content goes to the server as it goes into missing files.
+        Written ready = prepareServer(
+            {{"quorvel", factory / "quorvelR7.db3"}, {"address", factory / "addressR7.db3"}});
+        if (!ready) return ready;
+        try {
+            if (editions.piping)
+                FillServerStoreWhenEmpty(server_, "piping", factory / "quorvelR7EX.db3");
+            if (editions.duct) {
+                FillServerStoreWhenEmpty(server_, "duct", factory / "quorvelR7DX.db3");
+                FillServerStoreWhenEmpty(server_, "vhs", factory / "quorvelR7VHS.db3");
+            }
+        } catch (const DatabaseError& e) {
+            return Written::Failed(e.notice("データベースサーバーの表を作成"));
+        }
+        return ready;
+    }
     copyWhenMissing(factory / "quorvelR7.db3", paths_.estimate);
     copyWhenMissing(factory / "addressR7.db3", paths_.address);
     Written ready;

@@ -5,6 +5,8 @@
 // Storage shows nothing itself; the dialog, page or command that asked tells the user.
 
 #include <filesystem>
+#include <map>
+#include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -16,6 +18,8 @@
 
 namespace quorvel {
 
+// The installation's databases: five SQLite files, or the schemas of one server database that
+// stand for them (see server_schema.h), the files' paths naming them all the same.
 struct DatabasePaths {
     std::filesystem::path estimate;  // quorvelR7.db3: estimates, masters, unit prices, numbering
     std::filesystem::path address;   // addressR7.db3: the address book
@@ -25,6 +29,10 @@ struct DatabasePaths {
 
     static DatabasePaths In(const std::filesystem::path& folder);
 };
+
+// Whether a text can be the number of a numbered row (an ID): a key that is no number finds no
+// row on either engine, where the server would refuse the comparison instead.
+bool NamesARow(const std::string& id);
 
 // The exact statements that create the tables (the database keeps their text in its schema).
 namespace schema {
@@ -38,13 +46,30 @@ extern const char* const kAddress;
 extern const char* const kCompany;
 // Indexes for the estimate list's sorting and filters; they change no table.
 extern const char* const kListIndexes;
+// The index of the unit-price pickers.
+extern const char* const kTankaIndexes;
 }  // namespace schema
 
 class Databases {
   public:
-    Databases(DatabasePaths paths, UserInteraction& user, std::string windowTitle);
+    // With a server (a libpq connection string or URI), the databases are its schemas; without,
+    // the files of the paths.
+    Databases(DatabasePaths paths, UserInteraction& user, std::string windowTitle,
+              std::string server = {});
 
     const DatabasePaths& paths() const { return paths_; }
+    // The connection string of the server; empty for the SQLite files.
+    const std::string& server() const { return server_; }
+    bool onServer() const { return !server_.empty(); }
+
+    // Opens one of the databases (a path of paths(); any other path is a SQLite file). On the
+    // server the schemas are created at the first connection of the run that finds none.
+    // Throws DatabaseError.
+    std::unique_ptr<DatabaseConnection> Connect(const std::filesystem::path& file) const;
+    // Whether the database is there to read: the file exists; on the server, always.
+    bool Holds(const std::filesystem::path& file) const;
+    // The condition "column contains the bound pattern" (LikeContaining) in the engine's words.
+    std::string LikeCondition(std::string_view column) const;
     // Who the dialogs over these databases ask, and the caption of their boxes.
     UserInteraction& user() const { return user_; }
     const std::string& title() const { return title_; }
@@ -69,9 +94,13 @@ class Databases {
     Written Prepare(const std::filesystem::path& programFolder, Editions editions) const;
 
   private:
+    Written prepareServer(const std::map<std::string, std::filesystem::path>& factory) const;
+
     DatabasePaths paths_;
     UserInteraction& user_;
     std::string title_;
+    std::string server_;
+    mutable bool serverReady_ = false;
 };
 
 }  // namespace quorvel

@@ -24,10 +24,10 @@ std::string ListOrderClause(int sort) {
 namespace {
 
 // Conditions with their values bound; a search text matches literally, '%' and '_' included.
-std::string whereClause(const ListQuery& q, std::vector<SqlValue>& values) {
+std::string whereClause(const Databases& db, const ListQuery& q, std::vector<SqlValue>& values) {
     std::vector<std::string> conditions;
     if (!q.search.empty()) {
-        conditions.push_back(LikeCondition("data"));
+        conditions.push_back(db.LikeCondition("data"));
         values.push_back(LikeContaining(q.search));
     }
     if (q.status >= 0) {
@@ -75,18 +75,18 @@ Money amountValue(const std::string& text) {
 
 ListPage QueryEstimateList(const Databases& db, const ListQuery& q) {
     std::vector<SqlValue> values;
-    std::string where = whereClause(q, values);
+    std::string where = whereClause(db, q, values);
     ListPage page;
     // One connection for the count and the rows: the second query finds the pages the first
     // read in its cache, and both see the same rows. Rows with a number are counted by the
     // index of the numbers (or of a filter) alone; a count of the column would read every
     // number.
-    Connection connection(db.paths().estimate);
-    connection.executeScript("BEGIN;");
-    auto count =
-        connection.query("select count(*) from estimate" +
-                             (where.empty() ? " where" : where + " and") + " estnumber is not null",
-                         values);
+    const auto connection = db.Connect(db.paths().estimate);
+    connection->beginRead();
+    auto count = connection->query("select count(*) from estimate" +
+                                       (where.empty() ? " where" : where + " and") +
+                                       " estnumber is not null",
+                                   values);
     page.count = count.empty() ? 0 : std::atoll(count[0][0].c_str());
     long long perPage = q.perPage > 0 ? q.perPage : page.count;
     if (perPage == 0) perPage = 1;
@@ -96,20 +96,22 @@ ListPage QueryEstimateList(const Databases& db, const ListQuery& q) {
     std::vector<SqlValue> pageValues = values;
     pageValues.push_back(std::to_string(perPage));
     pageValues.push_back(std::to_string((page.page - 1) * perPage));
-    connection.forEachRow(kListColumns + where + ListOrderClause(q.sort) + " limit ? offset ?",
-                          pageValues, [&page](const Row& r) { page.rows.push_back(listRow(r)); });
-    connection.executeScript("COMMIT;");
+    connection->forEachRow(kListColumns + where + ListOrderClause(q.sort) + " limit ? offset ?",
+                           pageValues, [&page](const Row& r) { page.rows.push_back(listRow(r)); });
+    connection->executeScript("COMMIT;");
     return page;
 }
 
 ListedEstimates::ListedEstimates(const Databases& db, const ListQuery& query)
-    : connection_(db.paths().estimate), where_(whereClause(query, values_)), sort_(query.sort) {
-    connection_.executeScript("BEGIN;");
+    : connection_(db.Connect(db.paths().estimate)),
+      where_(whereClause(db, query, values_)),
+      sort_(query.sort) {
+    connection_->beginRead();
 }
 
 ListedEstimates::~ListedEstimates() {
     try {
-        connection_.executeScript("COMMIT;");
+        connection_->executeScript("COMMIT;");
     } catch (const DatabaseError&) {
         // Nothing was written; closing the connection ends the read all the same.
     }
@@ -117,14 +119,14 @@ ListedEstimates::~ListedEstimates() {
 
 Money ListedEstimates::total() {
     Money sum;
-    connection_.forEachRow("select ALLGTOTAL FROM estimate" + where_, values_,
-                           [&sum](const Row& r) { sum += amountValue(r[0]); });
+    connection_->forEachRow("select ALLGTOTAL FROM estimate" + where_, values_,
+                            [&sum](const Row& r) { sum += amountValue(r[0]); });
     return sum;
 }
 
 void ListedEstimates::forEach(const std::function<void(const ListRow&)>& visit) {
-    connection_.forEachRow(kListColumns + where_ + ListOrderClause(sort_), values_,
-                           [&visit](const Row& r) { visit(listRow(r)); });
+    connection_->forEachRow(kListColumns + where_ + ListOrderClause(sort_), values_,
+                            [&visit](const Row& r) { visit(listRow(r)); });
 }
 
 Money ListAmountTotal(const std::vector<ListRow>& rows) {

@@ -4,6 +4,7 @@
 // shown a page at a time.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -55,7 +56,7 @@ class ListedEstimates {
     void forEach(const std::function<void(const ListRow&)>& visit);
 
   private:
-    Connection connection_;
+    std::unique_ptr<DatabaseConnection> connection_;
     std::vector<SqlValue> values_;  // before where_, which fills it
     std::string where_;
     int sort_;

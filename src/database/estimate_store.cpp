@@ -146,17 +146,18 @@ bool EstimateStore::Save(const HeaderBlock& h, const std::string& text, Existing
         std::to_string(StatusOrDraft(h.get(header::Status))),
         text,
     };
-    Connection connection(db_.paths().estimate);
-    return InImmediateTransaction(connection, [&] {
+    const auto connection = db_.Connect(db_.paths().estimate);
+    return InImmediateTransaction(*connection, [&] {
         const bool exists =
-            !connection.query("SELECT 1 FROM estimate WHERE estnumber=? LIMIT 1", {number}).empty();
+            !connection->query("SELECT 1 FROM estimate WHERE estnumber=? LIMIT 1", {number})
+                 .empty();
         if (exists && existing == Existing::Keep) return false;
         if (exists) {
             values.push_back(number);
-            connection.execute(updateStatement(), values);
+            connection->execute(updateStatement(), values);
         } else {
             values.insert(values.begin(), number);
-            connection.execute(insertStatement(), values);
+            connection->execute(insertStatement(), values);
         }
         return true;
     });
@@ -190,20 +191,20 @@ std::optional<std::string> EstimateStore::StoredText(const std::string& number) 
 }
 
 void EstimateStore::Delete(const std::vector<std::string>& numbers) const {
-    Connection connection(db_.paths().estimate);
-    InImmediateTransaction(connection, [&] {
+    const auto connection = db_.Connect(db_.paths().estimate);
+    InImmediateTransaction(*connection, [&] {
         for (const std::string& number : numbers)
-            connection.execute("DELETE  FROM estimate where  estnumber=?", {number});
+            connection->execute("DELETE  FROM estimate where  estnumber=?", {number});
         return true;
     });
 }
 
 void EstimateStore::SetStatus(const std::vector<std::string>& numbers, int code) const {
-    Connection connection(db_.paths().estimate);
-    InImmediateTransaction(connection, [&] {
+    const auto connection = db_.Connect(db_.paths().estimate);
+    InImmediateTransaction(*connection, [&] {
         for (const std::string& number : numbers)
-            connection.execute("update estimate SET status=? where  estnumber=?",
-                               {std::to_string(code), number});
+            connection->execute("update estimate SET status=? where  estnumber=?",
+                                {std::to_string(code), number});
         return true;
     });
 }
@@ -216,7 +217,7 @@ struct DuplicateRefused {
 };
 
 // The copy series, created on first use, inside the caller's transaction.
-DuplicateDefaults copySeriesIn(Connection& connection) {
+DuplicateDefaults copySeriesIn(DatabaseConnection& connection) {
     const char* select = "SELECT header,keta,number,notes FROM estconf where conf=?";
     auto rows = connection.query(select, {"ESTCOPY"});
     if (rows.empty()) {
@@ -238,8 +239,8 @@ DuplicateDefaults copySeriesIn(Connection& connection) {
 }  // namespace
 
 DuplicateDefaults EstimateStore::CopySeries() const {
-    Connection connection(db_.paths().estimate);
-    return InImmediateTransaction(connection, [&] { return copySeriesIn(connection); });
+    const auto connection = db_.Connect(db_.paths().estimate);
+    return InImmediateTransaction(*connection, [&] { return copySeriesIn(*connection); });
 }
 
 Outcome<std::vector<std::string>> EstimateStore::Duplicate(const std::vector<std::string>& numbers,
@@ -260,10 +261,10 @@ Outcome<std::vector<std::string>> EstimateStore::Duplicate(const std::vector<std
     if (request.date) {
         if (auto problem = CalendarDateProblem(*request.date)) return Refusal{*problem};
     }
-    Connection connection(db_.paths().estimate);
+    const auto connection = db_.Connect(db_.paths().estimate);
     try {
-        return InImmediateTransaction(connection, [&] {
-            return duplicateIn(connection, numbers, request, settings, openClientId);
+        return InImmediateTransaction(*connection, [&] {
+            return duplicateIn(*connection, numbers, request, settings, openClientId);
         });
     } catch (const DuplicateRefused& refusal) {
         return Refusal{refusal.notice};
@@ -271,7 +272,7 @@ Outcome<std::vector<std::string>> EstimateStore::Duplicate(const std::vector<std
 }
 
 Outcome<std::vector<std::string>> EstimateStore::duplicateIn(
-    Connection& connection, const std::vector<std::string>& numbers,
+    DatabaseConnection& connection, const std::vector<std::string>& numbers,
     const DuplicateRequest& request, const NumberingSettings& settings,
     const std::string& openClientId) const {
     using Numbering = DuplicateRequest::Numbering;
@@ -291,12 +292,12 @@ Outcome<std::vector<std::string>> EstimateStore::duplicateIn(
         }
         std::string client;
         if (settings.perClient) {
-            Connection book(db_.paths().address);
-            auto ids =
-                book.query("SELECT ID FROM address where namae1=?", {source[indexOf("ATESAKI_1")]});
+            const auto book = db_.Connect(db_.paths().address);
+            auto ids = book->query("SELECT ID FROM address where namae1=?",
+                                   {source[indexOf("ATESAKI_1")]});
             client = ids.empty() ? openClientId : ids[0][0];
         }
-        auto issued = NextEstimateNumberIn(connection, db_.paths(), settings, client);
+        auto issued = NextEstimateNumberIn(connection, db_, settings, client);
         if (!issued) {
             refused = issued.notice();
             return {};

@@ -100,7 +100,7 @@ class EstimateStore {
 
   private:
     std::tm now() const;
-    Outcome<std::vector<std::string>> duplicateIn(Connection& connection,
+    Outcome<std::vector<std::string>> duplicateIn(DatabaseConnection& connection,
                                                   const std::vector<std::string>& numbers,
                                                   const DuplicateRequest& request,
                                                   const NumberingSettings& settings,

@@ -84,7 +84,7 @@ struct Issued {
     long long counter = 0;
 };
 
-Outcome<Issued> nextOf(const std::vector<Row>& counterRows, Connection& estimates) {
+Outcome<Issued> nextOf(const std::vector<Row>& counterRows, DatabaseConnection& estimates) {
     long long counter = 0;
     std::string header;
     long long width = 0;
@@ -109,27 +109,32 @@ Outcome<Issued> nextOf(const std::vector<Row>& counterRows, Connection& estimate
 
 }  // namespace
 
-Outcome<std::string> NextEstimateNumberIn(Connection& estimates, const DatabasePaths& paths,
+Outcome<std::string> NextEstimateNumberIn(DatabaseConnection& estimates, const Databases& databases,
                                           const NumberingSettings& settings,
                                           const std::string& clientId) {
     const std::string client = settings.perClient ? clientId : std::string();
     if (settings.perClient && client.empty()) return Refusal{"得意先が選択されていません。"};
     if (client.empty()) {
-        auto issued = nextOf(
-            estimates.query("SELECT number,header,keta FROM estconf where conf=?", {"QUORVEL"}),
-            estimates);
+        // The counter row stays locked until the caller's transaction ends.
+        auto issued = nextOf(estimates.query("SELECT number,header,keta FROM estconf where conf=?" +
+                                                 std::string(estimates.lockingClause()),
+                                             {"QUORVEL"}),
+                             estimates);
         if (!issued) return Refusal{issued.notice()};
         estimates.execute("UPDATE estconf SET number=? WHERE conf=?",
                           {std::to_string(issued->counter), "QUORVEL"});
         return issued->number;
     }
-    Connection book(paths.address);
-    auto issued = InImmediateTransaction(book, [&] {
-        auto next = nextOf(book.query("SELECT sex,club,class FROM address where id=?", {client}),
+    const auto book = databases.Connect(databases.paths().address);
+    auto issued = InImmediateTransaction(*book, [&] {
+        if (!NamesARow(client)) return nextOf({}, estimates);
+        auto next = nextOf(book->query("SELECT sex,club,class FROM address where id=?" +
+                                           std::string(book->lockingClause()),
+                                       {client}),
                            estimates);
         if (next)
-            book.execute("UPDATE address SET sex=? WHERE ID=?",
-                         {std::to_string(next->counter), client});
+            book->execute("UPDATE address SET sex=? WHERE ID=?",
+                          {std::to_string(next->counter), client});
         return next;
     });
     if (!issued) return Refusal{issued.notice()};
@@ -139,11 +144,10 @@ Outcome<std::string> NextEstimateNumberIn(Connection& estimates, const DatabaseP
 Outcome<std::string> NextEstimateNumber(const Databases& databases,
                                         const NumberingSettings& settings,
                                         const std::string& clientId) {
-    Connection estimates(databases.paths().estimate);
-    if (settings.perClient)
-        return NextEstimateNumberIn(estimates, databases.paths(), settings, clientId);
-    return InImmediateTransaction(estimates, [&] {
-        return NextEstimateNumberIn(estimates, databases.paths(), settings, clientId);
+    const auto estimates = databases.Connect(databases.paths().estimate);
+    if (settings.perClient) return NextEstimateNumberIn(*estimates, databases, settings, clientId);
+    return InImmediateTransaction(*estimates, [&] {
+        return NextEstimateNumberIn(*estimates, databases, settings, clientId);
     });
 }
 

@@ -46,7 +46,7 @@ Outcome<std::string> NextEstimateNumber(const Databases& databases,
 // The same inside the immediate transaction the caller holds on the estimate file, so the
 // numbers it has just written count as in use. A client's series lives in the address book and
 // takes its own transaction there.
-Outcome<std::string> NextEstimateNumberIn(Connection& estimates, const DatabasePaths& paths,
+Outcome<std::string> NextEstimateNumberIn(DatabaseConnection& estimates, const Databases& databases,
                                           const NumberingSettings& settings,
                                           const std::string& clientId);
 

@@ -25,12 +25,13 @@ std::optional<std::string> LoadNumberingCounter(const Databases& databases) {
 
 Written StoreSettingsRow(const Databases& databases, const SettingsRow& row, bool writeCounter) {
     try {
-        Connection connection(databases.paths().estimate);
-        InImmediateTransaction(connection, [&] {
-            connection.execute("UPDATE estconf SET header=?,keta=?,notes=? WHERE conf=?",
-                               {row.header, row.width, row.notes, kRow});
+        const auto connection = databases.Connect(databases.paths().estimate);
+        InImmediateTransaction(*connection, [&] {
+            connection->execute("UPDATE estconf SET header=?,keta=?,notes=? WHERE conf=?",
+                                {row.header, row.width, row.notes, kRow});
             if (writeCounter) {
-                connection.execute("UPDATE estconf SET number=? WHERE conf=?", {row.counter, kRow});
+                connection->execute("UPDATE estconf SET number=? WHERE conf=?",
+                                    {row.counter, kRow});
             }
             return 0;
         });

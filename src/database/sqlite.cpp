@@ -7,6 +7,7 @@
 namespace quorvel {
 
 std::string DatabaseError::reason() const {
+    if (code_ == kServerCode) return serverReason_;
     std::string why;
     switch (code_ & 0xff) {
         case SQLITE_READONLY:
@@ -120,7 +121,8 @@ void Connection::forEachRow(std::string_view sql, const std::vector<SqlValue>& v
     if (code != SQLITE_DONE) fail("Error executing SQL", sql, code);
 }
 
-std::vector<Row> Connection::query(std::string_view sql, const std::vector<SqlValue>& values) {
+std::vector<Row> DatabaseConnection::query(std::string_view sql,
+                                           const std::vector<SqlValue>& values) {
     std::vector<Row> rows;
     forEachRow(sql, values, [&rows](const Row& row) { rows.push_back(row); });
     return rows;
@@ -132,6 +134,20 @@ int Connection::execute(std::string_view sql, const std::vector<SqlValue>& value
     sqlite3_finalize(statement);
     if (code != SQLITE_DONE && code != SQLITE_ROW) fail("Error executing SQL", sql, code);
     return sqlite3_changes(db_);
+}
+
+std::string Connection::insertReturningId(std::string_view sql,
+                                          const std::vector<SqlValue>& values) {
+    execute(sql, values);
+    return std::to_string(sqlite3_last_insert_rowid(db_));
+}
+
+bool Connection::hasTable(const std::string& name) {
+    return !query("SELECT name FROM sqlite_master WHERE type='table' AND name=?", {name}).empty();
+}
+
+std::string Connection::likeCondition(std::string_view column) const {
+    return LikeCondition(column);
 }
 
 std::string LikeCondition(std::string_view column) {

@@ -8,12 +8,12 @@ std::optional<std::string> PipingTakeoffSettingsText(const Databases& databases)
     const std::filesystem::path& file = databases.paths().piping;
     // Opening a missing file would create an empty database in its place.
     std::error_code error;
-    if (!std::filesystem::is_regular_file(file, error)) return std::nullopt;
-    const auto tables = databases.QueryRows(
-        file, "SELECT count(*) FROM sqlite_master WHERE type = 'table' AND name = ?", {"exconf"});
-    if (tables.empty() || tables[0].empty() || tables[0][0] == "0") return std::nullopt;
+    if (!databases.onServer() && !std::filesystem::is_regular_file(file, error))
+        return std::nullopt;
+    const auto connection = databases.Connect(file);
+    if (!connection->hasTable("exconf")) return std::nullopt;
     const auto rows =
-        databases.QueryRows(file, "SELECT notes FROM exconf WHERE conf = ? LIMIT 1", {"kanzai"});
+        connection->query("SELECT notes FROM exconf WHERE conf = ? LIMIT 1", {"kanzai"});
     if (rows.empty() || rows[0].empty()) return std::nullopt;
     return rows[0][0];
 }

@@ -51,7 +51,8 @@ UnitPrice priceOf(const Row& row) {
 }
 
 // " AND ..." for the filter, its values appended in order.
-std::string conditions(const UnitPriceFilter& f, bool levels, std::vector<SqlValue>& values) {
+std::string conditions(const Databases& db, const UnitPriceFilter& f, bool levels,
+                       std::vector<SqlValue>& values) {
     std::string sql;
     if (levels && !f.category.empty()) {
         sql += " AND CATEGORY=?";
@@ -62,16 +63,17 @@ std::string conditions(const UnitPriceFilter& f, bool levels, std::vector<SqlVal
         values.push_back(f.name);
     }
     if (!f.text.empty()) {
-        sql += " AND (" + LikeCondition("ITEMNAME") + " OR " + LikeCondition("ITEMSIZE") + ")";
+        sql +=
+            " AND (" + db.LikeCondition("ITEMNAME") + " OR " + db.LikeCondition("ITEMSIZE") + ")";
         values.push_back(LikeContaining(f.text));
         values.push_back(LikeContaining(f.text));
     }
     if (!f.nameText.empty()) {
-        sql += " AND " + LikeCondition("ITEMNAME");
+        sql += " AND " + db.LikeCondition("ITEMNAME");
         values.push_back(LikeContaining(f.nameText));
     }
     if (!f.specText.empty()) {
-        sql += " AND " + LikeCondition("ITEMSIZE");
+        sql += " AND " + db.LikeCondition("ITEMSIZE");
         values.push_back(LikeContaining(f.specText));
     }
     return sql;
@@ -166,7 +168,7 @@ std::vector<std::string> UnitPriceMaster::Categories(int group,
                                                      const UnitPriceFilter& filter) const {
     std::vector<SqlValue> values{std::to_string(group)};
     const std::string sql = "SELECT CATEGORY FROM tanka WHERE GROUPID=?" +
-                            conditions(filter, false, values) + " GROUP BY CATEGORY";
+                            conditions(db_, filter, false, values) + " GROUP BY CATEGORY";
     return sortedTexts(db_.QueryRows(db_.paths().estimate, sql, values));
 }
 
@@ -175,7 +177,7 @@ std::vector<std::string> UnitPriceMaster::Names(int group, const UnitPriceFilter
     levels.name.clear();
     std::vector<SqlValue> values{std::to_string(group)};
     const std::string sql = "SELECT ITEMNAME FROM tanka WHERE GROUPID=?" +
-                            conditions(levels, true, values) + " GROUP BY ITEMNAME";
+                            conditions(db_, levels, true, values) + " GROUP BY ITEMNAME";
     return sortedTexts(db_.QueryRows(db_.paths().estimate, sql, values));
 }
 
@@ -187,8 +189,8 @@ std::vector<UnitPrice> UnitPriceMaster::Rows(int group, const UnitPriceFilter& f
     // group's condition off the index, the cast keeps the comparison a number's).
     const char* groupCondition =
         filter.category.empty() ? " WHERE +GROUPID=CAST(? AS INTEGER)" : " WHERE GROUPID=?";
-    std::string sql = std::string(kRowColumns) + groupCondition + conditions(filter, true, values) +
-                      " ORDER BY ID";
+    std::string sql = std::string(kRowColumns) + groupCondition +
+                      conditions(db_, filter, true, values) + " ORDER BY ID";
     if (limit > 0) {
         sql += " LIMIT ?";
         values.push_back(std::to_string(limit));
@@ -200,7 +202,7 @@ std::vector<UnitPrice> UnitPriceMaster::Rows(int group, const UnitPriceFilter& f
 }
 
 std::optional<UnitPrice> UnitPriceMaster::Find(int group, const std::string& id) const {
-    if (id.empty()) return std::nullopt;
+    if (!NamesARow(id)) return std::nullopt;
     const auto rows =
         db_.QueryRows(db_.paths().estimate, std::string(kRowColumns) + " WHERE GROUPID=? AND ID=?",
                       {std::to_string(group), id});
@@ -241,8 +243,8 @@ Outcome<std::string> UnitPriceMaster::Add(const UnitPrice& p, const std::string&
                                        "0",
                                        today,
                                        today};
-    Connection connection(db_.paths().estimate);
-    connection.execute(
+    const auto connection = db_.Connect(db_.paths().estimate);
+    return connection->insertReturningId(
         "INSERT INTO tanka(GROUPID,CATEGORY,ITEMNAME,ITEMSIZE,Construction,YOSAN,CI,FLAG,"
         "NET_Price,Net_many,Present_many,Price1,Price2,Price3,Price4,Price5,Fixed_Price,"
         "Net_Construction,Present_Construction1,Present_Construction2,"
@@ -250,14 +252,13 @@ Outcome<std::string> UnitPriceMaster::Add(const UnitPrice& p, const std::string&
         "TAG,edit,created,modefied) "
         "VALUES(?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
         values);
-    return connection.query("SELECT last_insert_rowid()").at(0).at(0);
 }
 
 Outcome<bool> UnitPriceMaster::Update(const UnitPrice& p, const std::string& today) const {
-    if (p.id.empty()) return false;
+    if (!NamesARow(p.id)) return false;
     if (auto problem = UnitPriceProblem(p)) return Refusal{*problem};
-    Connection connection(db_.paths().estimate);
-    return connection.execute(
+    const auto connection = db_.Connect(db_.paths().estimate);
+    return connection->execute(
                "UPDATE tanka SET CATEGORY=?,ITEMNAME=?,ITEMSIZE=?,Construction=?,CI=?,FLAG=?,"
                "NET_Price=?,Price1=?,Fixed_Price=?,Net_Construction=?,"
                "Present_Construction1=?,OPT3=?,modefied=? WHERE ID=? AND GROUPID=?",
@@ -268,16 +269,17 @@ Outcome<bool> UnitPriceMaster::Update(const UnitPrice& p, const std::string& tod
 }
 
 bool UnitPriceMaster::Delete(int group, const std::string& id) const {
-    return Connection(db_.paths().estimate)
-               .execute("DELETE FROM tanka WHERE GROUPID=? AND ID=?", {std::to_string(group), id}) >
-           0;
+    if (!NamesARow(id)) return false;
+    return db_.Connect(db_.paths().estimate)
+               ->execute("DELETE FROM tanka WHERE GROUPID=? AND ID=?",
+                         {std::to_string(group), id}) > 0;
 }
 
 int UnitPriceMaster::RenameCategory(const std::string& from, const std::string& to,
                                     const std::string& today) const {
-    return Connection(db_.paths().estimate)
-        .execute("UPDATE tanka SET CATEGORY=?,modefied=? WHERE CATEGORY=?",
-                 {text(to), today, from});
+    return db_.Connect(db_.paths().estimate)
+        ->execute("UPDATE tanka SET CATEGORY=?,modefied=? WHERE CATEGORY=?",
+                  {text(to), today, from});
 }
 
 }  // namespace quorvel

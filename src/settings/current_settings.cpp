@@ -1,5 +1,7 @@
 #include "settings/current_settings.h"
 
+#include "settings/database_server.h"
+
 #include <algorithm>
 #include <limits>
 #include <set>
@@ -93,6 +95,9 @@ std::optional<std::string> CurrentSettings::set(std::string_view key, const std:
     // The print launch separates its fields with ';'.
     if ((key == "[GENGAKU]" || key == "[Print_Dir]") && text.find(';') != std::string::npos)
         return name + "には「;」を入力できません。";
+    if (key == "[Database_Server]") {
+        if (auto problem = DatabaseServerProblem(text)) return problem;
+    }
     switch (k->form) {
         case SettingForm::WholeLine:
             if (text != "TRUE" && text != "FALSE")

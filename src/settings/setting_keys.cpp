@@ -137,6 +137,13 @@ std::vector<SettingKey> BuildKeys() {
                     "",
                     "ネットワークフォルダー(データの共有フォルダー)",
                     {}});
+    // A libpq connection string or URI; empty: the SQLite files of the folder above.
+    keys.push_back({"[Database_Server]",
+                    S::Network,
+                    F::Text,
+                    "",
+                    "データベースサーバー(空欄: 共有フォルダーのファイル)",
+                    {}});
     return keys;
 }
 

@@ -74,8 +74,12 @@ SettingsRow RowOf(const CurrentSettings& settings) {
 }
 
 void WriteNetworkFile(const CurrentSettings& settings, const fs::path& workFolder) {
-    WriteConfFile(SettingsFilePath(workFolder, SettingStore::Network),
-                  {{"[Network_Dir]", settings.value("[Network_Dir]")}});
+    // The server's line only when one is set: a file without it reads as the files.
+    std::vector<std::pair<std::string, std::string>> lines{
+        {"[Network_Dir]", settings.value("[Network_Dir]")}};
+    if (!settings.value("[Database_Server]").empty())
+        lines.push_back({"[Database_Server]", settings.value("[Database_Server]")});
+    WriteConfFile(SettingsFilePath(workFolder, SettingStore::Network), lines);
 }
 
 // No style chosen yet: the factory style, when the work folder has it.
@@ -100,6 +104,7 @@ CurrentSettings LoadSettings(const fs::path& workFolder, const Databases& databa
     CurrentSettings settings;
     LoadCompanyData(settings, workFolder);
     settings.set("[Network_Dir]", ReadNetworkFolder(workFolder));
+    settings.set("[Database_Server]", ReadDatabaseServer(workFolder));
     std::optional<ConfFile> conf =
         ReadSettingsFile(SettingsFilePath(workFolder, SettingStore::Program));
     if (!conf) {
@@ -130,8 +135,10 @@ CurrentSettings ReadStoredSettings(const fs::path& workFolder, const Databases* 
                           SettingsFilePath(workFolder, SettingStore::Company), failure);
     if (failure) std::rethrow_exception(failure);
     settings.set("[Network_Dir]", ReadNetworkFolder(workFolder));
+    settings.set("[Database_Server]", ReadDatabaseServer(workFolder));
     try {
-        if (databases && FileExists(databases->paths().estimate)) ReadRow(settings, *databases);
+        if (databases && databases->Holds(databases->paths().estimate))
+            ReadRow(settings, *databases);
     } catch (const DatabaseError&) {
         // A database without its settings row yet: the row's keys keep their defaults.
     }
@@ -159,7 +166,8 @@ std::function<CurrentSettings()> StoredSettingsReader(const Folders& folders,
                                                       UserInteraction& user) {
     return [folders, &user] {
         try {
-            const Databases databases(DatabasePaths::In(folders.database), user, "");
+            const Databases databases(DatabasePaths::In(folders.database), user, "",
+                                      ResolveDatabaseServer(folders.work));
             return ReadStoredSettings(folders.work, &databases);
         } catch (const std::exception&) {
             return CurrentSettings();

@@ -176,6 +176,7 @@ TEST_F(SettingsCommandTest, SetChangesNoStoreWhenAValueOrAStoreIsRefused) {
              Refused{"[TITLE1]=現場\U0001F3D7", "表紙名称設定１"},
              Refused{"[GENGAKU]=△;/tmp", "減額表示"},
              Refused{"[Print_Dir]=a.sle;/tmp", "デフォルトの印刷用紙スタイル"},
+             Refused{"[Database_Server]=host=db.example password=secret", "データベースサーバー"},
          }) {
         Outcome run = settings({"set", "[TITLE1]=工事場所", "[ADDRESS2]=本町ビル", r.value});
         EXPECT_EQ(run.status, 2) << r.value;
@@ -199,6 +200,30 @@ TEST_F(SettingsCommandTest, SetChangesNoStoreWhenAValueOrAStoreIsRefused) {
 }
 
 // The files are written; the row that could not be is said once, and the run fails.
+// The server's line is in Network_conf.conf only while one is set; a password is never taken.
+TEST_F(SettingsCommandTest, TheDatabaseServerLineIsWrittenOnlyWhenSetAndNeverWithAPassword) {
+    testing::SetEnvironmentValue("QUORVEL_DATABASE_SERVER", "");  // this run on the files
+    const fs::path network = work / "conf" / "Network_conf.conf";
+    const std::string server = "host=db.example dbname=quorvel user=estimator";
+    ASSERT_EQ(settings({"set", "[Database_Server]=" + server}).status, 0);
+    EXPECT_EQ(
+        ReadTextLines(network).value(),
+        (std::vector<std::string>{"[Network_Dir]=" + PathText(db), "[Database_Server]=" + server}));
+    EXPECT_NE(settings({"show"}).out.find("\"[Database_Server]\": \"" + server + "\""),
+              std::string::npos);
+    for (const char* withPassword :
+         {"host=db.example password=secret", "postgresql://estimator:secret@db.example/quorvel"}) {
+        const Outcome refused = settings({"set", std::string("[Database_Server]=") + withPassword});
+        EXPECT_EQ(refused.status, 2) << withPassword;
+        EXPECT_NE(refused.err.find("~/.pgpass"), std::string::npos) << refused.err;
+        EXPECT_NE(refused.err.find("pg_service.conf"), std::string::npos) << refused.err;
+        EXPECT_EQ(ReadFileBytes(network).value().find("secret"), std::string::npos);
+    }
+    ASSERT_EQ(settings({"set", "[Database_Server]="}).status, 0);
+    EXPECT_EQ(ReadTextLines(network).value(),
+              std::vector<std::string>{"[Network_Dir]=" + PathText(db)});
+}
+
 TEST_F(SettingsCommandTest, ARowThatCannotBeWrittenIsSaidAndFails) {
     ASSERT_EQ(settings({"show"}).status, 0);
     ScriptedUser user;

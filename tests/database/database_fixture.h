@@ -9,6 +9,7 @@
 #include "database/numbering.h"
 #include "support/sample_estimate.h"
 #include "support/temp_folder.h"
+#include "test_engine.h"
 
 namespace quorvel::testing {
 
@@ -19,12 +20,12 @@ inline NumberingSettings NumberingOfRowText(const std::string& text) {
     return NumberingSettings::Of(settings);
 }
 
-// A database folder with freshly created files, an open estimate in a work folder of its own and
-// a clock that says 2026-12-12 09:30:00.
+// A database folder with freshly created files (or, on the server run, a fresh server database),
+// an open estimate in a work folder of its own and a clock that says 2026-12-12 09:30:00.
 class DatabaseTest : public ::testing::Test {
   protected:
     DatabaseTest()
-        : databases(DatabasePaths::In(folder / "db"), user, "Quorvel"),
+        : databases(DatabasePaths::In(folder / "db"), user, "Quorvel", engine.server()),
           store(databases,
                 [] {
                     std::tm t{};
@@ -57,6 +58,7 @@ class DatabaseTest : public ::testing::Test {
 
     TempFolder folder;
     ScriptedUser user;
+    TestEngine engine;
     Databases databases;
     EstimateStore store;
     EstimateDocument document;

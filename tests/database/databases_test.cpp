@@ -19,6 +19,7 @@ std::string schemaOf(const fs::path& file, const char* table) {
 }
 
 TEST_F(DatabaseTest, FirstStartWithoutFactoryFilesCreatesTheSchema) {
+    QUORVEL_FILES_ONLY(engine);
     const auto& paths = databases.paths();
     for (auto [table, statement] : {std::pair{"estimate", schema::kEstimate},
                                     {"masteritems", schema::kMasterItems},
@@ -76,6 +77,7 @@ TEST_F(DatabaseTest, RowsComeBackByColumn) {
 
 // Storage answers and shows nothing; the caller tells the user.
 TEST_F(DatabaseTest, AFailedStatementAnswersFalseAndShowsNothing) {
+    QUORVEL_FILES_ONLY(engine);
     EXPECT_FALSE(
         databases.ExecStatement(databases.paths().estimate, "INSERT INTO nowhere VALUES(1)"));
     Databases blocked(DatabasePaths::In(folder / "no such folder"), user, "Quorvel");

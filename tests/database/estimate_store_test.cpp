@@ -283,6 +283,7 @@ TEST_F(DatabaseTest, ListFiltersSortsAndPages) {
 // A write that fails in the middle of a duplication takes back the copies already written and
 // leaves both counters as they were: the copy series and the shared estimate series.
 TEST_F(DatabaseTest, ADuplicateThatFailsHalfwayLeavesNothingBehind) {
+    QUORVEL_FILES_ONLY(engine);
     std::vector<std::string> sources;
     for (int i = 1; i <= 10; ++i) {
         sources.push_back("S-" + std::to_string(i));

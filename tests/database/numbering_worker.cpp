@@ -9,7 +9,9 @@
 int main(int argc, char* argv[]) {
     if (argc != 3) return 2;
     quorvel::ScriptedUser user;
-    quorvel::Databases databases(quorvel::DatabasePaths::In(argv[1]), user, "worker");
+    // The server of the run when it names one, as the program takes it.
+    quorvel::Databases databases(quorvel::DatabasePaths::In(argv[1]), user, "worker",
+                                 quorvel::ResolveDatabaseServer(argv[1]));
     quorvel::NumberingSettings settings{true, false};
     for (int i = 0; i < std::atoi(argv[2]); ++i) {
         auto number = quorvel::NextEstimateNumber(databases, settings, "");

@@ -12,6 +12,7 @@
 #include "database/unit_prices.h"
 #include "support/started_session.h"
 #include "support/temp_folder.h"
+#include "test_engine.h"
 
 namespace quorvel::testing {
 
@@ -42,7 +43,7 @@ class UnitPriceTest : public ::testing::Test {
   protected:
     UnitPriceTest()
         : session(StartSession(folder.path(), user, recordingLaunches())),
-          databases(DatabasePaths::In(folder / "db"), user, "Quorvel"),
+          databases(DatabasePaths::In(folder / "db"), user, "Quorvel", engine.server()),
           master(databases) {
         std::filesystem::create_directories(folder / "db");
         databases.Prepare(folder / "no program folder", {});
@@ -64,6 +65,7 @@ class UnitPriceTest : public ::testing::Test {
     ScriptedUser user;
     std::vector<std::pair<std::filesystem::path, std::vector<std::string>>> launches;
     std::unique_ptr<Session> session;
+    TestEngine engine;
     Databases databases;
     UnitPriceMaster master;
 };

@@ -102,8 +102,8 @@ TEST(UnitPriceRecords, QuantityKeys) {
 TEST_F(UnitPriceTest, StoredValuesComeBackExactlyAndUpdateKeepsHiddenColumns) {
     const std::string id = add(Valve());
     // Columns the pickers do not show, set by someone else.
-    Connection(databases.paths().estimate)
-        .execute(
+    databases.Connect(databases.paths().estimate)
+        ->execute(
             "UPDATE tanka SET Price2='7',Present_Construction3='8',TAG='t',YOSAN='5' "
             "WHERE ID=?",
             {id});
@@ -212,7 +212,8 @@ TEST_F(UnitPriceTest, KindsAndAmountsTheMasterCannotKeepAreRefused) {
 TEST_F(UnitPriceTest, AStoredPriceOfAnotherKindIsNotTransferred) {
     const std::string good = add(Valve());
     const std::string sum = add(Valve());
-    Connection(databases.paths().estimate).execute("UPDATE tanka SET FLAG=93 WHERE ID=?", {sum});
+    databases.Connect(databases.paths().estimate)
+        ->execute("UPDATE tanka SET FLAG=93 WHERE ID=?", {sum});
     const int before = session->document().lineCount();
     EXPECT_FALSE(TransferUnitPrice(*session, master, 1, sum, M("1"), TransferSource::Picker));
     EXPECT_NE(user.lastMessage().find("種類 93 は単価に使えません"), std::string::npos)
@@ -386,7 +387,7 @@ TEST_F(UnitPriceTest, RenameDeleteAndAStatementFailureThrows) {
     EXPECT_FALSE(master.Delete(kSpecificationPrices, id));  // not of that group
     EXPECT_TRUE(master.Delete(kRegisteredPrices, id));
     EXPECT_FALSE(master.Find(kRegisteredPrices, id));
-    Connection(databases.paths().estimate).executeScript("DROP TABLE tanka;");
+    databases.Connect(databases.paths().estimate)->executeScript("DROP TABLE tanka;");
     EXPECT_THROW(master.Add(Valve(), "2026/12/12"), DatabaseError);
 }
 

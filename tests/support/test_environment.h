@@ -31,6 +31,13 @@ inline void IsolateTestEnvironment() {
     SetEnvironmentValue("XDG_CACHE_HOME", home / "cache");
     SetEnvironmentValue("XDG_RUNTIME_DIR", home / "runtime");
     SetEnvironmentValue("QUORVEL_WORKFOLDER", home / "work");
+    // A database server of whoever runs the suite is not the tests' (the server run names its
+    // own).
+#ifdef _WIN32
+    _putenv_s("QUORVEL_DATABASE_SERVER", "");
+#else
+    unsetenv("QUORVEL_DATABASE_SERVER");
+#endif
 }
 
 // Makes a folder the work folder (QUORVEL_WORKFOLDER) of the test and of the programs it starts,

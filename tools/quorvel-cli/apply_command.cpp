@@ -309,8 +309,9 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
     takeoff = std::make_unique<TakeoffSheet>(session);
     session.PrepareMainWindow("");
     takeoff->SetTrade(StartingTrade(session.editions()));
-    databases = std::make_unique<Databases>(DatabasePaths::In(session.folders().database), user,
-                                            session.title());
+    databases =
+        std::make_unique<Databases>(DatabasePaths::In(session.folders().database), user,
+                                    session.title(), ResolveDatabaseServer(session.folders().work));
     session.FirstShow();
     if (!session.OpenEstimateFile(PathFromText(files[0]))) return 1;
 

@@ -18,6 +18,7 @@
 #include "database/estimate_list.h"
 #include "database/estimate_store.h"
 #include "database/numbering.h"
+#include "db_engine_commands.h"
 #include "forms/estimate_list_export.h"
 #include "loaded_estimate.h"
 #include "scratch_folder.h"
@@ -417,19 +418,23 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
         args.erase(args.begin(), args.begin() + 2);
     }
     if (args.empty()) {
-        err << kDbUsage << kTankaUsage;
+        err << kDbUsage << kDbEngineUsage << kTankaUsage;
         return 2;
     }
     // Before the databases are opened: asking for help creates nothing.
     if (args[0] == "--help") {
-        out << kDbUsage << kTankaUsage;
+        out << kDbUsage << kDbEngineUsage << kTankaUsage;
         return 0;
     }
     try {
         if (folder.empty()) folder = ResolveDatabaseFolder(ResolveWorkFolder());
         fs::create_directories(folder);
+        const std::string server = ResolveDatabaseServer(ResolveWorkFolder());
+        // Before the databases are prepared: a migration's target must stay empty until it runs.
+        if (args[0] == "engine" || args[0] == "migrate")
+            return DbEngineCommand(args, folder, server, out, err);
         ConsoleUser user(err);
-        Databases db(DatabasePaths::In(folder), user, "quorvel-cli");
+        Databases db(DatabasePaths::In(folder), user, "quorvel-cli", server);
         if (const Written ready = db.Prepare(ExecutableFolder(), {}); !ready) {
             err << "quorvel-cli db: " << ReplaceAll(ready.notice(), "\r\n", " ") << '\n';
             return 1;

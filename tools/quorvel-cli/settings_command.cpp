@@ -77,7 +77,8 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
         PrepareWorkFolder(folders, editions);
         folders.database = ResolveDatabaseFolder(folders.work);
         ConsoleUser user(err);
-        Databases databases(DatabasePaths::In(folders.database), user, "quorvel-cli");
+        Databases databases(DatabasePaths::In(folders.database), user, "quorvel-cli",
+                            ResolveDatabaseServer(folders.work));
         const auto statementFailed = [&](const std::string& notice) {
             err << "quorvel-cli settings: " << ReplaceAll(notice, "\r\n", " ") << '\n';
         };
