@@ -12,6 +12,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/platform.h"
+#include "common/program_place.h"
 #include "core/session.h"
 #include "database/databases.h"
 #include "database/estimate_store.h"
@@ -175,14 +176,15 @@ int main(int argc, char* argv[]) {
         user = std::make_unique<ConsoleUser>();
     }
 
-    quorvel::Folders folders{quorvel::ResolveWorkFolder(), {}, quorvel::ExecutableFolder()};
+    const quorvel::Folders folders = quorvel::ProgramFolders(quorvel::ResolveWorkFolder());
     std::unique_ptr<quorvel::Databases> databases;
     std::unique_ptr<quorvel::Session> sessionHolder;
     quorvel::SessionHooks hooks;
     hooks.databases = [&] { return databases.get(); };
     hooks.prepareDatabases = [&] {
         quorvel::Session& s = *sessionHolder;
-        const quorvel::Written ready = databases->Prepare(s.folders().program, s.editions());
+        const quorvel::Written ready =
+            databases->Prepare(s.folders().factoryFolder(), s.editions());
         if (!ready) quorvel::ShowStatementFailure(*user, s.title(), ready.notice());
     };
     hooks.loadSettings = [&] {

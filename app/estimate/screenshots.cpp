@@ -68,7 +68,7 @@ QStringList SaveScreenshots(EstimateWindow& window, Session& session, const QStr
         const Folders& folders = session.folders();
         CurrentSettings settings = LoadSettings(folders.work, databases);
         SettingsWindow settingsWindow(
-            settings, session.user(), {folders.program, folders.database, true},
+            settings, session.user(), {folders.factoryFolder(), folders.database, true},
             [] { return false; }, &window);
         settingsWindow.show();
         for (int i = 0; i < settingsWindow.tabs()->count(); ++i) {

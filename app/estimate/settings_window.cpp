@@ -162,7 +162,7 @@ SettingsWindow::SettingsWindow(CurrentSettings& settings, UserInteraction& user,
         connect(choose, &QPushButton::clicked, this, [this] {
             FileRequest request;
             request.mode = FileRequest::Mode::Open;
-            request.folder = PathText(places_.programFolder / "style");
+            request.folder = PathText(places_.factoryFolder / "style");
             request.filter = "印刷スタイル|*.sle";
             if (auto chosen = user_.chooseFile(request);
                 chosen && edit_.Take("[Print_Dir]", *chosen))
@@ -457,7 +457,7 @@ bool RunSettingsWindow(Session& session, Databases& databases, QWidget* parent) 
     };
     CurrentSettings settings = LoadSettings(folders.work, databases, statementFailed);
     SettingsWindow window(
-        settings, session.user(), {folders.program, folders.database, session.editions().piping},
+        settings, session.user(), {folders.factoryFolder(), folders.database, session.editions().piping},
         [&] {
             // The files are written all the same; the user learns the row was not.
             const Written stored = SaveSettings(settings, folders.work, databases);

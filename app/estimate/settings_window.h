@@ -41,7 +41,7 @@ class SettingLabel : public QLabel {
 };
 
 struct SettingsWindowPlaces {
-    std::filesystem::path programFolder;   // style files are chosen from its style folder
+    std::filesystem::path factoryFolder;   // style files are chosen from its style folder
     std::filesystem::path databaseFolder;  // shown while no network folder is set
     bool piping = false;                   // the piping edition's tab
 };

@@ -7,7 +7,9 @@
 #include <string_view>
 
 #include "common/files.h"
+#include "common/folders.h"
 #include "common/platform.h"
+#include "common/program_place.h"
 #include "common/text.h"
 #include "preview_window.h"
 #include "qt/guarded_application.h"
@@ -97,9 +99,16 @@ void SavePreview(const QImage& image, const std::string& file) {
         std::string_view(png.constData(), static_cast<std::size_t>(png.size())));
 }
 
+// The folder the print program keeps its data in when the launch names none: its own folder in a
+// build folder; installed, the work folder, as nothing is ever written under the install.
+std::filesystem::path ProgramHome() {
+    const std::filesystem::path program = quorvel::ExecutableFolder();
+    return quorvel::RunsInstalled(program) ? quorvel::ResolveWorkFolder() : program;
+}
+
 int RunWithoutWindow(const Options& options) {
     ConsoleUser user;
-    quorvel::PreviewWindow window(options.launchArgument, quorvel::ExecutableFolder(), &user);
+    quorvel::PreviewWindow window(options.launchArgument, ProgramHome(), &user);
     window.startUp();
     if (user.messages() > 0) return 1;
     try {
@@ -159,7 +168,7 @@ int main(int argc, char* argv[]) {
 
     if (windowless) return RunWithoutWindow(*options);
 
-    quorvel::PreviewWindow window(options->launchArgument, quorvel::ExecutableFolder());
+    quorvel::PreviewWindow window(options->launchArgument, ProgramHome());
     window.show();
     // exit(), not quit(): quit() closes the window first, which would delete the print data.
     if (options->quitAfterShow) QTimer::singleShot(0, &app, [] { QCoreApplication::exit(0); });

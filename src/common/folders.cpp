@@ -42,14 +42,15 @@ std::string lowerAscii(std::string text) {
 }
 
 void populateFirstRun(const Folders& f) {
+    const fs::path& factory = f.factoryFolder();
     makeFolder(f.work);
     for (const char* name : {"data", "style", "conf", "printdata", "temp", "quorvel_data"}) {
         makeFolder(f.work / name);
     }
-    CopyFolderFiles(f.program / "style", f.work / "style");
-    CopyFolderFiles(f.program / "conf", f.work / "conf");
-    CopyFolderFiles(f.program / "sampledata", f.work / "quorvel_data");
-    CopyFolderFiles(f.program / "data", f.work / "data");
+    CopyFolderFiles(factory / "style", f.work / "style");
+    CopyFolderFiles(factory / "conf", f.work / "conf");
+    CopyFolderFiles(factory / "sampledata", f.work / "quorvel_data");
+    CopyFolderFiles(factory / "data", f.work / "data");
 }
 
 }  // namespace
@@ -98,23 +99,24 @@ void CopyFolderFiles(const fs::path& from, const fs::path& to, std::string_view 
 
 bool PrepareWorkFolder(const Folders& f, Editions editions, std::optional<bool> givenFirstRun) {
     const bool firstRun = givenFirstRun.value_or(!isFolder(f.work));
+    const fs::path& factory = f.factoryFolder();
     if (firstRun) populateFirstRun(f);
     for (const char* name : {"temp", "conf", "backup", "part", "printdata"}) {
         makeFolder(f.work / name);
     }
 
-    repairFolder(f.work / "style", f.program / "style");
-    repairFolder(f.work / "part" / kEstimateTemplates, f.program / "part" / kEstimateTemplates);
-    repairFolder(f.work / "part" / kSpecialNotes, f.program / "part" / kSpecialNotes, ".prt");
+    repairFolder(f.work / "style", factory / "style");
+    repairFolder(f.work / "part" / kEstimateTemplates, factory / "part" / kEstimateTemplates);
+    repairFolder(f.work / "part" / kSpecialNotes, factory / "part" / kSpecialNotes, ".prt");
 
     if (editions.piping) {
         makeFolder(f.work / "ex_data");
         makeFolder(f.work / "conf");
         for (const char* name : {"quorvelR7EX.db3", "DataSort_ex.conf", "keito_name.conf"}) {
             fs::path target = f.work / "ex_data" / name;
-            if (!FileExists(target)) CopyFileBytes(f.program / "ex_data" / name, target);
+            if (!FileExists(target)) CopyFileBytes(factory / "ex_data" / name, target);
         }
-        repairFolder(f.work / "style" / "ex_data", f.program / "style" / "ex_data");
+        repairFolder(f.work / "style" / "ex_data", factory / "style" / "ex_data");
     }
     if (editions.duct) {
         fs::path ductData = f.work / "dx_data";
@@ -122,9 +124,9 @@ bool PrepareWorkFolder(const Folders& f, Editions editions, std::optional<bool> 
             makeFolder(ductData);
             fs::path target = ductData / "datasort_dx.conf";
             if (!FileExists(target))
-                CopyFileBytes(f.program / "dx_data" / "datasort_dx.conf", target);
+                CopyFileBytes(factory / "dx_data" / "datasort_dx.conf", target);
         }
-        repairFolder(f.work / "style" / "dx_data", f.program / "style" / "dx_data");
+        repairFolder(f.work / "style" / "dx_data", factory / "style" / "dx_data");
     }
     return firstRun;
 }

@@ -1,7 +1,7 @@
 #pragma once
 
 // Where the program keeps its files, and how the work folder is first filled and later repaired
-// from the factory copies beside the executable.
+// from the factory copies.
 
 #include <filesystem>
 #include <optional>
@@ -15,7 +15,14 @@ namespace quorvel {
 struct Folders {
     std::filesystem::path work;      // per-installation data: settings, work files, styles, ...
     std::filesystem::path database;  // the SQLite files, possibly shared on a network folder
-    std::filesystem::path program;   // the executable's folder with the factory content
+    std::filesystem::path program;   // the executable's folder: the programs started beside it
+    // The factory content (styles, settings, sample data, databases, parts); empty when it lies
+    // in the program folder, as in a build folder.
+    std::filesystem::path factory{};
+
+    const std::filesystem::path& factoryFolder() const {
+        return factory.empty() ? program : factory;
+    }
 };
 
 // Which trade editions are installed.

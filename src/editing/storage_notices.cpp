@@ -29,7 +29,7 @@ bool WrittenOrShown(UserInteraction& user, const std::string& windowTitle, const
 const Databases* ReadyDatabases(Session& session) {
     const Databases* databases = session.databases();
     if (!databases) throw std::logic_error("the run has no database owner");
-    const Written ready = databases->Prepare(session.folders().program, session.editions());
+    const Written ready = databases->Prepare(session.folders().factoryFolder(), session.editions());
     if (ready) return databases;
     ShowStatementFailure(session.user(), session.title(), ready.notice());
     return nullptr;

@@ -3,10 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <map>
 
 #include "common/conf_file.h"
 #include "common/files.h"
 #include "common/platform.h"
+#include "common/program_place.h"
 #include "support/temp_folder.h"
 #include "support/test_environment.h"
 
@@ -168,6 +170,88 @@ TEST(TestEnvironment, RealFoldersAreOutOfReach) {
     EXPECT_EQ(PlatformDataFolder(), home / "data");
     EXPECT_EQ(ResolveWorkFolder(), home / "work");
     EXPECT_EQ(fs::path(EnvironmentValue("XDG_RUNTIME_DIR")), home / "runtime");
+}
+
+// Every file below a folder with its contents.
+std::map<fs::path, std::string> filesBelow(const fs::path& folder) {
+    std::map<fs::path, std::string> files;
+    for (const auto& entry : fs::recursive_directory_iterator(folder)) {
+        if (entry.is_regular_file()) files[entry.path().lexically_relative(folder)] = read(entry);
+    }
+    return files;
+}
+
+TEST(ProgramPlace, FactoryFolderOfAnInstallOrABuildFolder) {
+    struct Case {
+        const char* what;
+        std::vector<const char*> folders;  // made below the root
+        const char* program;
+        const char* factory;  // expected, below the root
+    };
+    const Case cases[] = {
+        {"installed", {"usr/bin", "usr/share/quorvel"}, "usr/bin", "usr/share/quorvel"},
+        {"installed elsewhere",
+         {"opt/q/bin", "opt/q/share/quorvel"},
+         "opt/q/bin",
+         "opt/q/share/quorvel"},
+        {"build folder", {"build/bin/style", "build/bin/database"}, "build/bin", "build/bin"},
+        {"a share folder of others", {"usr/bin", "usr/share/other"}, "usr/bin", "usr/bin"},
+    };
+    for (const Case& c : cases) {
+        TempFolder root;
+        for (const char* folder : c.folders)
+            fs::create_directories(root / folder);
+        EXPECT_EQ(FactoryFolderOf(root / c.program), root / c.factory) << c.what;
+        EXPECT_EQ(RunsInstalled(root / c.program), root / c.factory != root / c.program) << c.what;
+    }
+}
+
+TEST(ProgramPlace, TheRunningProgramsFolders) {
+    const Folders folders = ProgramFolders("/w", "/d");
+    EXPECT_EQ(folders.work, fs::path("/w"));
+    EXPECT_EQ(folders.database, fs::path("/d"));
+    EXPECT_EQ(folders.program, ExecutableFolder());
+    // The tests run in the build folder, where the factory content lies beside the programs.
+    EXPECT_EQ(folders.factoryFolder(), ExecutableFolder());
+}
+
+// An install, started once, then upgraded with other factory content and started again: the
+// work folder keeps everything the user has, gets from the new factory only what is missing,
+// and nothing is ever written into the install.
+TEST(ProgramPlace, AnUpgradeKeepsTheWorkFolderAndAddsOnlyWhatIsMissing) {
+    TempFolder root;
+    const fs::path prefix = root / "usr";
+    const fs::path factory = prefix / "share" / "quorvel";
+    put(prefix / "bin" / "quorvel_ex_r7", "program");
+    put(factory / "style" / "A4縦STYLE01blue.sle", "style 1");
+    put(factory / "conf" / "Quorvel.conf", "[TITLE1]=factory 1\r\n");
+    put(factory / "sampledata" / "sample.est2", "sample 1");
+    put(factory / "part" / "見積定型" / "template.epr", "template 1");
+    put(factory / "part" / "特記事項" / "note.prt", "note 1");
+    const Folders folders{root / "home" / "work", root / "home" / "db", prefix / "bin",
+                          FactoryFolderOf(prefix / "bin")};
+
+    ASSERT_TRUE(PrepareWorkFolder(folders, {}));
+    const fs::path& work = folders.work;
+    EXPECT_EQ(read(work / "style" / "A4縦STYLE01blue.sle"), "style 1");
+    EXPECT_EQ(read(work / "quorvel_data" / "sample.est2"), "sample 1");
+    put(work / "conf" / "Quorvel.conf", "[TITLE1]=the user's\r\n");
+    put(work / "quorvel_data" / "工事A.est2", "the user's estimate");
+    fs::remove_all(work / "part" / "見積定型");
+
+    // The upgrade replaces the factory content.
+    put(factory / "style" / "A4縦STYLE01blue.sle", "style 2");
+    put(factory / "style" / "A4横STYLE02blue.sle", "new style");
+    put(factory / "conf" / "Quorvel.conf", "[TITLE1]=factory 2\r\n");
+    put(factory / "sampledata" / "sample.est2", "sample 2");
+    put(factory / "part" / "見積定型" / "template.epr", "template 2");
+    const auto install = filesBelow(prefix);
+    auto expected = filesBelow(work);
+    expected[fs::path("part") / "見積定型" / "template.epr"] = "template 2";
+
+    EXPECT_FALSE(PrepareWorkFolder(folders, {}));
+    EXPECT_EQ(filesBelow(work), expected);
+    EXPECT_EQ(filesBelow(prefix), install);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include "cli_commands.h"
 #include "common/files.h"
 #include "common/platform.h"
+#include "common/program_place.h"
 #include "common/text.h"
 #include "core/session.h"
 #include "database/unit_price_transfer.h"
@@ -294,8 +295,8 @@ int Apply(const std::vector<std::string>& args, std::istream& script, std::ostre
         out << '\n';
         return true;
     };
-    const Folders folders{workFolder.value_or(scratch.path() / "work"),
-                          databaseFolder.value_or(scratch.path() / "db"), ExecutableFolder()};
+    const Folders folders = ProgramFolders(workFolder.value_or(scratch.path() / "work"),
+                                           databaseFolder.value_or(scratch.path() / "db"));
     hooks.loadSettings = StoredSettingsReader(folders, user);
     // The run's one owner of the databases; their files are readied by the first line that
     // reads or writes them.

@@ -10,6 +10,7 @@
 #include "common/cp932.h"
 #include "common/files.h"
 #include "common/folders.h"
+#include "common/program_place.h"
 #include "common/text.h"
 #include "core/estimate_files.h"
 #include "core/totals_report.h"
@@ -435,7 +436,7 @@ int Database(const std::vector<std::string>& allArgs, std::ostream& out, std::os
             return DbEngineCommand(args, folder, server, out, err);
         ConsoleUser user(err);
         Databases db(DatabasePaths::In(folder), user, "quorvel-cli", server);
-        if (const Written ready = db.Prepare(ExecutableFolder(), {}); !ready) {
+        if (const Written ready = db.Prepare(FactoryFolderOf(ExecutableFolder()), {}); !ready) {
             err << "quorvel-cli db: " << ReplaceAll(ready.notice(), "\r\n", " ") << '\n';
             return 1;
         }

@@ -5,6 +5,7 @@
 #include "cli_commands.h"
 #include "common/files.h"
 #include "common/platform.h"
+#include "common/program_place.h"
 #include "common/text.h"
 #include "core/session.h"
 #include "editing/parts_panel_model.h"
@@ -73,7 +74,7 @@ int PartsLoad(const std::vector<std::string>& a, const fs::path& workFolder, std
     }
     ScratchFolder scratch;
     ConsoleUser user(err);
-    const Folders folders{scratch.path() / "work", scratch.path() / "db", ExecutableFolder()};
+    const Folders folders = ProgramFolders(scratch.path() / "work", scratch.path() / "db");
     SessionHooks hooks;
     hooks.loadSettings = StoredSettingsReader(folders, user);
     Session session(folders, user, hooks);

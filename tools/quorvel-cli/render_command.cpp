@@ -9,6 +9,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/platform.h"
+#include "common/program_place.h"
 #include "common/text.h"
 #include "core/estimate_text.h"
 #include "core/print_launch.h"
@@ -49,7 +50,7 @@ int MaximumDpi(const print::Style& style) {
 }  // namespace
 
 fs::path FactoryStyleFile() {
-    return ExecutableFolder() / "style" / PathFromText(kFactoryStyleName);
+    return FactoryFolderOf(ExecutableFolder()) / "style" / PathFromText(kFactoryStyleName);
 }
 
 fs::path DefaultStyleFile(const fs::path& workFolder, const CurrentSettings& settings) {

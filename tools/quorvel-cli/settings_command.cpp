@@ -7,6 +7,7 @@
 #include "common/files.h"
 #include "common/folders.h"
 #include "common/platform.h"
+#include "common/program_place.h"
 #include "common/text.h"
 #include "core/calc_defaults.h"
 #include "core/session.h"
@@ -72,7 +73,7 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
     }
     try {
         // The folders the estimate program takes, readied as its start readies them.
-        Folders folders{ResolveWorkFolder(), {}, ExecutableFolder()};
+        Folders folders = ProgramFolders(ResolveWorkFolder());
         const Editions editions = Session::DetectEditions(folders.program);
         PrepareWorkFolder(folders, editions);
         folders.database = ResolveDatabaseFolder(folders.work);
@@ -82,7 +83,7 @@ int Settings(const std::vector<std::string>& args, std::ostream& out, std::ostre
         const auto statementFailed = [&](const std::string& notice) {
             err << "quorvel-cli settings: " << ReplaceAll(notice, "\r\n", " ") << '\n';
         };
-        if (const Written ready = databases.Prepare(folders.program, editions); !ready)
+        if (const Written ready = databases.Prepare(folders.factoryFolder(), editions); !ready)
             statementFailed(ready.notice());
         CurrentSettings settings = LoadSettings(folders.work, databases, statementFailed);
 
