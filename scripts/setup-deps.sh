@@ -10,7 +10,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-ipafont-gothic fonts-ipafont-mincho fontconfig
   poppler-utils xvfb xauth qt6-translations-l10n python3-openpyxl
-  desktop-file-utils shared-mime-info libxml2-utils librsvg2-bin
+  desktop-file-utils shared-mime-info libxml2-utils librsvg2-bin dpkg-dev file
 )
 
 missing=()
